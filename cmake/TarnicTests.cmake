@@ -1,0 +1,17 @@
+# One GoogleTest executable per *_test.cpp file, so each test source builds and runs on its own.
+function(tarnic_add_tests directory library)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${directory}/*_test.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory}
+                                               ${PROJECT_SOURCE_DIR}/tarnic-widgets/src)
+    target_link_libraries(${name} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main
+                                          PNG::PNG)
+    target_compile_definitions(${name} PRIVATE
+      TARNIC_ORBISNAP="$<TARGET_FILE:orbisnap>"
+      TARNIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_dependencies(${name} orbisnap)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()

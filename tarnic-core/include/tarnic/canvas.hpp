@@ -1,0 +1,168 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnic {
+
+/// A colour as 0x00RRGGBB; the top byte is carried but has no meaning.
+using Rgb = std::uint32_t;
+
+/// A font handle a painter can carry. Nothing in the library creates one; the canvas only stores it.
+struct Font {
+  std::uint32_t word0 = 0;
+  std::uint32_t word1 = 0;
+  /// Horizontal advance of one character in pixels.
+  std::uint32_t advance = 0;
+
+  friend bool operator==(const Font&, const Font&) = default;
+};
+
+/// Opaque record answered by `Painter::extra_lookup`; no painter of this library answers one.
+struct ExtraRecord {
+  std::uint32_t value = 0;
+
+  friend bool operator==(const ExtraRecord&, const ExtraRecord&) = default;
+};
+
+/// Immediate-mode drawing interface: integer pixels, x right, y down, rectangles as x, y, w, h and
+/// arc angles in 1/64 degree counter-clockwise from 3 o'clock (23040 is a full turn).
+/// Drawing never fails: everything outside the target is clipped silently.
+class Painter {
+ public:
+  virtual ~Painter() = default;
+
+  /// Sets the colour of every following primitive.
+  virtual void set_color(Rgb color) = 0;
+  /// Sets the stroke width of `draw_rect` and `draw_line`.
+  virtual void set_line_width(std::int32_t width) = 0;
+  /// Sets the current font.
+  virtual void set_font(Font font) = 0;
+  /// Reserved query; answers 0.
+  virtual std::uint32_t extra_query() const { return 0; }
+  /// Fills the half-open rectangle [x, x + w) x [y, y + h); w or h below 1 fills nothing.
+  virtual void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) = 0;
+  /// Frames [x, x + w] x [y, y + h] (inclusive of the far edge) with nested outlines growing inwards.
+  virtual void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) = 0;
+  /// Fills the sector of the ellipse inscribed in the box, from angle1 over the extent angle2.
+  virtual void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                        std::int32_t angle1, std::int32_t angle2) = 0;
+  /// Stamps a one-pixel outline of the elliptic arc inscribed in the box.
+  virtual void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                        std::int32_t angle1, std::int32_t angle2) = 0;
+  /// Draws the line from (x1, y1) to (x2, y2), both ends included.
+  virtual void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) = 0;
+  /// Draws UTF-8 text with its baseline origin at (x, y).
+  virtual void draw_text(std::int32_t x, std::int32_t y, std::string_view text) = 0;
+  /// Width of the text in pixels.
+  virtual std::int32_t text_width(std::string_view text) const = 0;
+  /// The current font, if one was set.
+  virtual std::optional<Font> font() const = 0;
+  /// Reserved lookup; answers nothing.
+  virtual std::optional<ExtraRecord> extra_lookup() const { return std::nullopt; }
+  /// Reserved hook; does nothing.
+  virtual void extra_hook() {}
+  /// Width of the text in pixels; the same as `text_width` unless a painter knows better.
+  virtual std::int32_t measure_text(std::string_view text) const { return text_width(text); }
+  /// Reserved metric; answers 0.
+  virtual std::uint32_t extra_metric() const { return 0; }
+  /// Reserved mode; answers 2.
+  virtual std::uint8_t extra_mode() const { return 2; }
+  /// Reserved flags; answer 0.
+  virtual std::uint32_t extra_flags() const { return 0; }
+  /// Copies a w x h block of row-major `source` pixels with its top-left corner at (x, y).
+  /// Source elements missing from a short `source` leave their pixels unchanged.
+  virtual void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                          std::span<const Rgb> source) = 0;
+};
+
+/// Number of characters (bytes that are not UTF-8 continuation bytes) in `text`.
+std::int64_t count_characters(std::string_view text) noexcept;
+
+/// A software frame buffer of `Rgb` pixels, row-major, whose size is fixed at construction.
+class Canvas final : public Painter {
+ public:
+  /// A width x height canvas filled with 0x202020; sizes below 1 become 1.
+  Canvas(std::int32_t width, std::int32_t height);
+
+  /// Sets every pixel to `color`; the drawing colour is unchanged.
+  void clear(Rgb color) noexcept;
+
+  [[nodiscard]] std::int32_t width() const noexcept { return width_; }
+  [[nodiscard]] std::int32_t height() const noexcept { return height_; }
+  /// Pixel (x, y) is element x + y * width.
+  [[nodiscard]] std::span<const Rgb> pixels() const noexcept { return pixels_; }
+  /// The pixel at (x, y); both must lie inside the canvas.
+  [[nodiscard]] Rgb pixel(std::int32_t x, std::int32_t y) const noexcept {
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
+  }
+  [[nodiscard]] Rgb color() const noexcept { return color_; }
+  [[nodiscard]] std::int32_t line_width() const noexcept { return line_width_; }
+
+  void set_color(Rgb color) noexcept override;
+  /// 0 is stored as 1; negative widths are stored and make strokes draw nothing.
+  void set_line_width(std::int32_t width) noexcept override;
+  void set_font(Font font) noexcept override;
+  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override;
+  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override;
+  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) noexcept override;
+  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) noexcept override;
+  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                 std::int32_t y2) noexcept override;
+  /// The canvas renders no text: no pixel changes.
+  void draw_text(std::int32_t x, std::int32_t y, std::string_view text) noexcept override;
+  /// Characters times the font's advance, or times 8 without a font.
+  std::int32_t text_width(std::string_view text) const noexcept override;
+  std::optional<Font> font() const noexcept override;
+  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                  std::span<const Rgb> source) noexcept override;
+
+ private:
+  std::vector<Rgb> pixels_;
+  std::optional<Font> font_;
+  std::int32_t width_;
+  std::int32_t height_;
+  Rgb color_ = 0;
+  std::int32_t line_width_ = 1;
+};
+
+/// A painter that records every drawing call as one line of text, for exact call-sequence checks
+/// and call-level snapshots. Queries record nothing; `text_width` answers as the canvas does.
+class RecordingPainter final : public Painter {
+ public:
+  /// Every call recorded so far, one line each, in call order.
+  [[nodiscard]] const std::vector<std::string>& calls() const noexcept { return calls_; }
+  /// The recorded lines joined, each followed by a newline.
+  [[nodiscard]] std::string text() const;
+  /// Forgets the recorded calls.
+  void clear() noexcept { calls_.clear(); }
+
+  void set_color(Rgb color) override;
+  void set_line_width(std::int32_t width) override;
+  void set_font(Font font) override;
+  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
+  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
+  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) override;
+  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) override;
+  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
+  void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override;
+  std::int32_t text_width(std::string_view text) const noexcept override;
+  std::optional<Font> font() const noexcept override { return font_; }
+  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                  std::span<const Rgb> source) override;
+
+ private:
+  std::vector<std::string> calls_;
+  std::optional<Font> font_;
+};
+
+}  // namespace tarnic
