@@ -12,6 +12,17 @@
 namespace tarnic {
 
 // ---------------------------------------------------------------------------------------------
+// The identity operations every widget type supplies the same way: its type name (also its class
+// name), its role, its `WidgetCore` member `common` and its click counter `clicks`.
+#define TARNIC_WIDGET_IDENTITY(type, widget_role)                                        \
+  std::string_view type_name() const override { return type; }                            \
+  WidgetRole role() const override { return WidgetRole::widget_role; }                    \
+  std::string_view class_name() const override { return type; }                           \
+  const WidgetCore& core() const override { return common; }                               \
+  WidgetCore& core_mut() override { return common; }                                       \
+  std::uint32_t click_count() const override { return clicks; }
+
+// ---------------------------------------------------------------------------------------------
 // Press and release helpers shared by every widget.
 
 /// Accepts a press on an enabled widget that contains (px, py): sets `focused`, and `pressed` for
