@@ -125,6 +125,15 @@ void set_override_theme(std::optional<Theme> theme);
 void set_active_palette(const Palette* palette);
 
 namespace detail {
+/// The shades of a palette's surface colour: the theme's surface tokens and the backgrounds its
+/// readable colours are checked against.
+struct SurfaceShades {
+  ThemeColor hover;
+  ThemeColor pressed;
+  ThemeColor raised;
+  ThemeColor blend;
+};
+SurfaceShades surface_shades(const Palette& palette) noexcept;
 /// The channel rounding rule: nearest, halves away from zero, saturated to int32, NaN to 0.
 std::int32_t round_channel(float value) noexcept;
 /// Number of themes this thread has derived through `current_theme` (for cache checks).
