@@ -2,6 +2,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <type_traits>
 #include <utility>
 
 #include "tarnic/tokens.hpp"
@@ -73,11 +74,12 @@ GuardedSlot<const Palette*>& palette_slot() {
   return slot;
 }
 
-// Trivially destructible, so nothing runs when a thread's storage is torn down.
 struct CachedTheme {
   const Palette* palette = nullptr;
   Theme theme;
 };
+// A thread ending tears down its cache without running any code.
+static_assert(std::is_trivially_destructible_v<CachedTheme>);
 
 thread_local std::optional<CachedTheme> theme_cache;
 thread_local std::uint64_t derivations = 0;

@@ -112,7 +112,9 @@ TEST(DeriveThemeTest, SurfacesShadeTheSurfaceColour) {
     std::array<ThemeColor, 4> hover_pressed_raised_blend;
   };
   const Case cases[] = {
-      {"dark palette", dark_palette, {ThemeColor{53, 62, 75}, {29, 39, 52}, {37, 44, 58}, {22, 30, 45}}},
+      {"dark palette",
+       dark_palette,
+       {ThemeColor{53, 62, 75}, {29, 39, 52}, {37, 44, 58}, {22, 30, 45}}},
       // The raised mix is 5.5 and becomes 6 before lightening; lightening 5.5 would give 49.
       {"near-black light palette",
        palette_of({ThemeColor{0, 0, 0}, {}, {10, 10, 10}, {}, {}, {}, {}, {}, {}, {}}, false),

@@ -8,7 +8,8 @@
 
 namespace tarnic {
 
-/// A design-token colour: three signed channels, nominally 0 to 255. Distinct from the canvas `Rgb`.
+/// A design-token colour: three signed channels, nominally 0 to 255. Distinct from the canvas
+/// `Rgb`.
 struct ThemeColor {
   std::int32_t r = 0;
   std::int32_t g = 0;
