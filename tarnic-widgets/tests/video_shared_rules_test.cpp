@@ -130,6 +130,21 @@ TEST_P(VideoSharedRules, TwoCompletedClicksCountTwiceAndToggleBack) {
   EXPECT_EQ(look(*widget), pressed);
 }
 
+TEST_P(VideoSharedRules, ExtremeRectanglesAndPointersStayDefined) {
+  constexpr std::int32_t lo = INT32_MIN;
+  constexpr std::int32_t hi = INT32_MAX;
+  const tarnic::Rect rects[] = {{hi, hi, hi, hi}, {lo, lo, lo, lo}, {lo, 0, hi, -1}, {0, 0, 0, 0}};
+  for (const tarnic::Rect& r : rects) {
+    widget->set_bounds(r.x, r.y, r.width, r.height);
+    EXPECT_FALSE(look(*widget).empty());
+    for (const std::int32_t px : {lo, hi, r.x}) {
+      widget->on_button_press(px, r.y, 1);
+      widget->on_motion(px == lo ? hi : lo, px);
+      widget->on_button_release(px, r.y, 1);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(TileTransportVolumeDialAndBadges, VideoSharedRules,
                          testing::ValuesIn(subjects()),
                          [](const testing::TestParamInfo<Subject>& info) {
