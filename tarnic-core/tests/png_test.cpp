@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -154,6 +155,8 @@ struct LayoutCase {
   std::size_t blocks;
   std::uint32_t last_block;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class PngLayout : public PngFile, public ::testing::WithParamInterface<LayoutCase> {};
 

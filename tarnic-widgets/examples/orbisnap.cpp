@@ -57,7 +57,7 @@ Shot choose_scene(Action action) {
 
 std::string choose_path(std::span<const std::string_view> operands) {
   for (const std::string_view arg : operands) {
-    if (arg.size() > 3 && arg.ends_with(".png")) return std::string(arg);
+    if (arg.ends_with(".png")) return std::string(arg);
   }
   return std::string(kDefaultPath);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,6 +154,8 @@ struct SnapCase {
   SceneKind scene;
   std::string path;
 };
+
+void PrintTo(const SnapCase& c, std::ostream* os) { *os << c.name; }
 
 class OrbisnapSnap : public Orbisnap, public ::testing::WithParamInterface<SnapCase> {};
 
