@@ -26,12 +26,10 @@ Wrap32 segment_height(Wrap32 meter_height) {
   return pitch < 5 ? Wrap32(2) : pitch - 2;
 }
 
-void paint_segments(Painter& painter, const WidgetCore& core, double level) {
-  const Wrap32 x = core.x;
-  const Wrap32 width = Wrap32(core.w) - 20;
+void paint_segments(Painter& painter, Wrap32 x, Wrap32 w, Wrap32 meter_height, Wrap32 base,
+                    double level) {
+  const Wrap32 width = w - 20;
   if (width <= 0) return;
-  const Wrap32 meter_height = Wrap32(core.h) - 32;
-  const Wrap32 base = Wrap32(core.y) + core.h - 10;
   const Wrap32 height = segment_height(meter_height);
   for (std::int32_t i = 1; i <= segment_count; ++i) {
     const double f = static_cast<double>(i) / segment_count;
@@ -49,14 +47,14 @@ void Mp3VuMeter::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
   const Wrap32 x = common.x;
   const Wrap32 y = common.y;
+  const Wrap32 w = common.w;
   const Wrap32 meter_height = Wrap32(common.h) - 32;
   const Wrap32 base = y + common.h - 10;
 
   paint_panel(painter, common, accent);
   draw_label(painter, x + 6, y + 14, "VU", caption_color);
-  paint_segments(painter, common, level);
-  fill_box(painter, x + 6, base - detail::trunc(meter_height.get() * peak), Wrap32(common.w) - 12,
-           2, peak_color);
+  paint_segments(painter, x, w, meter_height, base, level);
+  fill_box(painter, x + 6, base - detail::trunc(meter_height.get() * peak), w - 12, 2, peak_color);
 }
 
 bool Mp3VuMeter::on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) {
