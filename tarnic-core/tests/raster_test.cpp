@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -401,7 +402,8 @@ TEST(RasterTest, DrawLineStampsItsRunRightwardsWhenSteepAndDownwardsOtherwise) {
 }
 
 // The line walk taken literally: every step from (x1, y1) to (x2, y2), each run tested pixel by
-// pixel. Exact for any int32 ends, but it walks the whole line.
+// pixel. Exact for any int32 ends, but it walks the whole line. Run offsets that cannot reach a
+// canvas column (or row) are not tried, so that a huge line width costs no more than a thin one.
 std::string literal_line(std::int32_t width, std::int32_t height, std::int32_t line_width,
                          std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
   std::vector<std::string> rows(static_cast<std::size_t>(height),
@@ -413,7 +415,10 @@ std::string literal_line(std::int32_t width, std::int32_t height, std::int32_t l
   const std::int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   std::int64_t err = dx - dy, x = x1, y = y1;
   while (line_width >= 1) {
-    for (std::int64_t k = 0; k < line_width; ++k) {
+    const std::int64_t along = dx < dy ? x : y;
+    const std::int64_t limit = dx < dy ? width : height;
+    const std::int64_t last_k = std::min<std::int64_t>(line_width, limit - along);
+    for (std::int64_t k = std::max<std::int64_t>(0, -along); k < last_k; ++k) {
       if (dx < dy) {
         if (y < height && x + k >= 0 && x + k < width && y >= 0) set(x + k, y);
       } else {
@@ -473,6 +478,42 @@ TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForLinesFromFarAway) {
       EXPECT_EQ(picture(canvas), literal_line(12, 10, line_width, x1, y1, x2, y2))
           << "width " << line_width << ": " << x1 << ", " << y1 << " to " << x2 << ", " << y2;
     }
+  }
+}
+
+TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForRandomWidthsAndEnds) {
+  std::mt19937 random(20240611);  // a fixed seed: the same lines on every run
+  const auto uniform = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  const auto offset = [&] {
+    const std::int64_t reach = std::int64_t{1} << uniform(1, 17);
+    return uniform(-reach, reach);
+  };
+  const std::int32_t wide[] = {kMin, -1, 0, 14, 15, 1 << 20, kMax - 1, kMax};
+  const auto line_width = [&] {
+    switch (uniform(0, 2)) {
+      case 0: return static_cast<std::int32_t>(uniform(-2, 16));
+      case 1: return wide[uniform(0, std::size(wide) - 1)];
+      default: return static_cast<std::int32_t>(uniform(1, kMax));
+    }
+  };
+  for (int i = 0; i < 3000; ++i) {
+    // Each line runs through a point beside the canvas, or far to its left or above it where
+    // only a wide run reaches the canvas, to ends up to 2^17 pixels away on either side.
+    std::int64_t through_x = uniform(-4, 15), through_y = uniform(-4, 13);
+    const auto away = uniform(0, 3);
+    if (away == 0) through_x -= std::abs(offset());
+    if (away == 1) through_y -= std::abs(offset());
+    const std::int64_t x1 = through_x + offset(), y1 = through_y + offset();
+    const std::int64_t x2 = 2 * through_x - x1 + uniform(-3, 3);
+    const std::int64_t y2 = 2 * through_y - y1 + uniform(-3, 3);
+    Canvas canvas = inked_canvas(12, 10, line_width());
+    canvas.draw_line(static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
+                     static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2));
+    ASSERT_EQ(picture(canvas), literal_line(12, 10, canvas.line_width(), x1, y1, x2, y2))
+        << "width " << canvas.line_width() << ": " << x1 << ", " << y1 << " to " << x2 << ", "
+        << y2;
   }
 }
 
