@@ -149,6 +149,26 @@ TEST(FillTriangleTest, BottomRowAtTheIntegerLimitEndsTheFill) {
                                              row(int_max, 0, 4)}));
 }
 
+TEST(FillTriangleTest, TriangleTallerThanTheRowRangeMakesNoCall) {
+  struct Case {
+    const char* name;
+    std::int32_t x0, y0, x1, y1, x2, y2;
+  };
+  // A play glyph on the centre row INT32_MAX - 3, whose lower corner cy + 11 wrapped around.
+  const std::int32_t cy = int_max - 3;
+  const std::int32_t below = int_min + 7;
+  const Case cases[] = {
+      {"glyph whose lower corner wrapped", 14, cy - 11, 14, below, 32, cy},
+      {"every row of the range", 0, int_min, 0, int_max, 5, 0},
+      {"one row more than the range holds", 0, int_min, 9, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto calls =
+        record([&](Painter& p) { fill_triangle(p, c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, 1); });
+    EXPECT_TRUE(calls.empty()) << c.name;
+  }
+}
+
 TEST(DrawingHelpersTest, EmptyShapesMakeNoPainterCall) {
   const std::function<void(Painter&)> empty_shapes[] = {
       [](Painter& p) { fill_circle(p, 50, 40, 0, 1); },

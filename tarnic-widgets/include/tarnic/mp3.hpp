@@ -38,6 +38,7 @@ bool handle_release(WidgetCore& core, std::uint32_t& clicks, std::int32_t px, st
 // Drawing helpers. Each sets its colour first; one that draws nothing makes no painter call.
 
 /// Scanline fill of a triangle: one `draw_line` per row from the top vertex to the bottom one.
+/// A triangle more than INT32_MAX rows tall, which only wrapped corners give, makes no call.
 void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                    std::int32_t y1, std::int32_t x2, std::int32_t y2, Rgb color);
 /// A filled disc of `radius` around (cx, cy); a radius below 1 draws nothing.

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "arith.hpp"
 #include "tarnic/mp3.hpp"
@@ -28,12 +30,15 @@ Wrap32 edge_x(Vertex from, Vertex to, Wrap32 y) {
 
 void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                    std::int32_t y1, std::int32_t x2, std::int32_t y2, Rgb color) {
-  painter.set_color(color);
   std::array<Vertex, 3> v{{{x0, y0}, {x1, y1}, {x2, y2}}};
   std::stable_sort(v.begin(), v.end(), [](Vertex p, Vertex q) { return p.y < q.y; });
   const auto [a, b, c] = v;
-  // A 64-bit row counter: a triangle may span every row from INT32_MIN to INT32_MAX.
+  // Row offsets are 32-bit, so a taller triangle would interpolate its edges with wrapped
+  // divisors. Only corners that wrapped around the coordinate range give one (a glyph just below
+  // INT32_MAX whose lower corners land near INT32_MIN), and its 2^32 rows are no shape at all.
   const std::int64_t bottom = c.y.get();
+  if (bottom - a.y.get() > std::numeric_limits<std::int32_t>::max()) return;
+  painter.set_color(color);
   for (std::int64_t row = a.y.get(); row <= bottom; ++row) {
     const Wrap32 y = static_cast<std::int32_t>(row);
     const std::int32_t left = edge_x(a, c, y);
