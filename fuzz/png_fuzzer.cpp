@@ -1,0 +1,129 @@
+// write_png of fuzzed small (and some huge) sizes, with full, short or longer pixel buffers, into a
+// temporary directory, over an older and longer file as often as not. A refused image leaves
+// nothing behind; a written one has exactly the size its stored blocks give and reads back with
+// libpng as the same pixels.
+
+#include <png.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "support.hpp"
+#include "tarnic/options.hpp"
+
+namespace tarnic::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kLargestBuffer = 3 * 300 * 300;
+constexpr std::uint64_t kStoredBlock = 65535;
+
+/// A fresh directory below the system's temporary directory, removed with everything in it.
+class Scratch {
+ public:
+  Scratch() {
+    std::string name = (fs::temp_directory_path() / "tarnic-png-fuzz-XXXXXX").string();
+    expect(::mkdtemp(name.data()) != nullptr, "a scratch directory");
+    path_ = name;
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+
+  [[nodiscard]] const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+/// A side of up to 300 pixels, or any 32-bit value.
+std::uint32_t side(Reader& in) {
+  const std::uint8_t selector = in.byte();
+  if (selector < 200) return selector;
+  if (selector < 250) return 200 + (selector - 200) * 2;
+  return in.raw<std::uint32_t>();
+}
+
+std::uint64_t file_size(std::uint64_t width, std::uint64_t height) {
+  const std::uint64_t raw = height * (1 + 3 * width);
+  const std::uint64_t blocks = (raw + kStoredBlock - 1) / kStoredBlock;
+  return 8 + 25 + 12 + (2 + 5 * blocks + raw + 4) + 12;
+}
+
+std::vector<std::uint8_t> read_back(const fs::path& file, std::uint32_t width,
+                                    std::uint32_t height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  expect(png_image_begin_read_from_file(&image, file.c_str()) != 0, "libpng reads the header");
+  expect(image.width == width && image.height == height, "the size reads back");
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  expect(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0,
+         "libpng reads the pixels");
+  png_image_free(&image);
+  return rgb;
+}
+
+}  // namespace
+}  // namespace tarnic::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tarnic::fuzz;
+  Reader in(std::span(data, size));
+  const std::uint32_t width = side(in);
+  const std::uint32_t height = side(in);
+  const std::uint8_t options = in.byte();
+  const bool nested = (options & 1) != 0;
+  const bool older_file = (options & 2) != 0;
+  const std::uint64_t needed = 3 * std::uint64_t{width} * height;
+  // A buffer 1 to 4 bytes short, or one with 0 to 3 bytes to spare.
+  const bool short_buffer = (options & 4) != 0;
+  const std::int64_t full = static_cast<std::int64_t>(std::min(needed, kLargestBuffer));
+  const std::int64_t change = (options >> 3) & 3;
+  const std::int64_t length = short_buffer ? full - 1 - change : full + change;
+  std::vector<std::uint8_t> pattern;
+  while (!in.empty()) pattern.push_back(in.byte());
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    rgb[i] = pattern.empty() ? static_cast<std::uint8_t>(i * 31) : pattern[i % pattern.size()];
+  }
+
+  const bool acceptable =
+      width > 0 && height > 0 && needed <= kLargestBuffer && rgb.size() >= needed;
+  const std::uintmax_t expected_size = acceptable ? file_size(width, height) : 0;
+
+  const Scratch scratch;
+  const fs::path file = scratch.path() / (nested ? "shots/a/b.png" : "shot.png");
+  // Longer than the new file, so that a file only partly replaced shows.
+  const std::uintmax_t older_size = expected_size + 1 + (options >> 5);
+  if (older_file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(older_size, 'x');
+  }
+  const tarnic::Status written = tarnic::write_png(file.string(), width, height, rgb);
+  expect(written.ok() == acceptable, "only a complete buffer of a non-empty image is written");
+  if (written.ok()) {
+    expect(fs::file_size(file) == expected_size, "file size of the stored blocks");
+    const std::vector<std::uint8_t> pixels = read_back(file, width, height);
+    expect(std::equal(pixels.begin(), pixels.end(), rgb.begin()), "the pixels read back");
+  } else {
+    expect(written.error().starts_with("cannot encode screenshot: image size "), "refusal text");
+    std::error_code missing;
+    expect(
+        fs::file_size(file, missing) == (older_file ? older_size : static_cast<std::uintmax_t>(-1)),
+        "a refused image leaves the path as it was");
+  }
+  return 0;
+}
