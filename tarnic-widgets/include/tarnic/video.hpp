@@ -14,6 +14,121 @@ namespace tarnic {
 // ---------------------------------------------------------------------------------------------
 // Video widgets: tile, transport bar, volume slider, speed dial and badges.
 
+/// `seconds` as hours, minutes and seconds joined by ":", each at least two digits ("00:12:34"
+/// for 754); the hour field grows as needed ("100:00:00" for 360000).
+std::string clock(std::uint64_t seconds);
+
+/// A video thumbnail card: a dusk picture with a sun, a selection border, a play or pause glyph
+/// and a caption strip. A completed click selects it and toggles `playing`.
+class VidVideoTile final : public Widget {
+ public:
+  VidVideoTile(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidVideoTile", Tile)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::string title = "Harbour dusk";
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+  bool selected = true;
+  bool playing = true;
+};
+
+/// A player control strip: play/pause, skip back and forward, stop, a time readout and a speaker.
+/// A completed click in the rightmost 60 px toggles `muted`, elsewhere `playing`.
+class VidTransportBar final : public Widget {
+ public:
+  VidTransportBar(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidTransportBar", Button)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// 'm' toggles `muted` and a space toggles `playing`; every other key is not handled.
+  bool on_key(Key key) override;
+
+  WidgetCore common;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+  bool playing = true;
+  bool muted = false;
+};
+
+/// A horizontal volume slider from 0 to 1 with its percentage and level in decibels; set by
+/// pointer, drag, wheel (4 up, 5 down, 0.05 a step) and the Left and Right keys.
+class VidVolumeSlider final : public Widget {
+ public:
+  VidVolumeSlider(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidVolumeSlider", Slider)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_motion(std::int32_t px, std::int32_t py) override;
+  bool on_key(Key key) override;
+
+  WidgetCore common;
+  double volume = 0.65;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// A circular playback-speed dial from 0.25x to 2x; the pointer maps linearly across the width,
+/// the wheel steps by 0.25.
+class VidSpeedDial final : public Widget {
+ public:
+  VidSpeedDial(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidSpeedDial", Slider)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_motion(std::int32_t px, std::int32_t py) override;
+
+  WidgetCore common;
+  double speed = 1.0;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// A dark strip with a recording dot and "REC", the time as `clock(seconds)` and a date. A
+/// completed click toggles `recording`.
+class VidTimestampBadge final : public Widget {
+ public:
+  VidTimestampBadge(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidTimestampBadge", Tile)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::uint64_t seconds = 754;
+  std::uint32_t clicks = 0;
+  Rgb rec_color = 0xFF4D4D;
+  bool recording = true;
+};
+
+/// A motion status badge with a quiet look (`idle`) and a red alarm look; a completed click
+/// switches between them.
+class VidMotionBadge final : public Widget {
+ public:
+  VidMotionBadge(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidMotionBadge", Tile)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::uint32_t clicks = 0;
+  Rgb alert_color = 0xFBBF24;
+  bool idle = true;
+};
+
 // @@VIDEO-I@@ (widget declarations of this family go above this line)
 
 
