@@ -23,11 +23,12 @@ void VidTimestampBadge::paint(Painter& painter, PaintContext& /*context*/) const
   const Wrap32 y = common.y;
   const Wrap32 w = common.w;
   const Wrap32 h = common.h;
-  const Wrap32 baseline = y + h / 2 + 4;
+  const Wrap32 middle = y + h / 2;
+  const Wrap32 baseline = middle + 4;
   fill_box(painter, x, y, w, h, strip_fill);
   stroke_box(painter, x, y, w - 1, h - 1, idle_border);
   if (recording) {
-    fill_circle(painter, x + 18, y + h / 2, 7, rec_color);
+    fill_circle(painter, x + 18, middle, 7, rec_color);
     draw_label(painter, x + 32, baseline, "REC", rec_color);
   }
   draw_label(painter, x + 72, baseline, clock(seconds), time_color);
