@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "tarnic/video.hpp"
@@ -65,6 +67,44 @@ TEST(VideoWidgetFlagsTest, IdentityAnswersTheTypeNameAndRole) {
     EXPECT_EQ(widget->class_name(), c.name);
     EXPECT_EQ(widget->core().name, c.name);
     EXPECT_EQ(widget->role(), c.role) << c.name;
+  }
+}
+
+TEST(VideoWidgetFlagsTest, OnlyAPrimaryPressAndReleaseBothInsideCountAClick) {
+  for (const Case& c : cases) {
+    const auto widget = c.make();
+    EXPECT_FALSE(widget->on_button_release(100, 100, 1)) << c.name;  // no press before it
+    ASSERT_TRUE(widget->on_button_press(100, 100, 3)) << c.name;
+    EXPECT_FALSE(widget->on_button_release(100, 100, 1)) << c.name;
+    ASSERT_TRUE(widget->on_button_press(100, 100, 1)) << c.name;
+    EXPECT_TRUE(widget->on_button_release(5, 100, 1)) << c.name;
+    EXPECT_EQ(widget->click_count(), 0u) << c.name;
+    ASSERT_TRUE(widget->on_button_press(100, 100, 1)) << c.name;
+    EXPECT_TRUE(widget->on_button_release(100, 100, 1)) << c.name;
+    EXPECT_EQ(widget->click_count(), 1u) << c.name;
+    EXPECT_TRUE(widget->core().focused) << c.name;
+  }
+}
+
+TEST(VideoWidgetFlagsTest, ExtremeRectanglesPointersAndKeysStayDefined) {
+  constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+  const Rect rects[] = {{hi, hi, hi, hi}, {lo, lo, lo, lo}, {lo, lo, hi, hi}, {lo, 0, hi, -1},
+                        {hi, 0, lo, 1},   {0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    const auto widget = c.make();
+    for (const Rect& r : rects) {
+      widget->set_bounds(r.x, r.y, r.width, r.height);
+      EXPECT_FALSE(painted(*widget).empty()) << c.name;
+      for (const std::int32_t px : {lo, hi, -2, r.x}) {
+        widget->on_button_press(px, -2, 1);
+        widget->on_button_press(px, r.y, 4);
+        widget->on_motion(px == lo ? hi : lo, px);
+        widget->on_button_release(px, r.y, 1);
+        widget->on_key(Key{KeyTag::Left});
+        widget->on_key(Key{KeyTag::Right});
+      }
+    }
   }
 }
 

@@ -244,6 +244,16 @@ TEST(VidSeekBarTest, NarrowAndExtremeBarsSeekWithoutOverflow) {
   ASSERT_TRUE(wide.on_button_press(-2, -2, 1));  // the bar ends at -1
   EXPECT_DOUBLE_EQ(wide.position, 1.0);
   EXPECT_FALSE(painted(wide).empty());
+
+  // Non-finite fractions saturate (or give 0 for NaN) instead of overflowing.
+  VidSeekBar odd(10, 20, 238, 100);
+  odd.position = std::numeric_limits<double>::infinity();
+  odd.buffered = std::numeric_limits<double>::quiet_NaN();
+  odd.markers = {std::numeric_limits<double>::quiet_NaN()};
+  const Calls calls = painted(odd);
+  EXPECT_EQ(calls.at(9), "fill_rect 20 75 2147483647 6");
+  EXPECT_EQ(calls.at(11), "fill_rect 20 69 2 18");
+  EXPECT_EQ(calls.at(13), "fill_arc -2147483638 69 18 18 0 23040");
 }
 
 // --- VidChapterMarker ------------------------------------------------------------------------
