@@ -22,8 +22,8 @@ struct GridShape {
 /// Miniature grid of each entry of `LAYOUT_CHOICES`, in the same order.
 constexpr std::array<GridShape, 4> shapes = {{{1, 1}, {2, 2}, {3, 2}, {4, 2}}};
 
-/// The miniatures share the width left after 20 px of margin on each side: a quarter each, 4 px
-/// apart, with rows on an eighth of it.
+/// Each miniature takes a quarter of the width less 40 px and the next starts 4 px after it; the
+/// row pitch is an eighth of that width.
 struct Geometry {
   Wrap32 quarter;
   Wrap32 eighth;
