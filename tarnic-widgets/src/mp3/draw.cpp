@@ -1,1 +1,96 @@
-// placeholder
+#include <algorithm>
+#include <array>
+
+#include "arith.hpp"
+#include "tarnic/mp3.hpp"
+
+namespace tarnic {
+namespace {
+
+using detail::Wrap32;
+
+constexpr std::int32_t full_turn = 23040;
+constexpr Rgb panel_fill = 0x1F2937;
+constexpr Rgb idle_border = 0x33415E;
+
+struct Vertex {
+  Wrap32 x;
+  Wrap32 y;
+};
+
+/// x on the edge from `from` to `to` at row y; a horizontal edge answers from.x.
+Wrap32 edge_x(Vertex from, Vertex to, Wrap32 y) {
+  if (to.y == from.y) return from.x;
+  return from.x + (to.x - from.x) * (y - from.y) / (to.y - from.y);
+}
+
+}  // namespace
+
+void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                   std::int32_t y1, std::int32_t x2, std::int32_t y2, Rgb color) {
+  painter.set_color(color);
+  std::array<Vertex, 3> v{{{x0, y0}, {x1, y1}, {x2, y2}}};
+  std::stable_sort(v.begin(), v.end(), [](Vertex p, Vertex q) { return p.y < q.y; });
+  const auto [a, b, c] = v;
+  // A 64-bit row counter: a triangle may span every row from INT32_MIN to INT32_MAX.
+  const std::int64_t bottom = c.y.get();
+  for (std::int64_t row = a.y.get(); row <= bottom; ++row) {
+    const Wrap32 y = static_cast<std::int32_t>(row);
+    const std::int32_t left = edge_x(a, c, y);
+    const std::int32_t right = y <= b.y ? edge_x(a, b, y) : edge_x(b, c, y);
+    painter.draw_line(std::min(left, right), y, std::max(left, right), y);
+  }
+}
+
+void fill_circle(Painter& painter, std::int32_t cx, std::int32_t cy, std::int32_t radius,
+                 Rgb color) {
+  if (radius < 1) return;
+  const Wrap32 r = radius;
+  painter.set_color(color);
+  painter.fill_arc(cx - r, cy - r, 2 * r, 2 * r, 0, full_turn);
+}
+
+void stroke_circle(Painter& painter, std::int32_t cx, std::int32_t cy, std::int32_t radius,
+                   Rgb color) {
+  if (radius < 1) return;
+  const Wrap32 r = radius;
+  painter.set_color(color);
+  painter.draw_arc(cx - r, cy - r, 2 * r, 2 * r, 0, full_turn);
+}
+
+void fill_box(Painter& painter, std::int32_t x, std::int32_t y, std::int32_t width,
+              std::int32_t height, Rgb color) {
+  if (width < 1 || height < 1) return;
+  painter.set_color(color);
+  painter.fill_rect(x, y, width, height);
+}
+
+void stroke_box(Painter& painter, std::int32_t x, std::int32_t y, std::int32_t width,
+                std::int32_t height, Rgb color) {
+  if (width < 1 || height < 1) return;
+  painter.set_color(color);
+  painter.draw_rect(x, y, width, height);
+}
+
+void stroke_line(Painter& painter, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                 std::int32_t y2, Rgb color) {
+  painter.set_color(color);
+  painter.draw_line(x1, y1, x2, y2);
+}
+
+void draw_label(Painter& painter, std::int32_t x, std::int32_t y, std::string_view text,
+                Rgb color) {
+  painter.set_color(color);
+  painter.draw_text(x, y, text);
+}
+
+void paint_panel(Painter& painter, const WidgetCore& core, Rgb accent) {
+  fill_box(painter, core.x, core.y, core.w, core.h, panel_fill);
+  // draw_rect frames its far edge inclusively, so w - 1 by h - 1 frames exactly the panel.
+  if (core.w >= 2 && core.h >= 2) {
+    painter.set_color(core.focused ? accent : idle_border);
+    painter.draw_rect(core.x, core.y, core.w - 1, core.h - 1);
+  }
+}
+
+}  // namespace tarnic
