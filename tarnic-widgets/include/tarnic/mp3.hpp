@@ -62,6 +62,140 @@ void paint_panel(Painter& painter, const WidgetCore& core, Rgb accent);
 // ---------------------------------------------------------------------------------------------
 // Audio widgets: level widgets, spectrum, crossfader and playlist row.
 
+/// The level of spectrum bar `index` of `count` at time `t`: a sine pattern that falls off towards
+/// the high end (the last bar is weighted 0.35), limited to [0.02, 1].
+double spectrum_level(std::uint64_t index, std::uint64_t count, double t);
+
+/// A vertical gain slider for one equaliser band, -12 dB to +12 dB.
+class Mp3EqSlider final : public Widget {
+ public:
+  Mp3EqSlider(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  /// Stores `db` limited to [-12, 12].
+  void set_gain_db(double db);
+
+  TARNIC_WIDGET_IDENTITY("Mp3EqSlider", Slider)
+  void paint(Painter& painter, PaintContext& context) const override;
+  /// Wheel button 4 raises the gain by 1 dB, 5 lowers it; any other button sets it from py.
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// While pressed, sets the gain from py, even outside the widget.
+  bool on_motion(std::int32_t px, std::int32_t py) override;
+  /// Up and Down step the gain by 1 dB.
+  bool on_key(Key key) override;
+
+  WidgetCore common;
+  std::string label = "1k";
+  double gain_db = 0.0;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// An 18-segment level meter in green, amber and red zones with a peak-hold line.
+class Mp3VuMeter final : public Widget {
+ public:
+  Mp3VuMeter(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3VuMeter", Gauge)
+  void paint(Painter& painter, PaintContext& context) const override;
+  /// Any accepted press, wheel steps included, sets the level from py and raises the peak to it.
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  double level = 0.72;
+  /// Input only ever raises it.
+  double peak = 0.88;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// A waveform drawn as one-pixel columns, in the accent colour up to a movable playhead.
+class Mp3Waveform final : public Widget {
+ public:
+  /// Starts with 256 samples of a fixed test signal.
+  Mp3Waveform(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3Waveform", Plot)
+  void paint(Painter& painter, PaintContext& context) const override;
+  /// Any accepted press sets the playhead from px.
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// While pressed, sets the playhead from px, even outside the widget.
+  bool on_motion(std::int32_t px, std::int32_t py) override;
+
+  WidgetCore common;
+  /// Amplitudes, nominally -1 to 1; an empty list draws a flat line.
+  std::vector<float> samples;
+  /// Position as a fraction 0 to 1 of the width.
+  double playhead = 0.38;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// A row of vertical level bars in three colour zones, each with a cap line.
+class Mp3SpectrumBars final : public Widget {
+ public:
+  /// Starts with 16 bars: `spectrum_level(i, 16, 0.6)`.
+  Mp3SpectrumBars(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3SpectrumBars", Plot)
+  void paint(Painter& painter, PaintContext& context) const override;
+  /// Any accepted press sets the bar under px (the nearest one at either end) to the height of py.
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  /// Bar levels, drawn limited to [0, 1]; an empty list draws only the panel.
+  std::vector<double> bars;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// A horizontal A/B crossfader showing the two equal-power gains.
+class Mp3Crossfader final : public Widget {
+ public:
+  Mp3Crossfader(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3Crossfader", Slider)
+  void paint(Painter& painter, PaintContext& context) const override;
+  /// Any accepted press sets the position from px.
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// While pressed, sets the position from px, even outside the widget.
+  bool on_motion(std::int32_t px, std::int32_t py) override;
+  /// Left and Right step the position by 0.1.
+  bool on_key(Key key) override;
+
+  WidgetCore common;
+  /// -1 is all A, +1 all B.
+  double position = -0.25;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// One playlist row: track number, play or now-playing glyph, title, artist and duration.
+class Mp3PlaylistRow final : public Widget {
+ public:
+  Mp3PlaylistRow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3PlaylistRow", ListRow)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// A release inside a pressed row selects it and flips `playing`.
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::string title = "Midnight Drive";
+  std::string artist = "MP3_JR Ensemble";
+  std::string duration = "3:42";
+  std::uint32_t clicks = 0;
+  std::int32_t track_number = 3;
+  Rgb accent = 0x38BDF8;
+  bool playing = true;
+  bool selected = true;
+};
+
 // @@AUDIO-I@@ (widget declarations of this family go above this line)
 
 
