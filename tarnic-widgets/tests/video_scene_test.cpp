@@ -117,7 +117,8 @@ TEST(VideoScenesTest, CombinedSceneShowsEveryTypeAndAppliesItsSettings) {
   const auto* eq = dynamic_cast<const Mp3EqSlider*>(scene.at(4).get());
   ASSERT_NE(eq, nullptr);
   EXPECT_EQ(eq->gain_db, 4.0);
-  const std::uint8_t kinds[] = {0, 1, 2};
+  const std::uint8_t kinds[] = {Mp3TransportButton::Previous, Mp3TransportButton::PlayPause,
+                                Mp3TransportButton::Next};
   for (std::size_t i = 0; i < 3; ++i) {
     const auto* button = dynamic_cast<const Mp3TransportButton*>(scene.at(17 + i).get());
     ASSERT_NE(button, nullptr);
@@ -285,8 +286,7 @@ std::vector<std::uint8_t> decode_rgb(const fs::path& file, std::uint32_t& width,
 std::vector<std::uint8_t> to_rgb(const Canvas& canvas) {
   std::vector<std::uint8_t> rgb;
   for (const Rgb pixel : canvas.pixels()) {
-    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(pixel >> 16),
-                           static_cast<std::uint8_t>(pixel >> 8), static_cast<std::uint8_t>(pixel)});
+    for (const int shift : {16, 8, 0}) rgb.push_back(static_cast<std::uint8_t>(pixel >> shift));
   }
   return rgb;
 }
@@ -305,7 +305,9 @@ TEST(VideoScenesTest, DemoSummarisesAndSavesTheScenesAsPainted) {
     ASSERT_NE(pipe, nullptr);
     std::string out;
     char buffer[256];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      out.append(buffer, n);
+    }
     const int status = ::pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(out, summaries[i]);

@@ -18,10 +18,6 @@ W& add(Scene& scene, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
   return added;
 }
 
-constexpr std::uint8_t previous_kind = 0;
-constexpr std::uint8_t play_pause_kind = 1;
-constexpr std::uint8_t next_kind = 2;
-
 }  // namespace
 
 // Four 238 x 176 columns at x = 16, 266, 516 and 766 and rows at y = 56, 244 and 432; lower
@@ -47,6 +43,7 @@ Scene build_video_scene() {
 // rows 2 and 4. Narrow and low widgets sit centred in their cell; the three transport buttons
 // share the line y = 584 in the last column of row 3.
 Scene build_combined_scene() {
+  using Button = Mp3TransportButton;
   Scene scene;
   add<Mp3AlbumArtTile>(scene, 16, 56, 238, 176);
   add<Mp3Waveform>(scene, 266, 56, 238, 176);
@@ -67,9 +64,9 @@ Scene build_combined_scene() {
   add<Mp3BinauralDial>(scene, 516, 500, 238, 176);
   add<Mp3SpeedKnob>(scene, 766, 500, 238, 176);
   add<Mp3ThemeChip>(scene, 1016, 564, 238, 48);
-  add<Mp3TransportButton>(scene, 1280, 552, 64, 64, previous_kind);
-  add<Mp3TransportButton>(scene, 1353, 544, 80, 80, play_pause_kind).set_playing(true);
-  add<Mp3TransportButton>(scene, 1442, 552, 64, 64, next_kind);
+  add<Button>(scene, 1280, 552, 64, 64, Button::Previous);
+  add<Button>(scene, 1353, 544, 80, 80, Button::PlayPause).set_playing(true);
+  add<Button>(scene, 1442, 552, 64, 64, Button::Next);
 
   add<VidTransportBar>(scene, 16, 780, 238, 60);
   add<VidVolumeSlider>(scene, 266, 760, 238, 100);
