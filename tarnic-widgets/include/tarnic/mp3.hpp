@@ -205,6 +205,151 @@ class Mp3PlaylistRow final : public Widget {
 // ---------------------------------------------------------------------------------------------
 // Audio widgets: album art, dials, theme chip, transport buttons and jog wheel; the theme table.
 
+/// A square cover-art placeholder: eight colour bands from a base hue, a record disc and the
+/// album title; each completed click turns the hue by 30 degrees.
+class Mp3AlbumArtTile final : public Widget {
+ public:
+  Mp3AlbumArtTile(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3AlbumArtTile", Tile)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// A release inside a pressed tile, with any button, turns the hue by 30 degrees.
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::string title = "Neon Skyline";
+  std::uint32_t clicks = 0;
+  /// Degrees; clicks keep it in [0, 360).
+  std::int32_t hue = 210;
+  Rgb accent = 0x38BDF8;
+};
+
+/// A binaural-beat dial: the pointer shows the beat (0 to 40 Hz), the wheel sets the carrier
+/// (40 to 1000 Hz), and two lines show both tones and the beat.
+class Mp3BinauralDial final : public Widget {
+ public:
+  Mp3BinauralDial(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3BinauralDial", Slider)
+  void paint(Painter& painter, PaintContext& context) const override;
+  /// Wheel button 4 raises the carrier by 10 Hz, 5 lowers it; any other button sets the beat
+  /// from px, the whole width spanning 0 to 40 Hz.
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// While pressed, sets the beat from px, even outside the widget.
+  bool on_motion(std::int32_t px, std::int32_t py) override;
+
+  WidgetCore common;
+  /// The left-ear tone, [40, 1000] Hz.
+  double carrier_hz = 200.0;
+  /// The right ear hears carrier + beat; [0, 40] Hz.
+  double beat_hz = 10.0;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// A playback-speed knob from 0.5x to 2x with seven ticks, a pointer and the speed as text.
+class Mp3SpeedKnob final : public Widget {
+ public:
+  Mp3SpeedKnob(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3SpeedKnob", Slider)
+  void paint(Painter& painter, PaintContext& context) const override;
+  /// Wheel button 4 raises the speed by 0.05, 5 lowers it; any other button sets it from px.
+  /// The result is limited to [0.5, 2].
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// While pressed, sets the speed from px, even outside the widget.
+  bool on_motion(std::int32_t px, std::int32_t py) override;
+
+  WidgetCore common;
+  double speed = 1.25;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// The twenty colour theme presets the theme chip and the video theme swatch cycle through.
+extern const std::array<std::string_view, 20> THEME_NAMES;
+/// Rows 0 and 15 share 0x38BDF8, the default accent of every widget.
+extern const std::array<Rgb, 20> THEME_ACCENTS;
+
+/// The name of preset `index` taken modulo 20 into [0, 20): -1 gives "Ember", 20 "Midnight".
+std::string_view theme_name(std::int32_t index) noexcept;
+/// The accent of preset `index` taken modulo 20 into [0, 20).
+Rgb theme_accent(std::int32_t index) noexcept;
+
+/// A chip naming one of the theme presets, with its accent swatch and its position n/20; each
+/// completed click moves to the next preset and adopts its accent.
+class Mp3ThemeChip final : public Widget {
+ public:
+  Mp3ThemeChip(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3ThemeChip", Tile)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// A release inside a pressed chip, with any button, selects it and moves to the next preset.
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::uint32_t clicks = 0;
+  /// Any value; the name is that of the index taken modulo 20, the counter shows index + 1.
+  std::int32_t theme_index = 0;
+  Rgb accent = 0x38BDF8;
+  /// Selection, not focus, highlights the chip.
+  bool selected = true;
+};
+
+/// A round transport button: previous, play/pause or next.
+class Mp3TransportButton final : public Widget {
+ public:
+  static constexpr std::uint8_t Previous = 0;
+  /// Toggles `playing` on each completed click.
+  static constexpr std::uint8_t PlayPause = 1;
+  /// Any kind other than 0 and 1 is a next button.
+  static constexpr std::uint8_t Next = 2;
+
+  Mp3TransportButton(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                     std::uint8_t kind);
+
+  void set_playing(bool playing_now) noexcept;
+
+  TARNIC_WIDGET_IDENTITY("Mp3TransportButton", Button)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// A release inside a pressed play/pause button, with any button, flips `playing`.
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::uint32_t clicks = 0;
+  /// The ring colour.
+  Rgb accent = 0x38BDF8;
+  /// Play/pause only: set shows the pause bars, clear the play triangle.
+  bool playing = false;
+  std::uint8_t kind;
+};
+
+/// A jog wheel with 24 ticks and a marker that follows the pointer angle or turns per wheel step.
+class Mp3JogWheel final : public Widget {
+ public:
+  Mp3JogWheel(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("Mp3JogWheel", Gauge)
+  void paint(Painter& painter, PaintContext& context) const override;
+  /// Wheel button 5 turns the marker 0.15 rad clockwise, 4 back; any other button points it at
+  /// the pointer, measured from the middle of the widget (6 px above the drawn centre).
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// While pressed, points the marker at the pointer, even outside the widget.
+  bool on_motion(std::int32_t px, std::int32_t py) override;
+
+  WidgetCore common;
+  /// Radians, clockwise on screen from 3 o'clock; never wrapped or limited.
+  double angle = -0.7;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
 // @@AUDIO-II@@ (widget declarations of this family go above this line)
 
 

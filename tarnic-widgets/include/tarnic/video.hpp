@@ -138,6 +138,125 @@ class VidMotionBadge final : public Widget {
 // Video widgets: playlist row, seek bar, chapter marker, grid cell, theme swatch, layout switcher;
 // the video and combined scenes.
 
+/// One entry of a video playlist: a thumbnail with a play glyph, the title, a format line and the
+/// duration. A completed click toggles `selected`.
+class VidPlaylistRow final : public Widget {
+ public:
+  VidPlaylistRow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidPlaylistRow", ListRow)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::string title = "Harbour dusk";
+  std::string duration = "48:10";
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+  bool selected = true;
+};
+
+/// A seek bar with buffered and played parts, chapter posts and a thumb; set by pointer (any
+/// button), drag and the Left and Right keys (0.02 a step). Input keeps 0 <= `position` <=
+/// `buffered` <= 1; painting clamps only the markers.
+class VidSeekBar final : public Widget {
+ public:
+  VidSeekBar(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidSeekBar", Slider)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// While pressed, follows the pointer; answers `pressed`.
+  bool on_motion(std::int32_t px, std::int32_t py) override;
+  bool on_key(Key key) override;
+
+  WidgetCore common;
+  std::vector<double> markers = {0.0, 0.25, 0.5, 0.78};
+  double position = 0.26;
+  double buffered = 0.58;
+  std::uint32_t clicks = 0;
+  Rgb accent = 0x38BDF8;
+};
+
+/// A chapter card: a progress bar with a flag post at one third, "Chapter N - title" and the
+/// start time. A completed click adds one to `chapter` (wrapping at the 32-bit limits).
+class VidChapterMarker final : public Widget {
+ public:
+  VidChapterMarker(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidChapterMarker", Tile)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::string title = "The crossing";
+  std::uint64_t start_seconds = 754;
+  std::uint32_t clicks = 0;
+  std::int32_t chapter = 2;
+  Rgb accent = 0xFBBF24;
+};
+
+/// One camera cell of a video wall: a banded scene, a selection border, a red "CAM N" label, a
+/// recording dot and the time. A completed click toggles `selected`.
+class VidGridCell final : public Widget {
+ public:
+  VidGridCell(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidGridCell", Tile)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::uint32_t clicks = 0;
+  std::int32_t camera = 1;
+  Rgb accent = 0x38BDF8;
+  bool selected = true;
+};
+
+/// A theme picker card in the accent of preset `theme_index` (taken modulo 20), with its name and
+/// number. A completed click moves to the next preset and selects the card.
+class VidThemeSwatch final : public Widget {
+ public:
+  VidThemeSwatch(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidThemeSwatch", Tile)
+  void paint(Painter& painter, PaintContext& context) const override;
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+
+  WidgetCore common;
+  std::uint32_t clicks = 0;
+  std::int32_t theme_index = 1;
+  bool selected = true;
+};
+
+/// The wall layouts a `VidLayoutSwitcher` offers, in tiles per view.
+inline constexpr std::array<std::int32_t, 4> LAYOUT_CHOICES = {1, 4, 6, 8};
+
+/// A chooser among the `LAYOUT_CHOICES`, each drawn as a miniature grid with its number. A press
+/// (any button) selects the miniature under the pointer; Left and Right step through them.
+class VidLayoutSwitcher final : public Widget {
+ public:
+  VidLayoutSwitcher(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+  TARNIC_WIDGET_IDENTITY("VidLayoutSwitcher", Button)
+  void paint(Painter& painter, PaintContext& context) const override;
+  /// On a switcher 21 to 24 px wide the miniatures have no pitch; a press there selects choice 1.
+  bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
+  /// A `layout` that is no choice steps as if it were 1.
+  bool on_key(Key key) override;
+
+  WidgetCore common;
+  std::uint32_t clicks = 0;
+  std::int32_t layout = 4;
+  Rgb accent = 0x38BDF8;
+};
+
 // @@VIDEO-II@@ (widget declarations of this family go above this line)
 
 
