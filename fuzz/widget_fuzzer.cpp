@@ -2,13 +2,21 @@
 // negative numbers, empty, long and broken texts) and a fuzzed sequence of presses, releases,
 // motions and keys, then painted onto a canvas and onto a RecordingPainter. The recorded calls must
 // read back as themselves and, replayed onto a second canvas, paint exactly the same pixels.
+//
+// A widget's painter calls grow with its size (a waveform draws a column per pixel of width, a
+// transport button's triangle a row per pixel of its size), so each paint is cut off after a
+// budget of calls. Only widgets larger than kLargestWidgetSide may need more: what a widget
+// draws must not grow with its position.
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arith.hpp"
@@ -25,9 +33,8 @@ namespace {
 using detail::Wrap32;
 
 constexpr std::int32_t kLargestCanvasSide = 256;
-// Painting costs grow with the size of a widget (a waveform draws one column per pixel of width),
-// never with its position: positive sizes are folded below this, positions stay unlimited.
-constexpr std::int32_t kLargestWidgetSide = 2048;
+constexpr std::int64_t kLargestWidgetSide = 1024;
+constexpr std::size_t kCallBudget = 1 << 14;
 constexpr int kMostEvents = 64;
 
 template <typename Number>
@@ -35,6 +42,11 @@ std::vector<Number> list(Reader& in, Number (Reader::*element)()) {
   std::vector<Number> values(in.count());
   for (Number& value : values) value = (in.*element)();
   return values;
+}
+
+/// A time in seconds: any 64-bit value, or a 32-bit one (negative ones wrap to huge times).
+std::uint64_t seconds(Reader& in) {
+  return in.flag() ? in.raw<std::uint64_t>() : static_cast<std::uint64_t>(in.coordinate());
 }
 
 void set_fields(Reader& in, Mp3EqSlider& w) {
@@ -99,7 +111,7 @@ void set_fields(Reader& in, VidSpeedDial& w) {
 }
 
 void set_fields(Reader& in, VidTimestampBadge& w) {
-  w.seconds = in.flag() ? in.raw<std::uint64_t>() : static_cast<std::uint64_t>(in.coordinate());
+  w.seconds = seconds(in);
   w.rec_color = in.raw<Rgb>();
   w.recording = in.flag();
 }
@@ -109,10 +121,91 @@ void set_fields(Reader& in, VidMotionBadge& w) {
   w.idle = in.flag();
 }
 
-// The state every widget shares: flags, click counter (near its wrap as often as not).
+void set_fields(Reader& in, Mp3AlbumArtTile& w) {
+  w.title = in.text();
+  w.hue = in.coordinate();
+  w.accent = in.raw<Rgb>();
+}
+
+void set_fields(Reader& in, Mp3BinauralDial& w) {
+  w.carrier_hz = in.real();
+  w.beat_hz = in.real();
+  w.accent = in.raw<Rgb>();
+}
+
+void set_fields(Reader& in, Mp3SpeedKnob& w) {
+  w.speed = in.real();
+  w.accent = in.raw<Rgb>();
+}
+
+void set_fields(Reader& in, Mp3ThemeChip& w) {
+  w.theme_index = in.coordinate();
+  w.accent = in.raw<Rgb>();
+  w.selected = in.flag();
+}
+
+void set_fields(Reader& in, Mp3TransportButton& w) {
+  w.accent = in.raw<Rgb>();
+  w.playing = in.flag();
+}
+
+void set_fields(Reader& in, Mp3JogWheel& w) {
+  w.angle = in.real();
+  w.accent = in.raw<Rgb>();
+}
+
+void set_fields(Reader& in, VidPlaylistRow& w) {
+  w.title = in.text();
+  w.duration = in.text();
+  w.accent = in.raw<Rgb>();
+  w.selected = in.flag();
+}
+
+void set_fields(Reader& in, VidSeekBar& w) {
+  if (in.flag()) w.markers = list(in, &Reader::real);
+  w.position = in.real();
+  w.buffered = in.real();
+  w.accent = in.raw<Rgb>();
+}
+
+void set_fields(Reader& in, VidChapterMarker& w) {
+  w.title = in.text();
+  w.start_seconds = seconds(in);
+  w.chapter = in.coordinate();
+  w.accent = in.raw<Rgb>();
+}
+
+void set_fields(Reader& in, VidGridCell& w) {
+  w.camera = in.coordinate();
+  w.accent = in.raw<Rgb>();
+  w.selected = in.flag();
+}
+
+void set_fields(Reader& in, VidThemeSwatch& w) {
+  w.theme_index = in.coordinate();
+  w.selected = in.flag();
+}
+
+void set_fields(Reader& in, VidLayoutSwitcher& w) {
+  w.layout = in.coordinate();
+  w.accent = in.raw<Rgb>();
+}
+
+template <typename T>
+std::unique_ptr<T> construct(Reader& /*in*/, Rect r) {
+  return std::make_unique<T>(r.x, r.y, r.width, r.height);
+}
+
+// Kinds 0 and 1 and every other value, which all draw the next button.
+template <>
+std::unique_ptr<Mp3TransportButton> construct(Reader& in, Rect r) {
+  return std::make_unique<Mp3TransportButton>(r.x, r.y, r.width, r.height, in.byte());
+}
+
+// The flags and the click counter every widget has, then the fields of its type.
 template <typename T>
 std::unique_ptr<Widget> build(Reader& in, Rect r) {
-  auto widget = std::make_unique<T>(r.x, r.y, r.width, r.height);
+  auto widget = construct<T>(in, r);
   WidgetCore& core = widget->core_mut();
   const std::uint8_t flags = in.byte();
   core.visible = (flags & 1) != 0;
@@ -127,10 +220,14 @@ std::unique_ptr<Widget> build(Reader& in, Rect r) {
 using Builder = std::unique_ptr<Widget> (*)(Reader&, Rect);
 
 constexpr Builder kBuilders[] = {
-    &build<Mp3EqSlider>,     &build<Mp3VuMeter>,        &build<Mp3Waveform>,
-    &build<Mp3SpectrumBars>, &build<Mp3Crossfader>,     &build<Mp3PlaylistRow>,
-    &build<VidVideoTile>,    &build<VidTransportBar>,   &build<VidVolumeSlider>,
-    &build<VidSpeedDial>,    &build<VidTimestampBadge>, &build<VidMotionBadge>,
+    &build<Mp3EqSlider>,     &build<Mp3VuMeter>,         &build<Mp3Waveform>,
+    &build<Mp3SpectrumBars>, &build<Mp3Crossfader>,      &build<Mp3PlaylistRow>,
+    &build<VidVideoTile>,    &build<VidTransportBar>,    &build<VidVolumeSlider>,
+    &build<VidSpeedDial>,    &build<VidTimestampBadge>,  &build<VidMotionBadge>,
+    &build<Mp3AlbumArtTile>, &build<Mp3BinauralDial>,    &build<Mp3SpeedKnob>,
+    &build<Mp3ThemeChip>,    &build<Mp3TransportButton>, &build<Mp3JogWheel>,
+    &build<VidPlaylistRow>,  &build<VidSeekBar>,         &build<VidChapterMarker>,
+    &build<VidGridCell>,     &build<VidThemeSwatch>,     &build<VidLayoutSwitcher>,
 };
 
 /// A pointer position: anywhere, or relative to the widget's corner so that it often lands inside.
@@ -177,17 +274,81 @@ void check_identity(const Widget& widget) {
          "type name, class name and core name agree");
 }
 
-void check_paint(const Widget& widget, std::int32_t width, std::int32_t height) {
+struct OverBudget {};
+
+/// Forwards every call to `target` until `budget` calls were made, then throws OverBudget.
+class BudgetPainter final : public Painter {
+ public:
+  BudgetPainter(Painter& target, std::size_t budget) : target_(target), left_(budget) {}
+
+  void set_color(Rgb color) override { spend().set_color(color); }
+  void set_line_width(std::int32_t width) override { spend().set_line_width(width); }
+  void set_font(Font font) override { spend().set_font(font); }
+  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
+    spend().fill_rect(x, y, w, h);
+  }
+  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
+    spend().draw_rect(x, y, w, h);
+  }
+  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) override {
+    spend().fill_arc(x, y, w, h, angle1, angle2);
+  }
+  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) override {
+    spend().draw_arc(x, y, w, h, angle1, angle2);
+  }
+  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
+    spend().draw_line(x1, y1, x2, y2);
+  }
+  void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
+    spend().draw_text(x, y, text);
+  }
+  std::int32_t text_width(std::string_view text) const override { return target_.text_width(text); }
+  std::optional<Font> font() const override { return target_.font(); }
+  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                  std::span<const Rgb> source) override {
+    spend().draw_image(x, y, w, h, source);
+  }
+
+ private:
+  Painter& spend() {
+    if (left_ == 0) throw OverBudget{};
+    --left_;
+    return target_;
+  }
+
+  Painter& target_;
+  std::size_t left_;
+};
+
+/// Paints within the call budget; answers whether the widget finished.
+bool paint(const Widget& widget, Painter& target) {
+  BudgetPainter budgeted(target, kCallBudget);
   PaintContext context;
+  try {
+    widget.paint(budgeted, context);
+  } catch (const OverBudget&) {
+    return false;
+  }
+  expect(context.entries.empty() && context.word == 0, "the context stays empty");
+  return true;
+}
+
+void check_paint(const Widget& widget, std::int32_t width, std::int32_t height) {
   RecordingPainter recorded;
-  widget.paint(recorded, context);
+  const bool finished = paint(widget, recorded);
+  const Rect r = widget.bounds();
+  expect(finished || std::abs(std::int64_t{r.width}) > kLargestWidgetSide ||
+             std::abs(std::int64_t{r.height}) > kLargestWidgetSide,
+         "a widget of ordinary size paints within the call budget");
   expect(widget.core().visible || recorded.calls().empty(), "a hidden widget makes no call");
   RecordingPainter again;
-  widget.paint(again, context);
+  paint(widget, again);
   expect(again.calls() == recorded.calls(), "painting twice makes the same calls");
 
   Canvas canvas(width, height);
-  widget.paint(canvas, context);
+  paint(widget, canvas);
   Canvas replayed(width, height);
   for (const std::string& line : recorded.calls()) {
     RecordingPainter echo;
@@ -198,7 +359,6 @@ void check_paint(const Widget& widget, std::int32_t width, std::int32_t height) 
   const auto pixels = canvas.pixels();
   const auto twin = replayed.pixels();
   expect(std::equal(pixels.begin(), pixels.end(), twin.begin()), "pixels of the replayed calls");
-  expect(context.entries.empty() && context.word == 0, "the context stays empty");
 }
 
 }  // namespace
@@ -210,8 +370,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Builder builder = kBuilders[in.byte() % std::size(kBuilders)];
   const std::int32_t width = in.extent(kLargestCanvasSide);
   const std::int32_t height = in.extent(kLargestCanvasSide);
-  const tarnic::Rect rect{in.coordinate(), in.coordinate(), in.extent(kLargestWidgetSide),
-                          in.extent(kLargestWidgetSide)};
+  const tarnic::Rect rect{in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate()};
   const std::unique_ptr<tarnic::Widget> widget = builder(in, rect);
   for (int events = 0; events < kMostEvents && !in.empty(); ++events) feed(in, *widget);
   check_identity(*widget);
