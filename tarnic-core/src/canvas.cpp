@@ -1,1 +1,128 @@
-// placeholder
+// The canvas record and its rectangle, text and image operations. Every clip is computed in 64
+// bits, so the operations are exact for any 32-bit argument and cost no more than the pixels they
+// touch.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "tarnic/canvas.hpp"
+
+namespace tarnic {
+namespace {
+
+constexpr Rgb kFreshPixel = 0x202020;
+constexpr std::int64_t kDefaultAdvance = 8;
+
+constexpr std::int32_t at_least_one(std::int32_t size) noexcept { return std::max(size, 1); }
+
+}  // namespace
+
+std::int64_t count_characters(std::string_view text) noexcept {
+  return std::count_if(text.begin(), text.end(), [](char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 0x80 || value > 0xBF;
+  });
+}
+
+Canvas::Canvas(std::int32_t width, std::int32_t height)
+    : pixels_(static_cast<std::size_t>(at_least_one(width)) *
+                  static_cast<std::size_t>(at_least_one(height)),
+              kFreshPixel),
+      width_(at_least_one(width)),
+      height_(at_least_one(height)) {}
+
+void Canvas::clear(Rgb color) noexcept { std::fill(pixels_.begin(), pixels_.end(), color); }
+
+void Canvas::set_color(Rgb color) noexcept { color_ = color; }
+
+void Canvas::set_line_width(std::int32_t width) noexcept { line_width_ = width == 0 ? 1 : width; }
+
+void Canvas::set_font(Font font) noexcept { font_ = font; }
+
+std::optional<Font> Canvas::font() const noexcept { return font_; }
+
+void Canvas::set_pixel(std::int64_t x, std::int64_t y) noexcept {
+  if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
+  pixels_[static_cast<std::size_t>(y * width_ + x)] = color_;
+}
+
+void Canvas::fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t end) noexcept {
+  if (row < 0 || row >= height_) return;
+  begin = std::max<std::int64_t>(begin, 0);
+  end = std::min<std::int64_t>(end, width_);
+  if (begin >= end) return;
+  const auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(row * width_ + begin);
+  std::fill(start, start + static_cast<std::ptrdiff_t>(end - begin), color_);
+}
+
+void Canvas::fill_column_span(std::int64_t column, std::int64_t begin, std::int64_t end) noexcept {
+  if (column < 0 || column >= width_) return;
+  begin = std::max<std::int64_t>(begin, 0);
+  end = std::min<std::int64_t>(end, height_);
+  for (std::int64_t row = begin; row < end; ++row) {
+    pixels_[static_cast<std::size_t>(row * width_ + column)] = color_;
+  }
+}
+
+void Canvas::fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept {
+  const std::int64_t top = std::max<std::int64_t>(y, 0);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + h, height_);
+  for (std::int64_t row = top; row < bottom; ++row) fill_row_span(row, x, std::int64_t{x} + w);
+}
+
+// Outline i is exactly the set of frame pixels whose distance to the nearest outer edge is i, so
+// the outlines together form a band `outlines` pixels deep. Drawing that band row by row sets the
+// same pixels as drawing outline after outline, at a cost bounded by the rows on the canvas.
+void Canvas::draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept {
+  if (line_width_ < 1 || w < 0 || h < 0) return;
+  const std::int64_t outlines = std::min({std::int64_t{line_width_}, std::int64_t{w} / 2 + 1,
+                                          std::int64_t{h} / 2 + 1});
+  const std::int64_t right = std::int64_t{x} + w;
+  const std::int64_t bottom = std::int64_t{y} + h;
+  const std::int64_t last_row = std::min<std::int64_t>(bottom, height_ - 1);
+  for (std::int64_t row = std::max<std::int64_t>(y, 0); row <= last_row; ++row) {
+    if (std::min(row - y, bottom - row) < outlines) {
+      fill_row_span(row, x, right + 1);
+    } else {
+      fill_row_span(row, x, x + outlines);
+      fill_row_span(row, right + 1 - outlines, right + 1);
+    }
+  }
+}
+
+void Canvas::draw_text(std::int32_t /*x*/, std::int32_t /*y*/,
+                       std::string_view /*text*/) noexcept {}
+
+// A text too wide for 32 bits measures INT32_MAX: wrapping would make it narrow or negative.
+std::int32_t Canvas::text_width(std::string_view text) const noexcept {
+  const std::int64_t advance = font_ ? std::int64_t{font_->advance} : kDefaultAdvance;
+  const std::int64_t characters = count_characters(text);
+  constexpr std::int32_t kWidest = std::numeric_limits<std::int32_t>::max();
+  if (advance != 0 && characters > kWidest / advance) return kWidest;
+  return static_cast<std::int32_t>(characters * advance);
+}
+
+// The block is clipped to the canvas first; each of its rows is then one contiguous copy, cut short
+// where a short source runs out. A block inside the canvas with a full source copies whole rows.
+void Canvas::draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                        std::span<const Rgb> source) noexcept {
+  if (w < 1 || h < 1) return;
+  const std::int64_t first_row = std::max<std::int64_t>(0, -std::int64_t{y});
+  const std::int64_t end_row = std::min<std::int64_t>(h, std::int64_t{height_} - y);
+  const std::int64_t first_column = std::max<std::int64_t>(0, -std::int64_t{x});
+  const std::int64_t end_column = std::min<std::int64_t>(w, std::int64_t{width_} - x);
+  if (first_column >= end_column) return;
+  for (std::int64_t row = first_row; row < end_row; ++row) {
+    const auto begin = static_cast<std::size_t>(row * w + first_column);
+    if (begin >= source.size()) return;
+    const auto end = std::min(static_cast<std::size_t>(row * w + end_column), source.size());
+    const std::int64_t target = (y + row) * width_ + x + first_column;
+    std::copy(source.begin() + static_cast<std::ptrdiff_t>(begin),
+              source.begin() + static_cast<std::ptrdiff_t>(end),
+              pixels_.begin() + static_cast<std::ptrdiff_t>(target));
+  }
+}
+
+}  // namespace tarnic

@@ -118,7 +118,7 @@ class Canvas final : public Painter {
                  std::int32_t y2) noexcept override;
   /// The canvas renders no text: no pixel changes.
   void draw_text(std::int32_t x, std::int32_t y, std::string_view text) noexcept override;
-  /// Characters times the font's advance, or times 8 without a font.
+  /// Characters times the font's advance, or times 8 without a font; saturates at INT32_MAX.
   std::int32_t text_width(std::string_view text) const noexcept override;
   std::optional<Font> font() const noexcept override;
   void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -131,6 +131,13 @@ class Canvas final : public Painter {
   std::int32_t height_;
   Rgb color_ = 0;
   std::int32_t line_width_ = 1;
+
+  /// Pixel (x, y) if it exists; nothing otherwise.
+  void set_pixel(std::int64_t x, std::int64_t y) noexcept;
+  /// Pixels [begin, end) of `row`, clipped to the canvas columns.
+  void fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t end) noexcept;
+  /// Pixels [begin, end) of `column`, clipped to the canvas rows.
+  void fill_column_span(std::int64_t column, std::int64_t begin, std::int64_t end) noexcept;
 };
 
 /// A painter that records every drawing call as one line of text, for exact call-sequence checks

@@ -1,0 +1,404 @@
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tarnic/canvas.hpp"
+
+namespace tarnic {
+namespace {
+
+constexpr Rgb kFresh = 0x202020;
+constexpr Rgb kInk = 0xABCDEF;
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+// The canvas as one line per row: '#' for a pixel of the ink colour, '.' for any other.
+std::string picture(const Canvas& canvas) {
+  std::string rows;
+  for (std::int32_t y = 0; y < canvas.height(); ++y) {
+    for (std::int32_t x = 0; x < canvas.width(); ++x) rows += canvas.pixel(x, y) == kInk ? '#' : '.';
+    rows += '\n';
+  }
+  return rows;
+}
+
+std::string blank(std::int32_t width, std::int32_t height) {
+  std::string rows;
+  for (std::int32_t y = 0; y < height; ++y) rows += std::string(static_cast<std::size_t>(width), '.') + '\n';
+  return rows;
+}
+
+Canvas inked_canvas(std::int32_t width, std::int32_t height, std::int32_t line_width = 1) {
+  Canvas canvas(width, height);
+  canvas.set_color(kInk);
+  canvas.set_line_width(line_width);
+  return canvas;
+}
+
+TEST(CanvasTest, ConstructionClampsSizesToOneAndFillsDarkGrey) {
+  struct Case {
+    std::int32_t width, height, expected_width, expected_height;
+  };
+  const Case cases[] = {
+      {0, -5, 1, 1}, {1024, 640, 1024, 640}, {3, kMin, 3, 1}, {kMin, 2, 1, 2}, {1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const Canvas canvas(c.width, c.height);
+    EXPECT_EQ(canvas.width(), c.expected_width);
+    EXPECT_EQ(canvas.height(), c.expected_height);
+    ASSERT_EQ(canvas.pixels().size(),
+              static_cast<std::size_t>(c.expected_width) * static_cast<std::size_t>(c.expected_height));
+    EXPECT_EQ(std::count(canvas.pixels().begin(), canvas.pixels().end(), kFresh),
+              static_cast<std::ptrdiff_t>(canvas.pixels().size()));
+    EXPECT_EQ(canvas.color(), 0u);
+    EXPECT_EQ(canvas.line_width(), 1);
+    EXPECT_EQ(canvas.font(), std::nullopt);
+  }
+}
+
+TEST(CanvasTest, ClearSetsEveryPixelAndKeepsTheDrawingColour) {
+  Canvas canvas(5, 3);
+  canvas.set_color(kInk);
+  canvas.clear(0x111827);
+  EXPECT_EQ(std::count(canvas.pixels().begin(), canvas.pixels().end(), Rgb{0x111827}), 15);
+  EXPECT_EQ(canvas.color(), kInk);
+}
+
+TEST(CanvasTest, SetColorStoresAllThirtyTwoBits) {
+  Canvas canvas(2, 2);
+  canvas.set_color(0xFF123456);
+  canvas.fill_rect(0, 0, 1, 1);
+  EXPECT_EQ(canvas.color(), 0xFF123456u);
+  EXPECT_EQ(canvas.pixel(0, 0), 0xFF123456u);
+}
+
+TEST(CanvasTest, SetLineWidthStoresZeroAsOneAndNegativesUnchanged) {
+  const std::int32_t cases[][2] = {{0, 1}, {-3, -3}, {1, 1}, {7, 7}, {kMin, kMin}, {kMax, kMax}};
+  for (const auto& [width, stored] : cases) {
+    Canvas canvas(1, 1);
+    canvas.set_line_width(width);
+    EXPECT_EQ(canvas.line_width(), stored) << width;
+  }
+}
+
+TEST(CanvasTest, FillRectFillsTheClippedHalfOpenRectangle) {
+  struct Case {
+    std::int32_t x, y, w, h;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {-5, -5, 10, 10,
+       "#####...\n"
+       "#####...\n"
+       "#####...\n"
+       "#####...\n"
+       "#####...\n"
+       "........\n"},
+      {2, 1, 3, 2,
+       "........\n"
+       "..###...\n"
+       "..###...\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+      {6, 4, 5, 5,
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "......##\n"
+       "......##\n"},
+      {0, 0, 0, 10, blank(8, 6)},
+      {0, 0, -4, 10, blank(8, 6)},
+      {0, 0, 10, -1, blank(8, 6)},
+      {8, 0, 3, 3, blank(8, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.w << ", " << c.h);
+    Canvas canvas = inked_canvas(8, 6);
+    canvas.fill_rect(c.x, c.y, c.w, c.h);
+    EXPECT_EQ(picture(canvas), c.expected);
+  }
+}
+
+TEST(CanvasTest, DrawRectFramesNestedOutlinesInclusiveOfTheFarEdge) {
+  struct Case {
+    std::int32_t line_width, x, y, w, h;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 10, 5,
+       "###########.\n"
+       "#.........#.\n"
+       "#.........#.\n"
+       "#.........#.\n"
+       "#.........#.\n"
+       "###########.\n"
+       "............\n"},
+      // Outline 0, then the single column x = 1 for rows 1-9; outline 2 would have 2 - 4 < 0.
+      {5, 0, 0, 2, 10,
+       "###.........\n"
+       "###.........\n"
+       "###.........\n"
+       "###.........\n"
+       "###.........\n"
+       "###.........\n"
+       "###.........\n"
+       "###.........\n"
+       "###.........\n"
+       "###.........\n"
+       "###.........\n"
+       "............\n"},
+      {2, 1, 1, 7, 4,
+       "............\n"
+       ".########...\n"
+       ".########...\n"
+       ".##....##...\n"
+       ".########...\n"
+       ".########...\n"
+       "............\n"},
+      {1, 3, 2, 0, 0,
+       "............\n"
+       "............\n"
+       "...#........\n"
+       "............\n"},
+      {1, -2, -1, 5, 3,
+       "...#........\n"
+       "...#........\n"
+       "####........\n"
+       "............\n"},
+      {0, 2, 1, 1, 1,
+       "............\n"
+       "..##........\n"
+       "..##........\n"
+       "............\n"},
+      {-3, 0, 0, 5, 3, blank(12, 4)},
+      {1, 0, 0, -1, 3, blank(12, 4)},
+      {1, 0, 0, 3, -1, blank(12, 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.line_width << ": " << c.x << ", " << c.y
+                                    << ", " << c.w << ", " << c.h);
+    const auto rows = static_cast<std::int32_t>(c.expected.size() / 13);
+    Canvas canvas = inked_canvas(12, rows, c.line_width);
+    canvas.draw_rect(c.x, c.y, c.w, c.h);
+    EXPECT_EQ(picture(canvas), c.expected);
+  }
+}
+
+// One outline after another, each pixel tested against the canvas, exactly as the frame is defined.
+std::string outline_by_outline(std::int32_t width, std::int32_t height, std::int32_t line_width,
+                               std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+  std::vector<std::string> rows(static_cast<std::size_t>(height),
+                                std::string(static_cast<std::size_t>(width), '.'));
+  const auto set = [&](std::int64_t c, std::int64_t r) {
+    if (c >= 0 && c < width && r >= 0 && r < height) {
+      rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '#';
+    }
+  };
+  for (std::int64_t i = 0; i < line_width; ++i) {
+    if (w - 2 * i < 0 || h - 2 * i < 0) break;
+    const std::int64_t left = x + i, right = x + w - i, top = y + i, bottom = y + h - i;
+    for (std::int64_t c = left; c <= right; ++c) {
+      set(c, top);
+      set(c, bottom);
+    }
+    for (std::int64_t r = top; r <= bottom; ++r) {
+      set(left, r);
+      set(right, r);
+    }
+  }
+  std::string joined;
+  for (const std::string& row : rows) joined += row + '\n';
+  return joined;
+}
+
+TEST(CanvasTest, DrawRectSetsTheSamePixelsAsDrawingEachOutline) {
+  for (std::int32_t line_width = -1; line_width <= 5; ++line_width) {
+    for (std::int32_t x = -4; x <= 6; ++x) {
+      for (std::int32_t y = -4; y <= 5; ++y) {
+        for (std::int32_t w = -1; w <= 11; ++w) {
+          for (std::int32_t h = -1; h <= 10; ++h) {
+            Canvas canvas = inked_canvas(6, 5, line_width);
+            canvas.draw_rect(x, y, w, h);
+            ASSERT_EQ(picture(canvas), outline_by_outline(6, 5, canvas.line_width(), x, y, w, h))
+                << "width " << line_width << ": " << x << ", " << y << ", " << w << ", " << h;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(CanvasTest, TextWidthCountsCharactersTimesTheAdvance) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::uint32_t> advance;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"h\xC3\xA9llo", std::nullopt, 40},  // five characters in six bytes
+      {"h\xC3\xA9llo", 7, 35},
+      {"", std::nullopt, 0},
+      {"", 9, 0},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", std::nullopt, 16},  // two three-byte characters
+      {"\xF0\x9F\x8E\xB5!", 10, 20},                   // a four-byte character and "!"
+      {"\x80\xBF", std::nullopt, 0},                   // stray continuation bytes count nothing
+      {"abc", 0, 0},
+      {"a", static_cast<std::uint32_t>(kMax), kMax},
+      {"ab", static_cast<std::uint32_t>(kMax), kMax},  // saturates instead of wrapping
+      {"a", 0x80000000u, kMax},
+      {"abc", 0xFFFFFFFFu, kMax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" advance "
+                                    << (c.advance ? static_cast<std::int64_t>(*c.advance) : -1));
+    Canvas canvas(1, 1);
+    if (c.advance) canvas.set_font(Font{1, 2, *c.advance});
+    EXPECT_EQ(canvas.text_width(c.text), c.expected);
+    EXPECT_EQ(static_cast<const Painter&>(canvas).measure_text(c.text), c.expected);
+  }
+}
+
+TEST(CanvasTest, CountCharactersSkipsContinuationBytes) {
+  EXPECT_EQ(count_characters(""), 0);
+  EXPECT_EQ(count_characters("h\xC3\xA9llo"), 5);
+  EXPECT_EQ(count_characters("\x7F\x80\xBF\xC0\xFF"), 3);
+}
+
+TEST(CanvasTest, DrawTextLeavesEveryPixelUnchanged) {
+  const std::int32_t positions[][2] = {{0, 0}, {1, 2}, {-5, 3}, {kMin, kMin}, {kMax, kMax}};
+  for (const auto& [x, y] : positions) {
+    Canvas canvas = inked_canvas(4, 3);
+    canvas.draw_text(x, y, "h\xC3\xA9llo");
+    canvas.draw_text(x, y, "");
+    EXPECT_EQ(std::count(canvas.pixels().begin(), canvas.pixels().end(), kFresh), 12);
+  }
+}
+
+TEST(CanvasTest, DrawImageCopiesTheClippedBlockAndSkipsMissingSourceElements) {
+  constexpr Rgb f = kFresh;
+  struct Case {
+    const char* name;
+    std::int32_t x, y, w, h;
+    std::vector<Rgb> source;
+    std::vector<Rgb> expected;  // the 3 x 2 canvas, row-major
+  };
+  const Case cases[] = {
+      {"whole block inside", 1, 0, 2, 2, {1, 2, 3, 4}, {f, 1, 2, f, 3, 4}},
+      {"left column clipped", -1, 0, 2, 2, {1, 2, 3, 4}, {2, f, f, 4, f, f}},
+      {"short source", 0, 0, 2, 2, {1, 2, 3}, {1, 2, f, 3, f, f}},
+      {"right and bottom clipped", 2, 1, 2, 2, {1, 2, 3, 4}, {f, f, f, f, f, 1}},
+      {"top row clipped", 0, -1, 3, 2, {1, 2, 3, 4, 5, 6}, {4, 5, 6, f, f, f}},
+      {"source longer than the block", 0, 0, 1, 1, {7, 8, 9}, {7, f, f, f, f, f}},
+      {"empty source", 0, 0, 3, 2, {}, {f, f, f, f, f, f}},
+      {"zero width", 0, 0, 0, 2, {1, 2, 3, 4}, {f, f, f, f, f, f}},
+      {"negative height", 0, 0, 2, -1, {1, 2, 3, 4}, {f, f, f, f, f, f}},
+      {"outside", 3, 0, 2, 2, {1, 2, 3, 4}, {f, f, f, f, f, f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas = inked_canvas(3, 2);
+    canvas.draw_image(c.x, c.y, c.w, c.h, c.source);
+    EXPECT_EQ(std::vector<Rgb>(canvas.pixels().begin(), canvas.pixels().end()), c.expected);
+  }
+}
+
+TEST(CanvasTest, FontIsAbsentUntilSetThenAnswersTheStoredWords) {
+  Canvas canvas(1, 1);
+  EXPECT_EQ(canvas.font(), std::nullopt);
+  canvas.set_font(Font{0xDEADBEEF, 42, 7});
+  EXPECT_EQ(canvas.font(), (Font{0xDEADBEEF, 42, 7}));
+  canvas.set_font(Font{});
+  EXPECT_EQ(canvas.font(), Font{});
+}
+
+TEST(CanvasTest, KeepsTheInterfaceDefaults) {
+  Canvas canvas = inked_canvas(2, 2);
+  Painter& painter = canvas;
+  EXPECT_EQ(painter.extra_query(), 0u);
+  EXPECT_EQ(painter.extra_lookup(), std::nullopt);
+  EXPECT_EQ(painter.measure_text("abc"), 24);
+  EXPECT_EQ(painter.extra_metric(), 0u);
+  EXPECT_EQ(painter.extra_mode(), 2);
+  EXPECT_EQ(painter.extra_flags(), 0u);
+  painter.extra_hook();
+  EXPECT_EQ(std::count(canvas.pixels().begin(), canvas.pixels().end(), kFresh), 4);
+  EXPECT_EQ(canvas.color(), kInk);
+  EXPECT_EQ(canvas.line_width(), 1);
+}
+
+TEST(CanvasTest, RectanglesAndImagesAtTheThirtyTwoBitLimitsClipExactly) {
+  struct Case {
+    const char* name;
+    std::function<void(Canvas&)> draw;
+    std::string expected;  // on a 4 x 3 canvas
+  };
+  const std::vector<Rgb> one_pixel = {kInk};
+  const std::string nothing = blank(4, 3);
+  const std::string everything = "####\n####\n####\n";
+  const Case cases[] = {
+      {"fill ending at -1", [](Canvas& c) { c.fill_rect(kMin, kMin, kMax, kMax); }, nothing},
+      {"fill from -1 over everything", [](Canvas& c) { c.fill_rect(-1, -1, kMax, kMax); },
+       everything},
+      {"fill starting at the last coordinate", [](Canvas& c) { c.fill_rect(kMax, kMax, kMax, kMax); },
+       nothing},
+      {"fill of the largest negative size", [](Canvas& c) { c.fill_rect(0, 0, kMin, kMin); }, nothing},
+      {"fill from near the most negative column",
+       [](Canvas& c) { c.fill_rect(kMin + 4, 1, kMax, 1); }, "....\n###.\n....\n"},
+      {"frame ending at -1", [](Canvas& c) { c.draw_rect(kMin, kMin, kMax, kMax); }, nothing},
+      {"frame around the canvas", [](Canvas& c) { c.draw_rect(-1, -1, kMax, kMax); }, nothing},
+      {"frame from the origin", [](Canvas& c) { c.draw_rect(0, 0, kMax, kMax); },
+       "####\n#...\n#...\n"},
+      {"frame starting at the last coordinate", [](Canvas& c) { c.draw_rect(kMax, kMax, 0, 0); },
+       nothing},
+      {"frame of the widest line on a small box",
+       [](Canvas& c) {
+         c.set_line_width(kMax);
+         c.draw_rect(0, 0, 2, 2);
+       },
+       "###.\n###.\n###.\n"},
+      {"frame of the widest line around the canvas",
+       [](Canvas& c) {
+         c.set_line_width(kMax);
+         c.draw_rect(-1, -1, kMax, kMax);
+       },
+       everything},
+      {"frame of the widest line with its inside covering the canvas",
+       [](Canvas& c) {
+         c.set_line_width(1 << 29);
+         c.draw_rect(-(1 << 30), -(1 << 30), kMax, kMax);
+       },
+       nothing},
+      {"frame of the most negative line width",
+       [](Canvas& c) {
+         c.set_line_width(kMin);
+         c.draw_rect(0, 0, 2, 2);
+       },
+       nothing},
+      {"image of the largest size from a short source",
+       [&](Canvas& c) { c.draw_image(0, 0, kMax, kMax, one_pixel); }, "#...\n....\n....\n"},
+      {"image placed at the most negative corner",
+       [&](Canvas& c) { c.draw_image(kMin, kMin, kMax, kMax, one_pixel); }, nothing},
+      {"image placed at the last coordinate",
+       [&](Canvas& c) { c.draw_image(kMax, kMax, kMax, kMax, one_pixel); }, nothing},
+      {"image of the largest negative size",
+       [&](Canvas& c) { c.draw_image(0, 0, kMin, kMin, one_pixel); }, nothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas = inked_canvas(4, 3);
+    c.draw(canvas);
+    EXPECT_EQ(picture(canvas), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tarnic
