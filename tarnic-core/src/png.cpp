@@ -26,6 +26,7 @@
 #endif
 
 #include "checksum.hpp"
+#include "huge_pages.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
 
@@ -215,7 +216,11 @@ class ImageData {
 template <class FillRow>
 Bytes encode(std::uint32_t width, std::uint32_t height, FillRow fill_row) {
   const Layout layout = layout_of(width, height);
-  Bytes file(static_cast<std::size_t>(layout.file_size));
+  const auto file_size = static_cast<std::size_t>(layout.file_size);
+  Bytes file;
+  file.reserve(file_size);
+  detail::prefer_huge_pages(file.data(), file_size);
+  file.resize(file_size);
   std::uint8_t* out = put_image_header(put(file.data(), kSignature), width, height);
   ImageData data(out, layout);
   const auto row_size = static_cast<std::size_t>(layout.row_size);
