@@ -80,8 +80,8 @@ void Canvas::fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 // same pixels as drawing outline after outline, at a cost bounded by the rows on the canvas.
 void Canvas::draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept {
   if (line_width_ < 1 || w < 0 || h < 0) return;
-  const std::int64_t outlines = std::min({std::int64_t{line_width_}, std::int64_t{w} / 2 + 1,
-                                          std::int64_t{h} / 2 + 1});
+  const std::int64_t outlines =
+      std::min({std::int64_t{line_width_}, std::int64_t{w} / 2 + 1, std::int64_t{h} / 2 + 1});
   const std::int64_t right = std::int64_t{x} + w;
   const std::int64_t bottom = std::int64_t{y} + h;
   const std::int64_t last_row = std::min<std::int64_t>(bottom, height_ - 1);
@@ -95,8 +95,7 @@ void Canvas::draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
   }
 }
 
-void Canvas::draw_text(std::int32_t /*x*/, std::int32_t /*y*/,
-                       std::string_view /*text*/) noexcept {}
+void Canvas::draw_text(std::int32_t, std::int32_t, std::string_view) noexcept {}
 
 // A text too wide for 32 bits measures INT32_MAX: wrapping would make it narrow or negative.
 std::int32_t Canvas::text_width(std::string_view text) const noexcept {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -23,7 +24,9 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 std::string picture(const Canvas& canvas) {
   std::string rows;
   for (std::int32_t y = 0; y < canvas.height(); ++y) {
-    for (std::int32_t x = 0; x < canvas.width(); ++x) rows += canvas.pixel(x, y) == kInk ? '#' : '.';
+    for (std::int32_t x = 0; x < canvas.width(); ++x) {
+      rows += canvas.pixel(x, y) == kInk ? '#' : '.';
+    }
     rows += '\n';
   }
   return rows;
@@ -31,7 +34,9 @@ std::string picture(const Canvas& canvas) {
 
 std::string blank(std::int32_t width, std::int32_t height) {
   std::string rows;
-  for (std::int32_t y = 0; y < height; ++y) rows += std::string(static_cast<std::size_t>(width), '.') + '\n';
+  for (std::int32_t y = 0; y < height; ++y) {
+    rows += std::string(static_cast<std::size_t>(width), '.') + '\n';
+  }
   return rows;
 }
 
@@ -53,8 +58,8 @@ TEST(CanvasTest, ConstructionClampsSizesToOneAndFillsDarkGrey) {
     const Canvas canvas(c.width, c.height);
     EXPECT_EQ(canvas.width(), c.expected_width);
     EXPECT_EQ(canvas.height(), c.expected_height);
-    ASSERT_EQ(canvas.pixels().size(),
-              static_cast<std::size_t>(c.expected_width) * static_cast<std::size_t>(c.expected_height));
+    ASSERT_EQ(canvas.pixels().size(), static_cast<std::size_t>(c.expected_width) *
+                                          static_cast<std::size_t>(c.expected_height));
     EXPECT_EQ(std::count(canvas.pixels().begin(), canvas.pixels().end(), kFresh),
               static_cast<std::ptrdiff_t>(canvas.pixels().size()));
     EXPECT_EQ(canvas.color(), 0u);
@@ -348,9 +353,10 @@ TEST(CanvasTest, RectanglesAndImagesAtTheThirtyTwoBitLimitsClipExactly) {
       {"fill ending at -1", [](Canvas& c) { c.fill_rect(kMin, kMin, kMax, kMax); }, nothing},
       {"fill from -1 over everything", [](Canvas& c) { c.fill_rect(-1, -1, kMax, kMax); },
        everything},
-      {"fill starting at the last coordinate", [](Canvas& c) { c.fill_rect(kMax, kMax, kMax, kMax); },
+      {"fill starting at the last coordinate",
+       [](Canvas& c) { c.fill_rect(kMax, kMax, kMax, kMax); }, nothing},
+      {"fill of the largest negative size", [](Canvas& c) { c.fill_rect(0, 0, kMin, kMin); },
        nothing},
-      {"fill of the largest negative size", [](Canvas& c) { c.fill_rect(0, 0, kMin, kMin); }, nothing},
       {"fill from near the most negative column",
        [](Canvas& c) { c.fill_rect(kMin + 4, 1, kMax, 1); }, "....\n###.\n....\n"},
       {"frame ending at -1", [](Canvas& c) { c.draw_rect(kMin, kMin, kMax, kMax); }, nothing},
