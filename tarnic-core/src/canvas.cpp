@@ -98,12 +98,16 @@ void Canvas::draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 void Canvas::draw_text(std::int32_t, std::int32_t, std::string_view) noexcept {}
 
 // A text too wide for 32 bits measures INT32_MAX: wrapping would make it narrow or negative.
-std::int32_t Canvas::text_width(std::string_view text) const noexcept {
-  const std::int64_t advance = font_ ? std::int64_t{font_->advance} : kDefaultAdvance;
+std::int32_t advance_width(std::string_view text, const std::optional<Font>& font) noexcept {
+  const std::int64_t advance = font ? std::int64_t{font->advance} : kDefaultAdvance;
   const std::int64_t characters = count_characters(text);
   constexpr std::int32_t kWidest = std::numeric_limits<std::int32_t>::max();
   if (advance != 0 && characters > kWidest / advance) return kWidest;
   return static_cast<std::int32_t>(characters * advance);
+}
+
+std::int32_t Canvas::text_width(std::string_view text) const noexcept {
+  return advance_width(text, font_);
 }
 
 // The block is clipped to the canvas first; each of its rows is then one contiguous copy, cut short

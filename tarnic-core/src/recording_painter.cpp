@@ -33,16 +33,6 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-// Temporary: the canvas module provides this once it lands; remove this definition then.
-std::int64_t count_characters(std::string_view text) noexcept {
-  std::int64_t count = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80 || byte > 0xBF) ++count;
-  }
-  return count;
-}
-
 std::string RecordingPainter::text() const {
   std::string out;
   for (const std::string& line : calls_) {
@@ -99,10 +89,7 @@ void RecordingPainter::draw_text(std::int32_t x, std::int32_t y, std::string_vie
 }
 
 std::int32_t RecordingPainter::text_width(std::string_view text) const noexcept {
-  // Held in 32 bits: the product wraps on absurdly long texts.
-  const std::uint32_t advance = font_ ? font_->advance : 8U;
-  const auto characters = static_cast<std::uint32_t>(count_characters(text));
-  return static_cast<std::int32_t>(characters * advance);
+  return advance_width(text, font_);
 }
 
 void RecordingPainter::draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,

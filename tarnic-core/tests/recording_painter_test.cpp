@@ -82,6 +82,8 @@ TEST(RecordingPainterTest, TextWidthCountsCharactersTimesTheAdvance) {
   painter.set_font(Font{0, 0, 7});
   EXPECT_EQ(painter.font(), (Font{0, 0, 7}));
   EXPECT_EQ(painter.text_width("h\xC3\xA9llo"), 35);
+  painter.set_font(Font{0, 0, 0xFFFFFFFF});
+  EXPECT_EQ(painter.text_width("ab"), INT32_MAX) << "saturates like the canvas";
 }
 
 TEST(RecordingPainterTest, TextJoinsLinesEachFollowedByANewlineAndClearForgetsThem) {

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "tarnic/widget.hpp"
+
 namespace tarnic::detail {
 
 /// A 32-bit coordinate whose +, -, * and / wrap as two's complement instead of overflowing.
@@ -53,6 +55,16 @@ class Wrap32 {
 
   std::int32_t v_ = 0;
 };
+
+/// A widget's rectangle as wrapping coordinates: `const auto [x, y, w, h] = box(common);`.
+struct Box {
+  Wrap32 x;
+  Wrap32 y;
+  Wrap32 w;
+  Wrap32 h;
+};
+
+inline Box box(const WidgetCore& core) noexcept { return {core.x, core.y, core.w, core.h}; }
 
 /// |v| with the same wrap: |INT32_MIN| stays INT32_MIN.
 constexpr Wrap32 abs(Wrap32 v) noexcept { return v < 0 ? -v : v; }

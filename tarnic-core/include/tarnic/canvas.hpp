@@ -83,6 +83,10 @@ class Painter {
 /// Number of characters (bytes that are not UTF-8 continuation bytes) in `text`.
 std::int64_t count_characters(std::string_view text) noexcept;
 
+/// Characters of `text` times the font's advance, or times 8 without a font, saturating at
+/// INT32_MAX: the width every painter of this library answers for a text.
+std::int32_t advance_width(std::string_view text, const std::optional<Font>& font) noexcept;
+
 /// A software frame buffer of `Rgb` pixels, row-major, whose size is fixed at construction.
 class Canvas final : public Painter {
  public:

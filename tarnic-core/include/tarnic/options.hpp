@@ -13,8 +13,9 @@ class Canvas;
 
 /// Encodes `rgb` (rows top to bottom, three bytes per pixel, nothing between rows) as an 8-bit RGB
 /// PNG with one IDAT of stored deflate blocks and writes it to `path` in one operation, creating
-/// missing parent directories first. Zero sizes and an `rgb` shorter than width * height * 3 are
-/// refused with an error text; bytes beyond that length are ignored.
+/// missing parent directories first. Zero sizes, an `rgb` shorter than width * height * 3, an
+/// image too large for one data chunk and a path holding a NUL byte are refused with an error text
+/// before anything is created; bytes beyond width * height * 3 are ignored.
 Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
                  std::span<const std::uint8_t> rgb);
 

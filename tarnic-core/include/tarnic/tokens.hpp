@@ -8,7 +8,8 @@
 
 namespace tarnic {
 
-/// A design-token colour: three signed channels, nominally 0 to 255. Distinct from the canvas `Rgb`.
+/// A design-token colour: three signed channels, nominally 0 to 255. Distinct from the canvas
+/// `Rgb`.
 struct ThemeColor {
   std::int32_t r = 0;
   std::int32_t g = 0;
@@ -125,6 +126,15 @@ void set_override_theme(std::optional<Theme> theme);
 void set_active_palette(const Palette* palette);
 
 namespace detail {
+/// The shades of a palette's surface colour: the theme's surface tokens and the backgrounds its
+/// readable colours are checked against.
+struct SurfaceShades {
+  ThemeColor hover;
+  ThemeColor pressed;
+  ThemeColor raised;
+  ThemeColor blend;
+};
+SurfaceShades surface_shades(const Palette& palette) noexcept;
 /// The channel rounding rule: nearest, halves away from zero, saturated to int32, NaN to 0.
 std::int32_t round_channel(float value) noexcept;
 /// Number of themes this thread has derived through `current_theme` (for cache checks).

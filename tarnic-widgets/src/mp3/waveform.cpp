@@ -1,1 +1,97 @@
-// placeholder
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "arith.hpp"
+#include "tarnic/mp3.hpp"
+
+namespace tarnic {
+namespace {
+
+using detail::Wrap32;
+
+constexpr std::size_t initial_sample_count = 256;
+constexpr Rgb caption_color = 0x94A3B8;
+constexpr Rgb unplayed_color = 0x33415E;
+constexpr Rgb playhead_color = 0xF8FAFC;
+
+/// A fast wobble over a slow swell: enough shape to show off the columns without any audio.
+std::vector<float> initial_samples() {
+  std::vector<float> samples(initial_sample_count);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = static_cast<double>(i);
+    samples[i] =
+        static_cast<float>(std::sin(1.7 * t) * 0.3 + (std::sin(0.31 * t) * 0.65) * std::sin(0.043 * t));
+  }
+  return samples;
+}
+
+/// Column height of sample column c of n: at least 1 pixel, also for an empty list.
+Wrap32 column_height(const std::vector<float>& samples, std::uint64_t c, std::uint64_t n,
+                     Wrap32 plot_height) {
+  if (samples.empty()) return 1;
+  // c < n keeps the index below the count even when the 64-bit product wraps.
+  const std::uint64_t index = c * samples.size() / n;
+  const double s = samples[index];
+  const Wrap32 a = detail::trunc(std::abs(s) * plot_height.get());
+  return a < 2 ? Wrap32(1) : a;
+}
+
+void paint_columns(Painter& painter, const Mp3Waveform& wave) {
+  const WidgetCore& core = wave.common;
+  if (core.w <= 16) return;
+  const Wrap32 columns = Wrap32(core.w) - 16;
+  const Wrap32 plot_height = Wrap32(core.h) - 32;
+  const Wrap32 mid = Wrap32(core.y) + 22 + plot_height / 2;
+  const Wrap32 left = Wrap32(core.x) + 8;
+  const auto n = static_cast<std::uint64_t>(columns.get());
+  for (std::int32_t c = 0; c < columns; ++c) {
+    const auto column = static_cast<std::uint64_t>(c);
+    const Wrap32 a = column_height(wave.samples, column, n, plot_height);
+    const bool played = wave.playhead >= static_cast<double>(c) / columns.get();
+    painter.set_color(played ? wave.accent : unplayed_color);
+    painter.fill_rect(left + c, mid - a / 2, 1, a);
+  }
+}
+
+/// The playhead a pointer at px selects: 0 at the left inner edge, 1 at the right one.
+double playhead_at(const WidgetCore& core, std::int32_t px) {
+  const double offset = Wrap32(px) - core.x - 8;
+  const double columns = detail::span(Wrap32(core.w) - 16);
+  return std::clamp(offset / columns, 0.0, 1.0);
+}
+
+}  // namespace
+
+Mp3Waveform::Mp3Waveform(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+    : common("Mp3Waveform", x, y, w, h), samples(initial_samples()) {}
+
+void Mp3Waveform::paint(Painter& painter, PaintContext& /*context*/) const {
+  if (!common.visible) return;
+  const Wrap32 x = common.x;
+  const Wrap32 y = common.y;
+  const Wrap32 playhead_x = x + 8 + detail::trunc(playhead * (Wrap32(common.w) - 16).get());
+
+  paint_panel(painter, common, accent);
+  draw_label(painter, x + 6, y + 14, "WAVEFORM", caption_color);
+  paint_columns(painter, *this);
+  fill_box(painter, playhead_x, y + 22, 2, Wrap32(common.h) - 32, playhead_color);
+}
+
+bool Mp3Waveform::on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) {
+  if (!handle_press(common, px, py, button)) return false;
+  playhead = playhead_at(common, px);
+  return true;
+}
+
+bool Mp3Waveform::on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) {
+  return handle_release(common, clicks, px, py, button);
+}
+
+bool Mp3Waveform::on_motion(std::int32_t px, std::int32_t /*py*/) {
+  if (common.pressed) playhead = playhead_at(common, px);
+  return common.pressed;
+}
+
+}  // namespace tarnic

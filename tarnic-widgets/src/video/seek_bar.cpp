@@ -1,1 +1,94 @@
-// placeholder
+#include <algorithm>
+
+#include "arith.hpp"
+#include "tarnic/video.hpp"
+
+namespace tarnic {
+namespace {
+
+using detail::span;
+using detail::trunc;
+using detail::Wrap32;
+
+constexpr Rgb caption_color = 0x94A3B8;
+constexpr Rgb track_color = 0x33415E;
+constexpr Rgb buffered_color = 0x8B949E;
+constexpr Rgb marker_color = 0xF8FAFC;
+constexpr Rgb elapsed_color = 0xF1F5F9;
+constexpr double key_step = 0.02;
+
+double clamp_fraction(double v) { return std::clamp(v, 0.0, 1.0); }
+
+/// The track runs from 10 px in to 10 px short of the right edge.
+double fraction_at(const WidgetCore& c, std::int32_t px) {
+  return (static_cast<double>(px) - c.x - 10) / span(Wrap32(c.w) - 20);
+}
+
+/// x of a point at `fraction` of the track length `track`.
+Wrap32 along(Wrap32 x, Wrap32 track, double fraction) {
+  return x + 10 + trunc(fraction * static_cast<double>(track));
+}
+
+/// Moves the play position, pulling the buffered end along so that it never lies before it.
+void seek(VidSeekBar& bar, double fraction) {
+  bar.position = clamp_fraction(fraction);
+  bar.buffered = std::min(std::max(bar.buffered, bar.position), 1.0);
+}
+
+}  // namespace
+
+VidSeekBar::VidSeekBar(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+    : common("VidSeekBar", x, y, w, h) {}
+
+void VidSeekBar::paint(Painter& painter, PaintContext& /*context*/) const {
+  if (!common.visible) return;
+  const Wrap32 x = common.x;
+  const Wrap32 y = common.y;
+  const Wrap32 w = common.w;
+  const Wrap32 h = common.h;
+  const Wrap32 track = w - 20;
+  const Wrap32 top = y + h / 2 + 5;
+  const Wrap32 played = trunc(position * static_cast<double>(track));
+  const Wrap32 loaded = trunc(buffered * static_cast<double>(track));
+  paint_panel(painter, common, accent);
+  draw_label(painter, x + 6, y + 14, "SEEK", caption_color);
+  fill_box(painter, x + 10, top, track, 6, track_color);
+  fill_box(painter, x + 10, top, loaded, 6, buffered_color);
+  fill_box(painter, x + 10, top, played, 6, accent);
+  for (const double m : markers) {
+    fill_box(painter, along(x, track, clamp_fraction(m)), y + h / 2 - 1, 2, 18, marker_color);
+  }
+  fill_circle(painter, x + played + 10, y + h / 2 + 8, 9, accent);
+  draw_label(painter, x + 10, y + h - 8, "00:12:34", elapsed_color);
+  draw_label(painter, x + w - 62, y + h - 8, "00:48:10", caption_color);
+}
+
+bool VidSeekBar::on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) {
+  if (!handle_press(common, px, py, button)) return false;
+  seek(*this, fraction_at(common, px));
+  return true;
+}
+
+bool VidSeekBar::on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) {
+  return handle_release(common, clicks, px, py, button);
+}
+
+bool VidSeekBar::on_motion(std::int32_t px, std::int32_t /*py*/) {
+  if (common.pressed) seek(*this, fraction_at(common, px));
+  return common.pressed;
+}
+
+bool VidSeekBar::on_key(Key key) {
+  switch (key.tag) {
+    case KeyTag::Left:
+      seek(*this, position - key_step);
+      return true;
+    case KeyTag::Right:
+      seek(*this, position + key_step);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tarnic

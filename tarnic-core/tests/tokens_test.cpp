@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <latch>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "tarnic/tokens.hpp"
+
+namespace tarnic {
+namespace {
+
+Palette palette_of(std::array<ThemeColor, 10> leading, bool dark) {
+  Palette palette;
+  palette.dark = dark;
+  for (std::size_t i = 0; i < leading.size(); ++i) {
+    palette.colors[i] = leading[i];
+  }
+  for (std::int32_t i = 10; i < 18; ++i) {
+    palette.colors[static_cast<std::size_t>(i)] = {i * 10, i * 11, i * 12};
+  }
+  return palette;
+}
+
+// The slots hold palettes by reference and the cache knows them by address, so the palettes the
+// tests activate live as long as the program.
+const Palette dark_palette = palette_of({ThemeColor{17, 24, 39},
+                                         {226, 232, 240},
+                                         {31, 41, 55},
+                                         {56, 189, 248},
+                                         {51, 65, 85},
+                                         {71, 85, 105},
+                                         {100, 116, 139},
+                                         {248, 250, 252},
+                                         {60, 60, 60},
+                                         {17, 24, 39}},
+                                        true);
+const Palette dark_palette_copy = dark_palette;
+const Palette light_palette = palette_of({ThemeColor{248, 250, 252},
+                                          {100, 100, 100},
+                                          {226, 232, 240},
+                                          {37, 99, 235},
+                                          {30, 41, 59},
+                                          {203, 213, 225},
+                                          {120, 40, 200},
+                                          {180, 180, 180},
+                                          {15, 23, 42},
+                                          {250, 250, 250}},
+                                         false);
+
+TEST(DeriveThemeTest, SizeTokensScaleWithTheBaseSize) {
+  struct Case {
+    float requested;
+    float base_size;
+    std::array<std::int32_t, 6> radii;
+    std::array<std::int32_t, 8> sizes;
+    std::array<std::int32_t, 2> first_shadow;  // offset_y, blur
+    std::array<std::int32_t, 2> second_shadow;
+  };
+  constexpr std::array<std::int32_t, 6> radii_16{10, 14, 14, 8, 6, 0};
+  constexpr std::array<std::int32_t, 8> sizes_16{16, 12, 12, 12, 30, 17, 13, 11};
+  const Case cases[] = {
+      {16.0F, 16.0F, radii_16, sizes_16, {6, 14}, {2, 6}},
+      {20.0F, 20.0F, {13, 18, 18, 10, 7, 0}, {20, 15, 15, 15, 38, 21, 16, 14}, {8, 18}, {3, 8}},
+      {0.0F, 16.0F, radii_16, sizes_16, {6, 14}, {2, 6}},
+      {-1.0F, 16.0F, radii_16, sizes_16, {6, 14}, {2, 6}},
+      {std::numeric_limits<float>::quiet_NaN(), 16.0F, radii_16, sizes_16, {6, 14}, {2, 6}},
+  };
+  for (const Case& c : cases) {
+    const Theme theme = derive_theme(light_palette, c.requested);
+    EXPECT_EQ(theme.base_size, c.base_size) << "requested " << c.requested;
+    EXPECT_EQ(theme.radii, c.radii) << "requested " << c.requested;
+    EXPECT_EQ(theme.sizes, c.sizes) << "requested " << c.requested;
+    EXPECT_EQ(theme.extra_style.size, c.sizes[1]) << "requested " << c.requested;
+    const std::array<ShadowToken, 3>& shadows = theme.shadows;
+    EXPECT_EQ((std::array{shadows[0].offset_y, shadows[0].blur}), c.first_shadow);
+    EXPECT_EQ((std::array{shadows[1].offset_y, shadows[1].blur}), c.second_shadow);
+    EXPECT_EQ((std::array{shadows[2].offset_y, shadows[2].blur}), (std::array{0, 0}));
+    for (const ShadowToken& shadow : shadows) {
+      EXPECT_EQ(shadow.offset_x, 0);
+    }
+  }
+}
+
+TEST(DeriveThemeTest, ShadowsAreBlackOnDarkPalettesAndTintedOnLightOnes) {
+  struct Case {
+    const Palette* palette;
+    ThemeColor shade;
+    std::array<float, 3> opacities;
+  };
+  const Case cases[] = {
+      {&dark_palette, {0, 0, 0}, {0.45F, 0.35F, 0.0F}},
+      {&light_palette, {78, 26, 130}, {0.22F, 0.18F, 0.0F}},  // c6 darkened by 0.35
+  };
+  for (const Case& c : cases) {
+    const Theme theme = derive_theme(*c.palette, 16.0F);
+    for (std::size_t i = 0; i < theme.shadows.size(); ++i) {
+      EXPECT_EQ(theme.shadows[i].color, c.shade) << "dark " << c.palette->dark << ", shadow " << i;
+      EXPECT_EQ(theme.shadows[i].opacity, c.opacities[i]) << "dark " << c.palette->dark;
+    }
+  }
+}
+
+TEST(DeriveThemeTest, SurfacesShadeTheSurfaceColour) {
+  struct Case {
+    const char* name;
+    Palette palette;
+    std::array<ThemeColor, 4> hover_pressed_raised_blend;
+  };
+  const Case cases[] = {
+      {"dark palette",
+       dark_palette,
+       {ThemeColor{53, 62, 75}, {29, 39, 52}, {37, 44, 58}, {22, 30, 45}}},
+      // The raised mix is 5.5 and becomes 6 before lightening; lightening 5.5 would give 49.
+      {"near-black light palette",
+       palette_of({ThemeColor{0, 0, 0}, {}, {10, 10, 10}, {}, {}, {}, {}, {}, {}, {}}, false),
+       {ThemeColor{96, 96, 96}, {10, 10, 10}, {50, 50, 50}, {4, 4, 4}}},
+  };
+  for (const Case& c : cases) {
+    const Theme theme = derive_theme(c.palette, 16.0F);
+    EXPECT_EQ(theme.surface_hover, c.hover_pressed_raised_blend[0]) << c.name;
+    EXPECT_EQ(theme.surface_pressed, c.hover_pressed_raised_blend[1]) << c.name;
+    EXPECT_EQ(theme.surface_raised, c.hover_pressed_raised_blend[2]) << c.name;
+    EXPECT_EQ(theme.surface_blend, c.hover_pressed_raised_blend[3]) << c.name;
+  }
+}
+
+TEST(DeriveThemeTest, StylesCarryThePaletteColours) {
+  const Theme theme = derive_theme(dark_palette, 16.0F);
+  EXPECT_EQ(theme.colors, dark_palette.colors);
+  EXPECT_TRUE(theme.dark);
+  EXPECT_EQ(theme.radius_ratios, (std::array{0.65F, 0.9F, 0.5F, 0.35F}));
+  EXPECT_EQ(theme.accent_hover, (ThemeColor{84, 198, 249}));
+  EXPECT_EQ(theme.accent_pressed, (ThemeColor{50, 170, 223}));
+  EXPECT_EQ(theme.line_style, (LineStyle{dark_palette.colors[14], {56, 189, 248}, 1}));
+  EXPECT_EQ(theme.frame_style, (FrameStyle{{58, 70, 89}, {80, 88, 99}, {56, 189, 248}, 2}));
+  EXPECT_EQ(theme.extra_style, (ExtraStyle{2.5F, 0.55F, 12, {52, 64, 82}}));
+  EXPECT_EQ(theme.readable_colors, derive_readable_colors(dark_palette));
+
+  const Theme light = derive_theme(light_palette, 16.0F);
+  EXPECT_FALSE(light.dark);
+  EXPECT_EQ(light.frame_style.fill, (ThemeColor{243, 246, 249}));
+  EXPECT_EQ(light.extra_style.opacity, 0.35F);
+}
+
+// Every test starts and ends with both slots empty, as a process does.
+class ActiveThemeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { clear_slots(); }
+  void TearDown() override { clear_slots(); }
+
+  static void clear_slots() {
+    set_override_theme(std::nullopt);
+    set_active_palette(nullptr);
+  }
+};
+
+TEST_F(ActiveThemeTest, EmptySlotsAnswerNoneAndDeriveNothing) {
+  const std::uint64_t before = detail::theme_derivations_on_this_thread();
+  EXPECT_EQ(current_theme(), std::nullopt);
+  EXPECT_EQ(current_theme(), std::nullopt);
+  EXPECT_EQ(current_palette(), nullptr);
+  EXPECT_EQ(detail::theme_derivations_on_this_thread(), before);
+}
+
+TEST_F(ActiveThemeTest, OverrideWinsOverThePalette) {
+  const Theme override_theme = derive_theme(light_palette, 20.0F);
+  set_active_palette(&dark_palette);
+  set_override_theme(override_theme);
+  EXPECT_EQ(current_theme(), override_theme);
+  EXPECT_EQ(current_palette(), &dark_palette);
+
+  set_override_theme(std::nullopt);
+  EXPECT_EQ(current_theme(), derive_theme(dark_palette, 16.0F));
+}
+
+TEST_F(ActiveThemeTest, SamePaletteIsDerivedOncePerThread) {
+  set_active_palette(&light_palette);
+  ASSERT_TRUE(current_theme().has_value());  // the cache now holds some other palette
+
+  set_active_palette(&dark_palette);
+  const std::uint64_t before = detail::theme_derivations_on_this_thread();
+  const std::optional<Theme> first = current_theme();
+  const std::optional<Theme> second = current_theme();
+  EXPECT_EQ(detail::theme_derivations_on_this_thread(), before + 1);
+  EXPECT_EQ(first, derive_theme(dark_palette, 16.0F));
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(ActiveThemeTest, CacheKnowsPalettesByIdentityNotContent) {
+  set_active_palette(&dark_palette);
+  const std::optional<Theme> original = current_theme();
+
+  set_active_palette(&dark_palette_copy);
+  const std::uint64_t before = detail::theme_derivations_on_this_thread();
+  EXPECT_EQ(current_theme(), original);
+  EXPECT_EQ(detail::theme_derivations_on_this_thread(), before + 1);
+}
+
+TEST_F(ActiveThemeTest, ReadersSeeNoneOrACompleteThemeWhileSlotsChange) {
+  const Theme override_theme = derive_theme(light_palette, 20.0F);
+  const Theme palette_theme = derive_theme(dark_palette, 16.0F);
+  constexpr int reader_count = 4;
+  constexpr int rounds = 2000;
+
+  std::latch start(reader_count + 1);
+  std::atomic<bool> writer_done{false};
+  std::atomic<int> torn{0};
+  std::atomic<int> repeated_derivations{0};
+  std::atomic<int> themes_seen{0};
+
+  const auto read_until_writer_done = [&] {
+    start.arrive_and_wait();
+    bool last_pass = false;
+    while (!last_pass) {
+      last_pass = writer_done.load();
+      const std::optional<Theme> theme = current_theme();
+      if (theme) {
+        themes_seen.fetch_add(1);
+        if (*theme != override_theme && *theme != palette_theme) {
+          torn.fetch_add(1);
+        }
+      }
+    }
+    if (detail::theme_derivations_on_this_thread() > 1) {
+      repeated_derivations.fetch_add(1);
+    }
+  };
+
+  std::vector<std::thread> readers;
+  for (int i = 0; i < reader_count; ++i) {
+    readers.emplace_back(read_until_writer_done);
+  }
+  start.arrive_and_wait();
+  for (int round = 0; round < rounds; ++round) {
+    set_active_palette(&dark_palette);
+    set_override_theme(override_theme);
+    set_override_theme(std::nullopt);
+    set_active_palette(nullptr);
+  }
+  set_active_palette(&dark_palette);
+  writer_done.store(true);
+  for (std::thread& reader : readers) {
+    reader.join();
+  }
+
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(repeated_derivations.load(), 0);
+  // The palette stays active for each reader's last pass.
+  EXPECT_GE(themes_seen.load(), reader_count);
+}
+
+}  // namespace
+}  // namespace tarnic

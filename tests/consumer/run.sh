@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs tarnic from a build tree into a temporary prefix, then builds and runs the consumer
+# against it twice: through find_package and through pkg-config. Usage: run.sh BUILD_DIR
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+cmake -S "$here" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/cmake" >/dev/null
+(cd "$work" && "$work/cmake/consumer" find-package.png)
+python3 "$here/check_png.py" "$work/find-package.png"
+
+pc_dir="$(dirname "$(find "$work/prefix" -name tarnic.pc)")"
+# shellcheck disable=SC2046
+c++ "$here/consumer.cpp" -o "$work/consumer-pc" $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tarnic)
+(cd "$work" && "$work/consumer-pc" pkg-config.png)
+python3 "$here/check_png.py" "$work/pkg-config.png"
