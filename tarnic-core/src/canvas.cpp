@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "huge_pages.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic {
@@ -27,11 +28,13 @@ std::int64_t count_characters(std::string_view text) noexcept {
 }
 
 Canvas::Canvas(std::int32_t width, std::int32_t height)
-    : pixels_(static_cast<std::size_t>(at_least_one(width)) *
-                  static_cast<std::size_t>(at_least_one(height)),
-              kFreshPixel),
-      width_(at_least_one(width)),
-      height_(at_least_one(height)) {}
+    : width_(at_least_one(width)), height_(at_least_one(height)) {
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  // Reserved first, so that huge pages can back the frame from its first touch.
+  pixels_.reserve(count);
+  detail::prefer_huge_pages(pixels_.data(), count * sizeof(Rgb));
+  pixels_.assign(count, kFreshPixel);
+}
 
 void Canvas::clear(Rgb color) noexcept { std::fill(pixels_.begin(), pixels_.end(), color); }
 

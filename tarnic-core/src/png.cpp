@@ -1,3 +1,7 @@
+// The screenshot writer. The file is laid out in one buffer of its final size: the raw image data
+// goes straight into its stored deflate blocks, and each block is summed for the Adler-32 and the
+// IDAT CRC as soon as it is complete, while it is still in cache. One write saves the buffer.
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -13,46 +18,36 @@
 #include <system_error>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TARNIC_PNG_X86 1
+#else
+#define TARNIC_PNG_X86 0
+#endif
+
+#include "checksum.hpp"
+#include "huge_pages.hpp"
+#include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
 
 namespace tarnic {
-
-namespace detail {
-
-std::uint32_t crc32(std::span<const std::uint8_t> bytes) noexcept {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const std::uint8_t byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t adler32(std::span<const std::uint8_t> bytes) noexcept {
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (const std::uint8_t byte : bytes) {
-    a = (a + byte) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  return b * 65536u + a;
-}
-
-}  // namespace detail
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+// Bit depth 8, colour type 2 (RGB), deflate, adaptive filtering, no interlace.
+constexpr std::array<std::uint8_t, 5> kImageFormat = {8, 2, 0, 0, 0};
+// Deflate with a 32 KiB window at the fastest level, no dictionary.
+constexpr std::array<std::uint8_t, 2> kZlibHeader = {0x78, 0x01};
 // A stored deflate block carries at most this many bytes: its LEN field is 16 bits.
 constexpr std::uint64_t kMaxStoredBlock = 65535;
+constexpr std::uint64_t kStoredBlockHeader = 5;
 // Readers refuse chunks whose length does not fit in 31 bits.
 constexpr std::uint64_t kMaxChunkLength = 0x7FFFFFFF;
-// Signature, IHDR chunk, IDAT framing and the empty IEND chunk.
-constexpr std::size_t kFileOverhead = 8 + 25 + 12 + 12;
+constexpr std::size_t kImageHeaderChunk = 12 + 13;
+// Length and type before a chunk's data, CRC after it.
+constexpr std::size_t kChunkFraming = 12;
 
 std::string describe_os_error(const std::error_code& error) {
   return error.message() + " (os error " + std::to_string(error.value()) + ")";
@@ -66,38 +61,68 @@ std::string size_text(std::uint32_t width, std::uint32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-void append_be32(Bytes& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value >> 24));
-  out.push_back(static_cast<std::uint8_t>(value >> 16));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-  out.push_back(static_cast<std::uint8_t>(value));
+std::uint8_t* put_be32(std::uint8_t* out, std::uint32_t value) noexcept {
+  out[0] = static_cast<std::uint8_t>(value >> 24);
+  out[1] = static_cast<std::uint8_t>(value >> 16);
+  out[2] = static_cast<std::uint8_t>(value >> 8);
+  out[3] = static_cast<std::uint8_t>(value);
+  return out + 4;
 }
 
-void append_le16(Bytes& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
+std::uint8_t* put_le16(std::uint8_t* out, std::uint16_t value) noexcept {
+  out[0] = static_cast<std::uint8_t>(value);
+  out[1] = static_cast<std::uint8_t>(value >> 8);
+  return out + 2;
 }
 
-std::uint64_t stored_block_count(std::uint64_t raw_size) {
-  return (raw_size + kMaxStoredBlock - 1) / kMaxStoredBlock;
+template <std::size_t N>
+std::uint8_t* put(std::uint8_t* out, const std::array<std::uint8_t, N>& bytes) noexcept {
+  return std::copy(bytes.begin(), bytes.end(), out);
 }
 
-// Two header bytes, five bytes framing each block, the raw data and the Adler-32.
-std::uint64_t zlib_size(std::uint64_t raw_size) {
-  return 2 + 5 * stored_block_count(raw_size) + raw_size + 4;
+std::uint8_t* put(std::uint8_t* out, std::string_view type) noexcept {
+  return std::copy(type.begin(), type.end(), out);
 }
 
-// Refuses what would give a broken file or read past `rgb`; answers success otherwise.
-Status check_image(std::uint32_t width, std::uint32_t height, std::size_t rgb_size) {
+// Sizes of the parts of the file for one image.
+struct Layout {
+  std::uint64_t row_size;
+  std::uint64_t raw_size;
+  std::uint64_t zlib_size;
+  std::uint64_t file_size;
+};
+
+// Every row is a filter-type byte and the pixels; the zlib stream is two header bytes, five bytes
+// framing each block, the raw data and the Adler-32.
+Layout layout_of(std::uint32_t width, std::uint32_t height) {
+  const std::uint64_t row_size = 1 + 3 * std::uint64_t{width};
+  const std::uint64_t raw_size = row_size * height;
+  const std::uint64_t blocks = (raw_size + kMaxStoredBlock - 1) / kMaxStoredBlock;
+  const std::uint64_t zlib_size = kZlibHeader.size() + kStoredBlockHeader * blocks + raw_size + 4;
+  const std::uint64_t file_size =
+      kSignature.size() + kImageHeaderChunk + kChunkFraming + zlib_size + kChunkFraming;
+  return {row_size, raw_size, zlib_size, file_size};
+}
+
+// Refuses what would give a broken file; answers success otherwise.
+Status check_size(std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) {
     return Status::failure("cannot encode screenshot: image size " + size_text(width, height) +
                            " has no pixels");
   }
   // Dividing first keeps the row count times the row size from overflowing.
   const std::uint64_t row_size = 1 + 3 * std::uint64_t{width};
-  if (row_size > kMaxChunkLength / height || zlib_size(row_size * height) > kMaxChunkLength) {
+  if (row_size > kMaxChunkLength / height || layout_of(width, height).zlib_size > kMaxChunkLength) {
     return Status::failure("cannot encode screenshot: image size " + size_text(width, height) +
                            " is too large for one PNG data chunk");
+  }
+  return {};
+}
+
+// Also refuses an `rgb` too short for the image, which would be read past its end.
+Status check_image(std::uint32_t width, std::uint32_t height, std::size_t rgb_size) {
+  if (Status size = check_size(width, height); !size.ok()) {
+    return size;
   }
   const std::uint64_t needed = 3 * std::uint64_t{width} * height;
   if (rgb_size < needed) {
@@ -108,62 +133,173 @@ Status check_image(std::uint32_t width, std::uint32_t height, std::size_t rgb_si
   return {};
 }
 
-void write_chunk(Bytes& out, std::string_view type, std::span<const std::uint8_t> data) {
-  append_be32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t checked_from = out.size();
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), data.begin(), data.end());
-  append_be32(out, detail::crc32(std::span(out).subspan(checked_from)));
+std::uint8_t* put_chunk(std::uint8_t* out, std::string_view type,
+                        std::span<const std::uint8_t> data) noexcept {
+  std::uint8_t* const checked = put_be32(out, static_cast<std::uint32_t>(data.size()));
+  out = std::copy(data.begin(), data.end(), put(checked, type));
+  return put_be32(out, detail::crc32({checked, out}));
 }
 
-Bytes image_header(std::uint32_t width, std::uint32_t height) {
-  Bytes header;
-  append_be32(header, width);
-  append_be32(header, height);
-  // Bit depth 8, colour type 2 (RGB), deflate, adaptive filtering, no interlace.
-  header.insert(header.end(), {8, 2, 0, 0, 0});
-  return header;
+std::uint8_t* put_image_header(std::uint8_t* out, std::uint32_t width, std::uint32_t height) {
+  std::array<std::uint8_t, 13> data{};
+  put(put_be32(put_be32(data.data(), width), height), kImageFormat);
+  return put_chunk(out, "IHDR", data);
 }
 
-// Every row is prefixed with filter type 0 (none).
-Bytes raw_image_data(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgb) {
+// Writes the IDAT chunk in place: the raw image data goes into stored blocks as it arrives, and
+// a block is summed as soon as its last byte is in.
+class ImageData {
+ public:
+  // `chunk` is where the chunk starts; the chunk holds a zlib stream over `raw_size` bytes.
+  ImageData(std::uint8_t* chunk, const Layout& layout) noexcept
+      : unsummed_(put_be32(chunk, static_cast<std::uint32_t>(layout.zlib_size))),
+        raw_left_(layout.raw_size) {
+    next_ = put(put(unsummed_, "IDAT"), kZlibHeader);
+    begin_block();
+  }
+
+  // Room for the next `size` raw bytes when they all fall in the current block, else null.
+  [[nodiscard]] std::uint8_t* window(std::size_t size) const noexcept {
+    return size <= block_left_ ? next_ : nullptr;
+  }
+
+  // Takes the `size` bytes written into the last window.
+  void advance(std::size_t size) noexcept {
+    next_ += size;
+    block_left_ -= size;
+    if (block_left_ == 0) end_block();
+  }
+
+  void append(std::span<const std::uint8_t> bytes) noexcept {
+    while (!bytes.empty()) {
+      const std::size_t piece = std::min(bytes.size(), block_left_);
+      std::memcpy(next_, bytes.data(), piece);
+      advance(piece);
+      bytes = bytes.subspan(piece);
+    }
+  }
+
+  // After the last raw byte: the Adler-32 and the CRC close the chunk.
+  std::uint8_t* finish() noexcept {
+    std::uint8_t* const end = put_be32(next_, adler_);
+    return put_be32(end, detail::crc32_update(crc_, {unsummed_, end}));
+  }
+
+ private:
+  void begin_block() noexcept {
+    block_left_ = static_cast<std::size_t>(std::min(raw_left_, kMaxStoredBlock));
+    raw_left_ -= block_left_;
+    const auto length = static_cast<std::uint16_t>(block_left_);
+    *next_ = raw_left_ == 0 ? 1 : 0;  // BFINAL on the last block, type 00 (stored)
+    next_ = put_le16(put_le16(next_ + 1, length), static_cast<std::uint16_t>(~length));
+    block_ = next_;
+  }
+
+  void end_block() noexcept {
+    adler_ = detail::adler32_update(adler_, {block_, next_});
+    crc_ = detail::crc32_update(crc_, {unsummed_, next_});
+    unsummed_ = next_;
+    if (raw_left_ != 0) begin_block();
+  }
+
+  std::uint8_t* unsummed_;  // first byte of the chunk the CRC has not covered
+  std::uint8_t* next_;      // where the next raw byte goes
+  std::uint8_t* block_ = nullptr;  // first raw byte of the current block
+  std::size_t block_left_ = 0;
+  std::uint64_t raw_left_;  // raw bytes for the blocks after the current one
+  std::uint32_t crc_ = 0;
+  std::uint32_t adler_ = 1;
+};
+
+// `fill_row(row, out)` writes the 3 x width pixel bytes of a row. A row that fits in its stored
+// block is written there directly; one that a block boundary cuts goes through a row buffer.
+template <class FillRow>
+Bytes encode(std::uint32_t width, std::uint32_t height, FillRow fill_row) {
+  const Layout layout = layout_of(width, height);
+  const auto file_size = static_cast<std::size_t>(layout.file_size);
+  Bytes file;
+  file.reserve(file_size);
+  detail::prefer_huge_pages(file.data(), file_size);
+  file.resize(file_size);
+  std::uint8_t* out = put_image_header(put(file.data(), kSignature), width, height);
+  ImageData data(out, layout);
+  const auto row_size = static_cast<std::size_t>(layout.row_size);
+  Bytes cut_row;
+  for (std::uint32_t row = 0; row < height; ++row) {
+    if (std::uint8_t* direct = data.window(row_size)) {
+      direct[0] = 0;  // filter type: none
+      fill_row(row, direct + 1);
+      data.advance(row_size);
+    } else {
+      cut_row.resize(row_size);
+      fill_row(row, cut_row.data() + 1);
+      data.append(cut_row);
+    }
+  }
+  put_chunk(data.finish(), "IEND", {});
+  return file;
+}
+
+Bytes encode_rgb(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgb) {
   const std::size_t row_bytes = 3 * std::size_t{width};
-  Bytes raw;
-  raw.reserve((1 + row_bytes) * height);
-  for (std::size_t row = 0; row < height; ++row) {
-    raw.push_back(0);
-    const auto pixels = rgb.subspan(row * row_bytes, row_bytes);
-    raw.insert(raw.end(), pixels.begin(), pixels.end());
-  }
-  return raw;
+  return encode(width, height, [=](std::uint32_t row, std::uint8_t* out) {
+    std::memcpy(out, rgb + row * row_bytes, row_bytes);
+  });
 }
 
-Bytes zlib_stream(std::span<const std::uint8_t> raw) {
-  Bytes stream;
-  stream.reserve(zlib_size(raw.size()));
-  stream.insert(stream.end(), {0x78, 0x01});
-  for (std::size_t offset = 0; offset < raw.size(); offset += kMaxStoredBlock) {
-    const std::size_t length = std::min<std::size_t>(kMaxStoredBlock, raw.size() - offset);
-    const bool final_block = offset + length == raw.size();
-    stream.push_back(final_block ? 1 : 0);
-    append_le16(stream, static_cast<std::uint16_t>(length));
-    append_le16(stream, static_cast<std::uint16_t>(~length));
-    const auto piece = raw.subspan(offset, length);
-    stream.insert(stream.end(), piece.begin(), piece.end());
+// Bits 16-23, 8-15 and 0-7 of each pixel, in that order.
+void pixels_to_rgb_portable(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept {
+  for (std::size_t i = 0; i < count; ++i, out += 3) {
+    const Rgb pixel = pixels[i];
+    out[0] = static_cast<std::uint8_t>(pixel >> 16);
+    out[1] = static_cast<std::uint8_t>(pixel >> 8);
+    out[2] = static_cast<std::uint8_t>(pixel);
   }
-  append_be32(stream, detail::adler32(raw));
-  return stream;
 }
 
-Bytes encode_png(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgb) {
-  const Bytes stream = zlib_stream(raw_image_data(width, height, rgb));
-  Bytes out;
-  out.reserve(kFileOverhead + stream.size());
-  out.insert(out.end(), kSignature.begin(), kSignature.end());
-  write_chunk(out, "IHDR", image_header(width, height));
-  write_chunk(out, "IDAT", stream);
-  write_chunk(out, "IEND", {});
-  return out;
+#if TARNIC_PNG_X86
+
+// One byte shuffle turns four little-endian pixels into their twelve RGB bytes. Each 16-byte
+// store runs 4 bytes past them, which the next store overwrites; the loop stops while the
+// remaining pixels still own more than 16 bytes of `out`.
+__attribute__((target("ssse3"))) void pixels_to_rgb_ssse3(const Rgb* pixels, std::size_t count,
+                                                          std::uint8_t* out) noexcept {
+  const __m128i rgb_order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  std::size_t i = 0;
+  for (; i + 6 <= count; i += 4, out += 12) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(four, rgb_order));
+  }
+  pixels_to_rgb_portable(pixels + i, count - i, out);
+}
+
+bool has_ssse3() noexcept {
+  static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+  return supported;
+}
+
+#endif  // TARNIC_PNG_X86
+
+void pixels_to_rgb(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept {
+#if TARNIC_PNG_X86
+  if (has_ssse3()) return pixels_to_rgb_ssse3(pixels, count, out);
+#endif
+  pixels_to_rgb_portable(pixels, count, out);
+}
+
+Bytes encode_canvas(const Canvas& canvas) {
+  const auto width = static_cast<std::size_t>(canvas.width());
+  const Rgb* pixels = canvas.pixels().data();
+  return encode(static_cast<std::uint32_t>(canvas.width()),
+                static_cast<std::uint32_t>(canvas.height()),
+                [=](std::uint32_t row, std::uint8_t* out) {
+                  pixels_to_rgb(pixels + row * width, width, out);
+                });
+}
+
+Status check_canvas(const Canvas& canvas) {
+  return check_size(static_cast<std::uint32_t>(canvas.width()),
+                    static_cast<std::uint32_t>(canvas.height()));
 }
 
 Status create_parent(const std::filesystem::path& path) {
@@ -201,25 +337,51 @@ int write_whole_file(const std::string& path, std::span<const std::uint8_t> byte
   return failure;
 }
 
-}  // namespace
-
-Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
-                 std::span<const std::uint8_t> rgb) {
+// `encode()` builds the file once the image is known to be valid.
+template <class Encode>
+Status save(std::string_view path, const Status& checked, Encode encode_file) {
   const std::string target(path);
   // The system calls take a terminated name: an embedded NUL would silently pick another file.
   if (target.find('\0') != std::string::npos) {
     return Status::failure("cannot write screenshot " + target + ": the path contains a NUL byte");
   }
-  if (Status checked = check_image(width, height, rgb.size()); !checked.ok()) {
+  if (!checked.ok()) {
     return checked;
   }
   if (Status parent = create_parent(target); !parent.ok()) {
     return parent;
   }
-  if (const int failure = write_whole_file(target, encode_png(width, height, rgb)); failure != 0) {
+  if (const int failure = write_whole_file(target, encode_file()); failure != 0) {
     return Status::failure("cannot write screenshot " + target + ": " + describe_errno(failure));
   }
   return {};
+}
+
+}  // namespace
+
+namespace detail {
+
+std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height,
+                                     std::span<const std::uint8_t> rgb) {
+  if (!check_image(width, height, rgb.size()).ok()) return {};
+  return encode_rgb(width, height, rgb.data());
+}
+
+std::vector<std::uint8_t> encode_png(const Canvas& canvas) {
+  if (!check_canvas(canvas).ok()) return {};
+  return encode_canvas(canvas);
+}
+
+}  // namespace detail
+
+Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
+                 std::span<const std::uint8_t> rgb) {
+  return save(path, check_image(width, height, rgb.size()),
+              [&] { return encode_rgb(width, height, rgb.data()); });
+}
+
+Status write_png(std::string_view path, const Canvas& canvas) {
+  return save(path, check_canvas(canvas), [&] { return encode_canvas(canvas); });
 }
 
 }  // namespace tarnic

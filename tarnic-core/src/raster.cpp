@@ -2,6 +2,7 @@
 // by angle stepping, and integer lines stamped with a run of `line_width` pixels.
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -33,10 +34,71 @@ class Sector {
     return angle >= start_ || angle < end_ - 360;
   }
 
+  /// Whether every angle lies in the sector.
+  [[nodiscard]] bool whole() const noexcept { return whole_; }
+
  private:
   bool whole_;
   double start_;
   double end_;
+};
+
+/// The pixel-centre test of one row of an ellipse. Every step of dx^2 + dy^2 rounds monotonically,
+/// so the test fails more the farther a column lies from the centre column, in floating point as in
+/// exact arithmetic: the columns inside form one run around the centre column. Its ends are found
+/// by galloping from a guess, the ends of the row before, then bisecting, so a row costs a few
+/// tests near its guess and never more than twice the bits of the box width.
+struct EllipseRow {
+  double cx;
+  double rx;
+  double dy;
+
+  [[nodiscard]] double dx(std::int64_t c) const noexcept {
+    return (static_cast<double>(c) + 0.5 - cx) / rx;
+  }
+  [[nodiscard]] bool inside(std::int64_t c) const noexcept {
+    const double d = dx(c);
+    return d * d + dy * dy <= 1;
+  }
+  /// The run's end on the side of column `edge`, a column of the box; `centre` is the box's
+  /// middle column, which must be inside.
+  [[nodiscard]] std::int64_t run_end(std::int64_t edge, std::int64_t centre,
+                                     std::int64_t guess) const noexcept {
+    // Columns as distances from the edge towards the centre; the test holds from some distance on.
+    const std::int64_t towards = centre >= edge ? 1 : -1;
+    const std::int64_t span = (centre - edge) * towards;
+    const auto holds = [&](std::int64_t distance) { return inside(edge + towards * distance); };
+    std::int64_t fails = -1;  // the search keeps fails < answer <= holds_at
+    std::int64_t holds_at = std::clamp<std::int64_t>((guess - edge) * towards, 0, span);
+    std::int64_t step = 1;
+    if (holds(holds_at)) {
+      while (holds_at > 0) {
+        const std::int64_t probe = std::max<std::int64_t>(holds_at - step, 0);
+        if (!holds(probe)) {
+          fails = probe;
+          break;
+        }
+        holds_at = probe;
+        step *= 2;
+      }
+    } else {
+      fails = holds_at;
+      holds_at = span;
+      for (std::int64_t probe = fails + step; probe < span; probe = fails + step) {
+        if (holds(probe)) {
+          holds_at = probe;
+          break;
+        }
+        fails = probe;
+        step *= 2;
+      }
+    }
+    while (holds_at - fails > 1) {
+      const std::int64_t middle = fails + (holds_at - fails) / 2;
+      (holds(middle) ? holds_at : fails) = middle;
+    }
+    return edge + towards * holds_at;
+  }
 };
 
 /// The nearest integer, halves away from zero, limited to the 32-bit range; NaN gives 0.
@@ -51,6 +113,114 @@ std::int32_t nearest(double value) noexcept {
   }
   return static_cast<std::int32_t>(rounded);
 }
+
+/// The points of an arc outline: point i of 0..N lies at the angle t = (i / N x sweep + S) x
+/// pi / 180, on the pixel (nearest(cx + cos t x rx), nearest(cy - sin t x ry)).
+///
+/// Sine and cosine come from the math library only at the first point of each run of kRun points;
+/// the points after it turn that (cos, sin) pair on by the step angle. A turned pair stays far
+/// closer to the library's values than the tolerance, so a point's pixel is the library's unless a
+/// turned coordinate lies within the tolerance of a rounding half; only such a point, and every
+/// point of an arc too large or too far out for the bound, is computed with the library.
+class ArcPoints {
+ public:
+  static constexpr std::int64_t kRun = 32;
+
+  ArcPoints(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+            std::int32_t angle2) noexcept
+      : cx_(x + w / 2.0),
+        cy_(y + h / 2.0),
+        rx_(w / 2.0),
+        ry_(h / 2.0),
+        start_(angle1 / 64.0),
+        sweep_(angle2 / 64.0),
+        steps_(2 * static_cast<std::int64_t>(std::max(sweep_, 1.0)) + 8) {
+    const double step = sweep_ / static_cast<double>(steps_) * kRadiansPerDegree;
+    step_cos_ = std::cos(step);
+    step_sin_ = std::sin(step);
+    // With ample room: the library's own error, the rounding of every turn and of every angle the
+    // literal rule computes.
+    const double largest_angle = (std::abs(start_) + std::abs(sweep_)) * kRadiansPerDegree;
+    const double pair_error =
+        0x1p-52 + kRun * 0x1p-50 + 0x1p-48 * (largest_angle + kRun * std::abs(step));
+    tolerance_x_ = tolerance(cx_, rx_, pair_error);
+    tolerance_y_ = tolerance(cy_, ry_, pair_error);
+    // Turning also needs doubles rounded as doubles, not held in wider registers.
+    turning_ = FLT_EVAL_METHOD == 0 && tolerance_x_ < kLargestTolerance &&
+               tolerance_y_ < kLargestTolerance;
+  }
+
+  /// N: the points are numbered 0 to N.
+  [[nodiscard]] std::int64_t steps() const noexcept { return steps_; }
+
+  /// Hands the pixels of points first .. first + kRun - 1 (at most N) to `stamp`, in order.
+  template <class Stamp>
+  void stamp_run(std::int64_t first, Stamp stamp) const noexcept {
+    const std::int64_t last = std::min(first + kRun - 1, steps_);
+    const double t = angle(first);
+    double c = std::cos(t);
+    double s = std::sin(t);
+    stamp(nearest(cx_ + c * rx_), nearest(cy_ - s * ry_));
+    for (std::int64_t i = first + 1; i <= last; ++i) {
+      const double turned_cos = c * step_cos_ - s * step_sin_;
+      s = s * step_cos_ + c * step_sin_;
+      c = turned_cos;
+      std::int32_t px = 0;
+      std::int32_t py = 0;
+      if (turning_ && clear_rounding(cx_ + c * rx_, tolerance_x_, px) &&
+          clear_rounding(cy_ - s * ry_, tolerance_y_, py)) {
+        stamp(px, py);
+      } else {
+        const double exact = angle(i);
+        stamp(nearest(cx_ + std::cos(exact) * rx_), nearest(cy_ - std::sin(exact) * ry_));
+      }
+    }
+  }
+
+ private:
+  // Beyond this the bound is not worth the checks; below 2^30 the rounding needs no saturation.
+  static constexpr double kLargestTolerance = 0.01;
+  static constexpr double kPlainRounding = 0x1p30;
+
+  // How far a coordinate from a turned pair may lie from the library's: the pair's error scaled by
+  // the radius, the rounding of the coordinate arithmetic, sixteen times over.
+  static double tolerance(double centre, double radius, double pair_error) noexcept {
+    const double error =
+        std::abs(radius) * pair_error + 0x1p-50 * (std::abs(centre) + std::abs(radius));
+    return 16 * error + 0x1p-40;
+  }
+
+  [[nodiscard]] double angle(std::int64_t i) const noexcept {
+    return (static_cast<double>(i) / static_cast<double>(steps_) * sweep_ + start_) *
+           kRadiansPerDegree;
+  }
+
+  // The nearest integer of a value farther than `tolerance` from every half, in `rounded`; false
+  // for a value near a half or too large. Adding and taking away 1.5 x 2^52 rounds to the nearest
+  // integer without the data-dependent branches of a floor, which points on a circle would
+  // mispredict half the time; it rounds ties to even, but a tie is never taken.
+  static bool clear_rounding(double value, double tolerance, std::int32_t& rounded) noexcept {
+    constexpr double kRoundingShift = 0x1.8p52;
+    if (!(std::abs(value) < kPlainRounding)) return false;
+    const double nearest = (value + kRoundingShift) - kRoundingShift;
+    if (!(std::abs(value - nearest) < 0.5 - tolerance)) return false;
+    rounded = static_cast<std::int32_t>(nearest);
+    return true;
+  }
+
+  double cx_;
+  double cy_;
+  double rx_;
+  double ry_;
+  double start_;
+  double sweep_;
+  std::int64_t steps_;
+  double step_cos_ = 0;
+  double step_sin_ = 0;
+  double tolerance_x_ = 0;
+  double tolerance_y_ = 0;
+  bool turning_ = false;
+};
 
 /// The first and last step j of 0..length at which start + sign * j lies in [0, limit); the range
 /// is empty when first > last.
@@ -94,31 +264,34 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
   const double ry = h / 2.0;
   const Sector sector(angle1, angle2);
   const std::int64_t last_row = std::min<std::int64_t>(std::int64_t{y} + h, height_) - 1;
-  const std::int64_t first_column = std::max<std::int64_t>(x, 0);
-  const std::int64_t last_column = std::min<std::int64_t>(std::int64_t{x} + w, width_) - 1;
+  const std::int64_t left = x;
+  const std::int64_t right = std::int64_t{x} + w - 1;
+  const std::int64_t centre = std::int64_t{x} + w / 2;  // the column nearest to cx
+  std::int64_t first = centre;
+  std::int64_t last = centre;
   for (std::int64_t r = std::max<std::int64_t>(y, 0); r <= last_row; ++r) {
     const double dy = (static_cast<double>(r) + 0.5 - cy) / ry;
-    for (std::int64_t c = first_column; c <= last_column; ++c) {
-      const double dx = (static_cast<double>(c) + 0.5 - cx) / rx;
-      if (dx * dx + dy * dy <= 1 && sector.contains(dx, dy)) set_pixel(c, r);
+    const EllipseRow row{cx, rx, dy};
+    if (!row.inside(centre)) continue;
+    first = row.run_end(left, centre, first);
+    last = row.run_end(right, centre, last);
+    const std::int64_t begin = std::max<std::int64_t>(first, 0);
+    const std::int64_t end = std::min<std::int64_t>(last, width_ - 1);
+    if (sector.whole()) {
+      fill_row_span(r, begin, end + 1);
+      continue;
+    }
+    for (std::int64_t c = begin; c <= end; ++c) {
+      if (sector.contains(row.dx(c), dy)) set_pixel(c, r);
     }
   }
 }
 
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                       std::int32_t angle1, std::int32_t angle2) noexcept {
-  const double cx = x + w / 2.0;
-  const double cy = y + h / 2.0;
-  const double rx = w / 2.0;
-  const double ry = h / 2.0;
-  const double start = angle1 / 64.0;
-  const double sweep = angle2 / 64.0;
-  const auto whole_degrees = static_cast<std::int64_t>(std::max(sweep, 1.0));
-  const std::int64_t steps = 2 * whole_degrees + 8;
-  for (std::int64_t i = 0; i <= steps; ++i) {
-    const double t =
-        (static_cast<double>(i) / static_cast<double>(steps) * sweep + start) * kRadiansPerDegree;
-    set_pixel(nearest(cx + std::cos(t) * rx), nearest(cy - std::sin(t) * ry));
+  const ArcPoints arc(x, y, w, h, angle1, angle2);
+  for (std::int64_t i = 0; i <= arc.steps(); i += ArcPoints::kRun) {
+    arc.stamp_run(i, [this](std::int32_t px, std::int32_t py) { set_pixel(px, py); });
   }
 }
 

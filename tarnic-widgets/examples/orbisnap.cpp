@@ -72,17 +72,6 @@ tarnic::Canvas render(const Shot& shot) {
   return canvas;
 }
 
-std::vector<std::uint8_t> to_rgb(const tarnic::Canvas& canvas) {
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(canvas.pixels().size() * 3);
-  for (const tarnic::Rgb pixel : canvas.pixels()) {
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
-    rgb.push_back(static_cast<std::uint8_t>(pixel));
-  }
-  return rgb;
-}
-
 // The escape of a byte that has a short one, or an empty view.
 std::string_view short_escape(unsigned char byte) {
   switch (byte) {
@@ -147,8 +136,7 @@ int main(int argc, char** argv) {
   const Shot shot = choose_scene(action);
   const std::string path = choose_path(operands);
   const tarnic::Canvas canvas = render(shot);
-  const tarnic::Status written =
-      tarnic::write_png(path, static_cast<std::uint32_t>(shot.width),
-                        static_cast<std::uint32_t>(shot.height), to_rgb(canvas));
+  // The canvas goes to the file as RGB bytes without a copy of them in between.
+  const tarnic::Status written = tarnic::write_png(path, canvas);
   return report(shot, path, written);
 }

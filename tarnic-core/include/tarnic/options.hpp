@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "tarnic/status.hpp"
 
 namespace tarnic {
+
+class Canvas;
 
 /// Encodes `rgb` (rows top to bottom, three bytes per pixel, nothing between rows) as an 8-bit RGB
 /// PNG with one IDAT of stored deflate blocks and writes it to `path` in one operation, creating
@@ -16,11 +19,20 @@ namespace tarnic {
 Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
                  std::span<const std::uint8_t> rgb);
 
+/// Writes the file that `write_png` writes for the canvas's pixels as RGB bytes (bits 16-23, 8-15
+/// and 0-7 of each pixel, row-major), without building those bytes first.
+Status write_png(std::string_view path, const Canvas& canvas);
+
 namespace detail {
 /// CRC-32 of the PNG chunk checksum (reflected polynomial 0xEDB88320).
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) noexcept;
 /// Adler-32 of the zlib stream trailer.
 std::uint32_t adler32(std::span<const std::uint8_t> bytes) noexcept;
+/// The bytes of the file `write_png` writes for this image; empty for an image it refuses.
+std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height,
+                                     std::span<const std::uint8_t> rgb);
+/// The bytes of the file `write_png` writes for this canvas; empty for a canvas it refuses.
+std::vector<std::uint8_t> encode_png(const Canvas& canvas);
 }  // namespace detail
 
 }  // namespace tarnic

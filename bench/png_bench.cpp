@@ -1,0 +1,150 @@
+// The checksums and the encoder beside zlib and libpng doing the same work on the same bytes.
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "checksum.hpp"
+#include "scenes.hpp"
+#include "tarnic/canvas.hpp"
+#include "tarnic/options.hpp"
+#include "tarnic/video.hpp"
+
+namespace tarnic::bench {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The raw image data of the combined scene: 960 rows of a filter byte and 1536 pixels.
+constexpr std::size_t kRawSize = 4'424'640;
+
+const Bytes& random_raw_data() {
+  static const Bytes bytes = [] {
+    std::mt19937 generator(1);
+    Bytes result(kRawSize);
+    for (std::uint8_t& byte : result) byte = static_cast<std::uint8_t>(generator());
+    return result;
+  }();
+  return bytes;
+}
+
+void report_bytes(benchmark::State& state, std::size_t bytes) {
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+using Checksum = std::uint32_t (*)(std::uint32_t, std::span<const std::uint8_t>) noexcept;
+
+void BM_Checksum(benchmark::State& state, Checksum checksum, std::uint32_t start) {
+  const Bytes& bytes = random_raw_data();
+  for (auto _ : state) benchmark::DoNotOptimize(checksum(start, bytes));
+  report_bytes(state, bytes.size());
+}
+BENCHMARK_CAPTURE(BM_Checksum, crc32_dispatched, detail::crc32_update, 0);
+BENCHMARK_CAPTURE(BM_Checksum, crc32_clmul, detail::crc32_clmul, 0);
+BENCHMARK_CAPTURE(BM_Checksum, crc32_portable, detail::crc32_portable, 0);
+BENCHMARK_CAPTURE(BM_Checksum, adler32_dispatched, detail::adler32_update, 1);
+BENCHMARK_CAPTURE(BM_Checksum, adler32_avx2, detail::adler32_avx2, 1);
+BENCHMARK_CAPTURE(BM_Checksum, adler32_portable, detail::adler32_portable, 1);
+
+void BM_ZlibCrc32(benchmark::State& state) {
+  const Bytes& bytes = random_raw_data();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(::crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+  }
+  report_bytes(state, bytes.size());
+}
+BENCHMARK(BM_ZlibCrc32);
+
+void BM_ZlibAdler32(benchmark::State& state) {
+  const Bytes& bytes = random_raw_data();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(::adler32(1, bytes.data(), static_cast<uInt>(bytes.size())));
+  }
+  report_bytes(state, bytes.size());
+}
+BENCHMARK(BM_ZlibAdler32);
+
+const Canvas& combined_picture() {
+  static const Canvas canvas = render(build_combined_scene(), kCombinedWidth, kCombinedHeight);
+  return canvas;
+}
+
+Bytes rgb_of(const Canvas& canvas) {
+  Bytes rgb;
+  rgb.reserve(canvas.pixels().size() * 3);
+  for (const Rgb pixel : canvas.pixels()) {
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(pixel));
+  }
+  return rgb;
+}
+
+const Bytes& combined_rgb() {
+  static const Bytes rgb = rgb_of(combined_picture());
+  return rgb;
+}
+
+void BM_EncodePngFromRgb(benchmark::State& state) {
+  const Bytes& rgb = combined_rgb();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(detail::encode_png(kCombinedWidth, kCombinedHeight, rgb).data());
+  }
+  report_bytes(state, rgb.size());
+}
+BENCHMARK(BM_EncodePngFromRgb);
+
+void BM_EncodePngFromCanvas(benchmark::State& state) {
+  const Canvas& canvas = combined_picture();
+  for (auto _ : state) benchmark::DoNotOptimize(detail::encode_png(canvas).data());
+  report_bytes(state, combined_rgb().size());
+}
+BENCHMARK(BM_EncodePngFromCanvas);
+
+void append_to_bytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+// The same pixels through libpng at compression level 0 with no filtering: stored deflate blocks
+// as well, into a buffer reserved at the final size, as the encoder has.
+Bytes libpng_encode(const Bytes& rgb, std::uint32_t width, std::uint32_t height) {
+  Bytes out;
+  out.reserve(4'425'043);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, append_to_bytes, nullptr);
+  png_set_compression_level(png, 0);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (std::size_t row = 0; row < height; ++row) {
+    png_write_row(png, rgb.data() + row * 3 * width);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+void BM_LibpngEncodeLevel0(benchmark::State& state) {
+  const Bytes& rgb = combined_rgb();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(libpng_encode(rgb, kCombinedWidth, kCombinedHeight).data());
+  }
+  report_bytes(state, rgb.size());
+}
+BENCHMARK(BM_LibpngEncodeLevel0);
+
+}  // namespace
+}  // namespace tarnic::bench

@@ -1,0 +1,284 @@
+// CRC-32 and Adler-32 computed many bytes at a time. The results are those of the bit-serial CRC
+// and of Adler-32 reduced after every byte; only the order of the work differs.
+
+#include "checksum.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "tarnic/options.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TARNIC_CHECKSUM_X86 1
+#else
+#define TARNIC_CHECKSUM_X86 0
+#endif
+
+namespace tarnic::detail {
+namespace {
+
+constexpr std::uint32_t kReflectedPolynomial = 0xEDB88320u;
+constexpr std::uint32_t kAdlerModulus = 65521;
+// The most bytes after which the Adler sums, starting below 65536, still fit in 32 bits:
+// 255 n (n + 1) / 2 + (n + 1) 65535 < 2^32.
+constexpr std::size_t kAdlerRun = 5552;
+
+// ---- CRC-32: slicing by 16 ------------------------------------------------------------------
+
+using CrcTable = std::array<std::uint32_t, 256>;
+
+// Table k maps a byte to its CRC contribution when k more zero bytes follow it, so sixteen
+// lookups advance the register over sixteen bytes at once.
+constexpr std::array<CrcTable, 16> make_crc_tables() {
+  std::array<CrcTable, 16> tables{};
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    std::uint32_t crc = byte;
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc & 1u) != 0 ? (crc >> 1) ^ kReflectedPolynomial : crc >> 1;
+    tables[0][byte] = crc;
+  }
+  for (std::size_t k = 1; k < tables.size(); ++k) {
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      const std::uint32_t previous = tables[k - 1][byte];
+      tables[k][byte] = (previous >> 8) ^ tables[0][previous & 0xFFu];
+    }
+  }
+  return tables;
+}
+
+constexpr std::array<CrcTable, 16> kCrcTables = make_crc_tables();
+
+std::uint32_t load_le32(const std::uint8_t* p) noexcept {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+std::uint32_t lookup(std::size_t table, std::uint32_t word, int byte) noexcept {
+  return kCrcTables[table][(word >> (8 * byte)) & 0xFFu];
+}
+
+// The CRC register without the inversions at start and end.
+std::uint32_t crc_register_portable(std::uint32_t crc, const std::uint8_t* p,
+                                    std::size_t n) noexcept {
+  for (; n >= 16; n -= 16, p += 16) {
+    const std::uint32_t w1 = load_le32(p + 4);
+    const std::uint32_t w2 = load_le32(p + 8);
+    const std::uint32_t w3 = load_le32(p + 12);
+    // The lookups of the later words do not wait for the register.
+    const std::uint32_t later =
+        (lookup(11, w1, 0) ^ lookup(10, w1, 1) ^ lookup(9, w1, 2) ^ lookup(8, w1, 3)) ^
+        (lookup(7, w2, 0) ^ lookup(6, w2, 1) ^ lookup(5, w2, 2) ^ lookup(4, w2, 3)) ^
+        (lookup(3, w3, 0) ^ lookup(2, w3, 1) ^ lookup(1, w3, 2) ^ lookup(0, w3, 3));
+    const std::uint32_t w0 = load_le32(p) ^ crc;
+    crc = later ^ ((lookup(15, w0, 0) ^ lookup(14, w0, 1)) ^ (lookup(13, w0, 2) ^ lookup(12, w0, 3)));
+  }
+  for (; n > 0; --n, ++p) crc = (crc >> 8) ^ kCrcTables[0][(crc ^ *p) & 0xFFu];
+  return crc;
+}
+
+// ---- Adler-32 --------------------------------------------------------------------------------
+
+struct AdlerSums {
+  std::uint32_t a;
+  std::uint32_t b;
+};
+
+constexpr AdlerSums split(std::uint32_t adler) noexcept { return {adler & 0xFFFFu, adler >> 16}; }
+constexpr std::uint32_t join(AdlerSums sums) noexcept { return sums.b << 16 | sums.a; }
+
+// At most kAdlerRun bytes, then one reduction.
+AdlerSums adler_run_portable(AdlerSums sums, const std::uint8_t* p, std::size_t n) noexcept {
+  std::uint32_t a = sums.a;
+  std::uint32_t b = sums.b;
+  // Eight bytes per step, so that the compiler unrolls without a test after every byte.
+  for (; n >= 8; n -= 8, p += 8) {
+    for (int i = 0; i < 8; ++i) {
+      a += p[i];
+      b += a;
+    }
+  }
+  for (; n > 0; --n, ++p) {
+    a += *p;
+    b += a;
+  }
+  return {a % kAdlerModulus, b % kAdlerModulus};
+}
+
+AdlerSums adler_portable(AdlerSums sums, const std::uint8_t* p, std::size_t n) noexcept {
+  while (n > 0) {
+    const std::size_t run = std::min(n, kAdlerRun);
+    sums = adler_run_portable(sums, p, run);
+    p += run;
+    n -= run;
+  }
+  return sums;
+}
+
+// ---- x86 paths -------------------------------------------------------------------------------
+
+#if TARNIC_CHECKSUM_X86
+
+// The multiplier x^exponent for a reflected 64-bit lane: x^(exponent - 1) modulo the CRC
+// polynomial, bit-reflected into the top half. It is one degree lower because the carry-less
+// product of two reflected values comes out shifted by one bit.
+constexpr std::uint64_t fold_constant(int exponent) {
+  constexpr std::uint64_t kPolynomial = 0x104C11DB7u;
+  std::uint64_t remainder = 1;
+  for (int i = 1; i < exponent; ++i) {
+    remainder <<= 1;
+    if ((remainder >> 32) != 0) remainder ^= kPolynomial;
+  }
+  std::uint64_t reflected = 0;
+  for (int bit = 0; bit < 32; ++bit) reflected |= ((remainder >> bit) & 1u) << (63 - bit);
+  return reflected;
+}
+
+// A 16-byte lane holds 128 message bits, the earlier 64 in its low half. Moving a lane d bits
+// towards the end of the message multiplies its low half by x^(d + 64) and its high half by x^d.
+constexpr int kLaneBits = 128;
+constexpr std::uint64_t kFold4Low = fold_constant(4 * kLaneBits + 64);
+constexpr std::uint64_t kFold4High = fold_constant(4 * kLaneBits);
+constexpr std::uint64_t kFold1Low = fold_constant(kLaneBits + 64);
+constexpr std::uint64_t kFold1High = fold_constant(kLaneBits);
+
+__attribute__((target("pclmul"))) __m128i fold(__m128i lane, __m128i constants,
+                                               __m128i next) noexcept {
+  const __m128i low = _mm_clmulepi64_si128(lane, constants, 0x00);
+  const __m128i high = _mm_clmulepi64_si128(lane, constants, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(low, high), next);
+}
+
+__m128i load_lane(const std::uint8_t* p) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Four lanes fold independently over 64 bytes per step, then into one. The last lane is congruent
+// to everything before it, so the CRC register of its 16 bytes from zero is the register so far.
+__attribute__((target("pclmul"))) std::uint32_t crc_register_clmul(std::uint32_t crc,
+                                                                   const std::uint8_t* p,
+                                                                   std::size_t n) noexcept {
+  if (n < 64) return crc_register_portable(crc, p, n);
+  __m128i x0 = _mm_xor_si128(load_lane(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x1 = load_lane(p + 16);
+  __m128i x2 = load_lane(p + 32);
+  __m128i x3 = load_lane(p + 48);
+  p += 64;
+  n -= 64;
+  const __m128i by4 =
+      _mm_set_epi64x(static_cast<long long>(kFold4High), static_cast<long long>(kFold4Low));
+  for (; n >= 64; n -= 64, p += 64) {
+    x0 = fold(x0, by4, load_lane(p));
+    x1 = fold(x1, by4, load_lane(p + 16));
+    x2 = fold(x2, by4, load_lane(p + 32));
+    x3 = fold(x3, by4, load_lane(p + 48));
+  }
+  const __m128i by1 =
+      _mm_set_epi64x(static_cast<long long>(kFold1High), static_cast<long long>(kFold1Low));
+  x3 = fold(fold(fold(x0, by1, x1), by1, x2), by1, x3);
+  for (; n >= 16; n -= 16, p += 16) x3 = fold(x3, by1, load_lane(p));
+  alignas(16) std::uint8_t last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), x3);
+  return crc_register_portable(crc_register_portable(0, last, sizeof last), p, n);
+}
+
+__attribute__((target("avx2"))) std::uint32_t sum_lanes(__m256i lanes) noexcept {
+  __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+}
+
+// Per 32-byte block: a grows by the byte sum, b by 32 times the a before the block plus the bytes
+// weighted 32 down to 1. The sums of a run stay in 32-bit lanes; the reduction is once per run.
+__attribute__((target("avx2"))) AdlerSums adler_avx2(AdlerSums sums, const std::uint8_t* p,
+                                                     std::size_t n) noexcept {
+  constexpr std::size_t kBlock = 32;
+  const __m256i weights =
+      _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                       13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+  const __m256i ones = _mm256_set1_epi16(1);
+  const __m256i zero = _mm256_setzero_si256();
+  while (n >= kBlock) {
+    std::size_t blocks = std::min(n, kAdlerRun) / kBlock;
+    n -= blocks * kBlock;
+    std::uint64_t b = sums.b + std::uint64_t{sums.a} * blocks * kBlock;
+    __m256i byte_sum = zero;
+    __m256i earlier_sums = zero;
+    __m256i weighted = zero;
+    for (; blocks > 0; --blocks, p += kBlock) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      earlier_sums = _mm256_add_epi32(earlier_sums, byte_sum);
+      byte_sum = _mm256_add_epi32(byte_sum, _mm256_sad_epu8(v, zero));
+      weighted =
+          _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(v, weights), ones));
+    }
+    b += kBlock * std::uint64_t{sum_lanes(earlier_sums)} + sum_lanes(weighted);
+    sums.a = (sums.a + sum_lanes(byte_sum)) % kAdlerModulus;
+    sums.b = static_cast<std::uint32_t>(b % kAdlerModulus);
+  }
+  return adler_run_portable(sums, p, n);
+}
+
+#endif  // TARNIC_CHECKSUM_X86
+
+}  // namespace
+
+bool has_crc32_clmul() noexcept {
+#if TARNIC_CHECKSUM_X86
+  static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul"));
+  return supported;
+#else
+  return false;
+#endif
+}
+
+bool has_adler32_avx2() noexcept {
+#if TARNIC_CHECKSUM_X86
+  static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return supported;
+#else
+  return false;
+#endif
+}
+
+std::uint32_t crc32_portable(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept {
+  return ~crc_register_portable(~crc, bytes.data(), bytes.size());
+}
+
+std::uint32_t crc32_clmul(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept {
+#if TARNIC_CHECKSUM_X86
+  if (has_crc32_clmul()) return ~crc_register_clmul(~crc, bytes.data(), bytes.size());
+#endif
+  return crc32_portable(crc, bytes);
+}
+
+std::uint32_t crc32_update(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept {
+  return crc32_clmul(crc, bytes);
+}
+
+std::uint32_t adler32_portable(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
+  return join(adler_portable(split(adler), bytes.data(), bytes.size()));
+}
+
+std::uint32_t adler32_avx2(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
+#if TARNIC_CHECKSUM_X86
+  if (has_adler32_avx2()) return join(adler_avx2(split(adler), bytes.data(), bytes.size()));
+#endif
+  return adler32_portable(adler, bytes);
+}
+
+std::uint32_t adler32_update(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
+  return adler32_avx2(adler, bytes);
+}
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes) noexcept { return crc32_update(0, bytes); }
+
+std::uint32_t adler32(std::span<const std::uint8_t> bytes) noexcept {
+  return adler32_update(1, bytes);
+}
+
+}  // namespace tarnic::detail

@@ -1,0 +1,35 @@
+#pragma once
+
+// The PNG chunk CRC-32 and the zlib Adler-32, in running form: each function continues a checksum
+// over the next piece of a message, so a writer can sum a buffer as it fills it. Start a CRC-32
+// with 0 and an Adler-32 with 1; the result after the last piece is the checksum.
+//
+// Every variant answers exactly what the bit-serial CRC (reflected polynomial 0xEDB88320) and the
+// per-byte Adler-32 answer; they differ only in speed. The variants a processor may lack are safe
+// to call anywhere: without the instructions they answer through the portable path.
+
+#include <cstdint>
+#include <span>
+
+namespace tarnic::detail {
+
+/// The fastest CRC-32 this processor has.
+std::uint32_t crc32_update(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept;
+/// The fastest Adler-32 this processor has.
+std::uint32_t adler32_update(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;
+
+/// Slicing-by-16 tables: sixteen bytes per step, in any C++ build.
+std::uint32_t crc32_portable(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept;
+/// Carry-less multiplication folding 64 bytes per step.
+std::uint32_t crc32_clmul(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept;
+/// Whether `crc32_clmul` runs on its own instructions here.
+bool has_crc32_clmul() noexcept;
+
+/// Byte sums reduced once per 5552 bytes, the most the 32-bit sums can take.
+std::uint32_t adler32_portable(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;
+/// 256-bit vector sums, 32 bytes per step, reduced as rarely as the portable path.
+std::uint32_t adler32_avx2(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;
+/// Whether `adler32_avx2` runs on its own instructions here.
+bool has_adler32_avx2() noexcept;
+
+}  // namespace tarnic::detail

@@ -1,0 +1,192 @@
+// The canvas's arc operations against the literal rules, pixel for pixel, on many random arcs:
+// fill_arc tests every pixel centre of the box, draw_arc takes sine and cosine at every point.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tarnic/canvas.hpp"
+
+namespace tarnic {
+namespace {
+
+constexpr Rgb kInk = 0xABCDEF;
+constexpr std::int32_t kWidth = 160;
+constexpr std::int32_t kHeight = 120;
+constexpr std::int32_t kFullTurn = 23040;
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+struct Arc {
+  std::int32_t x, y, w, h, angle1, angle2;
+};
+
+class Grid {
+ public:
+  Grid() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, false) {}
+  void set(std::int64_t c, std::int64_t r) {
+    if (c >= 0 && c < kWidth && r >= 0 && r < kHeight) pixels_[r * kWidth + c] = true;
+  }
+  [[nodiscard]] std::vector<bool> pixels() const { return pixels_; }
+
+ private:
+  std::vector<bool> pixels_;
+};
+
+bool in_sector(double dx, double dy, const Arc& arc) {
+  if (arc.angle2 >= kFullTurn) return true;
+  const double start = arc.angle1 / 64.0;
+  const double end = arc.angle1 / 64.0 + arc.angle2 / 64.0;
+  double a = std::atan2(-dy, dx) * 57.29577951308232;
+  if (a < 0) a += 360;
+  return end <= 360 ? start <= a && a < end : a >= start || a < end - 360;
+}
+
+std::vector<bool> literal_fill_arc(const Arc& arc) {
+  Grid grid;
+  if (arc.w <= 0 || arc.h <= 0 || std::int64_t{arc.x} + arc.w > kMax ||
+      std::int64_t{arc.y} + arc.h > kMax) {
+    return grid.pixels();
+  }
+  const double cx = arc.x + arc.w / 2.0;
+  const double cy = arc.y + arc.h / 2.0;
+  const double rx = arc.w / 2.0;
+  const double ry = arc.h / 2.0;
+  // Only rows and columns near the grid can set a pixel; the rest of the box is skipped.
+  const std::int64_t first_row = std::max<std::int64_t>(arc.y, -1);
+  const std::int64_t last_row = std::min<std::int64_t>(std::int64_t{arc.y} + arc.h - 1, kHeight);
+  const std::int64_t first_column = std::max<std::int64_t>(arc.x, -1);
+  const std::int64_t last_column = std::min<std::int64_t>(std::int64_t{arc.x} + arc.w - 1, kWidth);
+  for (std::int64_t r = first_row; r <= last_row; ++r) {
+    for (std::int64_t c = first_column; c <= last_column; ++c) {
+      const double dy = (static_cast<double>(r) + 0.5 - cy) / ry;
+      const double dx = (static_cast<double>(c) + 0.5 - cx) / rx;
+      if (dx * dx + dy * dy <= 1 && in_sector(dx, dy, arc)) grid.set(c, r);
+    }
+  }
+  return grid.pixels();
+}
+
+std::int64_t literal_nearest(double value) {
+  if (std::isnan(value)) return 0;
+  const double rounded = std::round(value);
+  return static_cast<std::int64_t>(std::clamp<double>(rounded, kMin, kMax));
+}
+
+std::vector<bool> literal_draw_arc(const Arc& arc) {
+  Grid grid;
+  const double cx = arc.x + arc.w / 2.0;
+  const double cy = arc.y + arc.h / 2.0;
+  const double rx = arc.w / 2.0;
+  const double ry = arc.h / 2.0;
+  const double sweep = arc.angle2 / 64.0;
+  const auto n = static_cast<std::int64_t>(std::max(sweep, 1.0));
+  const std::int64_t steps = 2 * n + 8;
+  for (std::int64_t i = 0; i <= steps; ++i) {
+    const double t =
+        (static_cast<double>(i) / static_cast<double>(steps) * sweep + arc.angle1 / 64.0) *
+        (std::numbers::pi / 180);
+    grid.set(literal_nearest(cx + std::cos(t) * rx), literal_nearest(cy - std::sin(t) * ry));
+  }
+  return grid.pixels();
+}
+
+std::vector<bool> inked(const Canvas& canvas) {
+  std::vector<bool> pixels;
+  for (const Rgb pixel : canvas.pixels()) pixels.push_back(pixel == kInk);
+  return pixels;
+}
+
+template <class Draw>
+std::vector<bool> canvas_pixels(Draw draw) {
+  Canvas canvas(kWidth, kHeight);
+  canvas.set_color(kInk);
+  draw(canvas);
+  return inked(canvas);
+}
+
+// Boxes around and across the grid, of any sign and up to far larger than it, with angles from
+// whole turns to random starts and extents of either sign.
+std::vector<Arc> random_arcs(std::uint32_t seed, int count, std::int32_t largest_extent) {
+  std::mt19937 generator(seed);
+  std::uniform_int_distribution<std::int32_t> position(-200, 300);
+  std::uniform_int_distribution<std::int32_t> size(-40, 400);
+  std::uniform_int_distribution<std::int32_t> start(-3 * kFullTurn, 3 * kFullTurn);
+  std::uniform_int_distribution<std::int32_t> extent(-largest_extent, largest_extent);
+  std::vector<Arc> arcs;
+  for (int i = 0; i < count; ++i) {
+    Arc arc{position(generator), position(generator), size(generator), size(generator),
+            start(generator), extent(generator)};
+    if (i % 3 == 0) {
+      arc.angle1 = 0;
+      arc.angle2 = kFullTurn;
+    }
+    arcs.push_back(arc);
+  }
+  return arcs;
+}
+
+// Boxes of the scenes' sizes in whole turns, where most arcs are drawn.
+std::vector<Arc> whole_turns_of_every_small_box() {
+  std::vector<Arc> arcs;
+  for (std::int32_t w = 1; w <= 140; ++w) {
+    arcs.push_back({80 - w / 2, 60 - w / 2, w, w, 0, kFullTurn});
+    arcs.push_back({80 - w / 2, 60 - w / 3, w, (2 * w) / 3, 0, kFullTurn});
+  }
+  return arcs;
+}
+
+// Starts and boxes at the 32-bit limits, where the angle or the coordinates are too large for the
+// turned points to be trusted and the canvas must fall back to the library at every point.
+const Arc kExtremes[] = {
+    {0, 0, 150, 110, kMax, 23040},
+    {0, 0, 150, 110, kMin, 23040},
+    {0, 0, 150, 110, kMax - 100000, 40000},
+    {kMin, kMin, kMax, kMax, 0, kFullTurn},
+    {-1000000000, 0, 2000000000, 100, 0, kFullTurn},
+    {kMax - 10, 40, kMax, kMax, 0, kFullTurn},
+    {40, 30, 0, 0, 0, 0},
+    {40, 30, -60, 50, 1000, -30000},
+};
+
+::testing::AssertionResult same_pixels(const Arc& arc) {
+  const auto fill = [&](Canvas& canvas) {
+    canvas.fill_arc(arc.x, arc.y, arc.w, arc.h, arc.angle1, arc.angle2);
+  };
+  const auto draw = [&](Canvas& canvas) {
+    canvas.draw_arc(arc.x, arc.y, arc.w, arc.h, arc.angle1, arc.angle2);
+  };
+  const char* differs = canvas_pixels(fill) != literal_fill_arc(arc)   ? "fill_arc"
+                        : canvas_pixels(draw) != literal_draw_arc(arc) ? "draw_arc"
+                                                                       : nullptr;
+  if (differs == nullptr) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differs << " differs for " << arc.x << ", " << arc.y
+                                       << ", " << arc.w << ", " << arc.h << ", " << arc.angle1
+                                       << ", " << arc.angle2;
+}
+
+TEST(ArcEquivalence, WholeTurnsOfSmallBoxesSetTheLiteralPixels) {
+  for (const Arc& arc : whole_turns_of_every_small_box()) EXPECT_TRUE(same_pixels(arc));
+}
+
+TEST(ArcEquivalence, RandomArcsSetTheLiteralPixels) {
+  for (const Arc& arc : random_arcs(11, 1500, 2 * kFullTurn)) EXPECT_TRUE(same_pixels(arc));
+}
+
+TEST(ArcEquivalence, ArcsOfManyTurnsSetTheLiteralPixels) {
+  for (const Arc& arc : random_arcs(12, 20, 40 * kFullTurn)) EXPECT_TRUE(same_pixels(arc));
+}
+
+TEST(ArcEquivalence, ArcsAtTheThirtyTwoBitLimitsSetTheLiteralPixels) {
+  for (const Arc& arc : kExtremes) EXPECT_TRUE(same_pixels(arc));
+}
+
+}  // namespace
+}  // namespace tarnic

@@ -1,0 +1,201 @@
+// The one-buffer encoder against a literal encoder that builds every part of the file in its own
+// list (raw data, zlib stream, chunks, the CRC's copy) with the bit-serial and per-byte checksums.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tarnic/canvas.hpp"
+#include "tarnic/options.hpp"
+
+namespace tarnic {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t literal_crc32(const Bytes& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const std::uint8_t byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t literal_adler32(const Bytes& bytes) {
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const std::uint8_t byte : bytes) {
+    a = (a + byte) % 65521u;
+    b = (b + a) % 65521u;
+  }
+  return b * 65536u + a;
+}
+
+void append_be32(Bytes& out, std::uint32_t value) {
+  for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void append_chunk(Bytes& out, std::string_view type, const Bytes& data) {
+  append_be32(out, static_cast<std::uint32_t>(data.size()));
+  Bytes checked(type.begin(), type.end());
+  checked.insert(checked.end(), data.begin(), data.end());
+  out.insert(out.end(), checked.begin(), checked.end());
+  append_be32(out, literal_crc32(checked));
+}
+
+Bytes literal_png(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
+  Bytes raw;
+  for (std::size_t row = 0; row < height; ++row) {
+    raw.push_back(0);
+    for (std::size_t i = 0; i < 3 * std::size_t{width}; ++i)
+      raw.push_back(rgb[row * 3 * width + i]);
+  }
+  Bytes stream = {0x78, 0x01};
+  for (std::size_t offset = 0; offset < raw.size(); offset += 65535) {
+    const std::size_t length = std::min<std::size_t>(65535, raw.size() - offset);
+    stream.push_back(offset + length == raw.size() ? 1 : 0);
+    for (const std::size_t field : {length, length ^ 0xFFFF}) {
+      stream.push_back(static_cast<std::uint8_t>(field));
+      stream.push_back(static_cast<std::uint8_t>(field >> 8));
+    }
+    stream.insert(stream.end(), raw.begin() + static_cast<std::ptrdiff_t>(offset),
+                  raw.begin() + static_cast<std::ptrdiff_t>(offset + length));
+  }
+  append_be32(stream, literal_adler32(raw));
+  Bytes header;
+  append_be32(header, width);
+  append_be32(header, height);
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  Bytes file = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  append_chunk(file, "IHDR", header);
+  append_chunk(file, "IDAT", stream);
+  append_chunk(file, "IEND", {});
+  return file;
+}
+
+Bytes random_bytes(std::size_t size, std::uint32_t seed) {
+  std::mt19937 generator(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  Bytes bytes(size);
+  for (std::uint8_t& value : bytes) value = static_cast<std::uint8_t>(byte(generator));
+  return bytes;
+}
+
+struct Size {
+  const char* name;
+  std::uint32_t width;
+  std::uint32_t height;
+};
+
+void PrintTo(const Size& size, std::ostream* os) { *os << size.name; }
+
+// Raw data is height x (1 + 3 x width) bytes: rows of 85 and 4369 bytes fill the first stored block
+// exactly, rows of 4, 16384 and 65536 bytes run one byte past it.
+const Size kSizes[] = {
+    {"one_pixel", 1, 1},
+    {"odd_small", 7, 5},
+    {"raw_65535_in_short_rows", 28, 771},
+    {"raw_65535_in_long_rows", 1456, 15},
+    {"raw_65536_in_one_pixel_rows", 1, 16384},
+    {"raw_65536_in_long_rows", 5461, 4},
+    {"raw_65536_in_one_row", 21845, 1},
+    {"row_across_three_blocks", 50000, 2},
+    {"audio_and_video_scenes", 1024, 640},
+    {"combined_scene", 1536, 960},
+};
+
+std::string size_name(const ::testing::TestParamInfo<Size>& info) { return info.param.name; }
+
+class EncodeSize : public ::testing::TestWithParam<Size> {};
+
+TEST_P(EncodeSize, RgbBytesGiveTheLiteralEncodersFile) {
+  const Size& size = GetParam();
+  const Bytes rgb = random_bytes(std::size_t{size.width} * size.height * 3, size.width);
+  EXPECT_TRUE(detail::encode_png(size.width, size.height, rgb) ==
+              literal_png(size.width, size.height, rgb));
+}
+
+// Pixels with their top byte set too, which the file must not show.
+Canvas random_canvas(std::uint32_t width, std::uint32_t height) {
+  Canvas canvas(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+  std::mt19937 generator(height);
+  std::vector<Rgb> pixels(canvas.pixels().size());
+  for (Rgb& pixel : pixels) pixel = static_cast<Rgb>(generator());
+  canvas.draw_image(0, 0, canvas.width(), canvas.height(), pixels);
+  return canvas;
+}
+
+Bytes literal_rgb(const Canvas& canvas) {
+  Bytes rgb;
+  for (const Rgb pixel : canvas.pixels()) {
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(pixel));
+  }
+  return rgb;
+}
+
+TEST_P(EncodeSize, CanvasGivesTheFileOfItsRgbBytes) {
+  const Size& size = GetParam();
+  const Canvas canvas = random_canvas(size.width, size.height);
+  EXPECT_TRUE(detail::encode_png(canvas) ==
+              literal_png(size.width, size.height, literal_rgb(canvas)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EncodeSize, ::testing::ValuesIn(kSizes), size_name);
+
+TEST(EncodePng, RefusedImagesEncodeToNothing) {
+  EXPECT_TRUE(detail::encode_png(0, 1, Bytes(3, 0)).empty());
+  EXPECT_TRUE(detail::encode_png(2, 2, Bytes(11, 0)).empty());
+  EXPECT_TRUE(detail::encode_png(100000, 10000, {}).empty());
+}
+
+Bytes read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class CanvasFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "tarnic-encode-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+};
+
+TEST_F(CanvasFile, WritesTheFileOfItsRgbBytesCreatingParents) {
+  const Canvas canvas = random_canvas(300, 200);
+  const fs::path file = dir_ / "a" / "b" / "canvas.png";
+  const Status status = write_png(file.string(), canvas);
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_TRUE(read_file(file) == literal_png(300, 200, literal_rgb(canvas)));
+}
+
+TEST_F(CanvasFile, UnwritableFileAnswersTheWriteErrorNamingThePath) {
+  const fs::path file = dir_ / "taken.png";
+  fs::create_directory(file);
+  const Status status = write_png(file.string(), Canvas(2, 2));
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error(),
+            "cannot write screenshot " + file.string() + ": Is a directory (os error 21)");
+}
+
+}  // namespace
+}  // namespace tarnic
