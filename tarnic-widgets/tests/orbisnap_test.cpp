@@ -1,13 +1,7 @@
-#include <fcntl.h>
 #include <png.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -15,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orbisnap_run.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
@@ -27,11 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "usage: orbisnap [out.png] [--mp3|--video|--combined]\n";
 constexpr const char* kVersion = "orbisnap 0.1.0\n";
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Decoded {
   std::uint32_t width = 0;
@@ -93,60 +83,6 @@ std::vector<std::uint8_t> painted_rgb(const Expected& expected) {
   }
   return rgb;
 }
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Each test runs the demo in a fresh, empty working directory; its console output is captured
-// beside that directory so that the directory holds only what the demo wrote.
-class Orbisnap : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "tarnic-orbisnap-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    root_ = name;
-    work_ = root_ / "work";
-    fs::create_directory(work_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  Outcome run(std::vector<std::string> args) const {
-    const std::string work = work_.string();
-    const std::string out = (root_ / "stdout").string();
-    const std::string err = (root_ / "stderr").string();
-    std::vector<char*> argv{const_cast<char*>(TARNIC_ORBISNAP)};
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (::chdir(work.c_str()) == 0 && ::dup2(out_fd, 1) == 1 && ::dup2(err_fd, 2) == 2) {
-        ::execv(argv[0], argv.data());
-      }
-      ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return {};
-    return {WEXITSTATUS(status), read_text(out), read_text(err)};
-  }
-
-  // Every regular file below the working directory, relative to it.
-  std::set<std::string> written_files() const {
-    std::set<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(work_)) {
-      if (entry.is_regular_file()) files.insert(entry.path().lexically_relative(work_).string());
-    }
-    return files;
-  }
-
-  fs::path root_;
-  fs::path work_;
-};
 
 struct SnapCase {
   const char* name;
@@ -219,31 +155,6 @@ TEST_F(Orbisnap, HelpAndVersionPrintTheirLineAndWriteNothing) {
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(written_files().empty());
-  }
-}
-
-TEST_F(Orbisnap, UnwritablePathReportsTheQuotedWriterErrorWithStatus101) {
-  std::ofstream(work_ / "blocker") << "x";
-  // A directory in the file's place cannot be written even by root; its odd name shows the quoting.
-  const std::string odd = "q\"\\\t\x01\xc2\x85.png";
-  fs::create_directory(work_ / odd);
-  struct Case {
-    std::string path;
-    std::string err;
-  };
-  const Case cases[] = {
-      {"blocker/x.png", "write png: \"Not a directory (os error 20)\"\n"},
-      {odd,
-       "write png: \"cannot write screenshot q\\\"\\\\\\t\\u{1}\\u{85}.png: Is a directory "
-       "(os error 21)\"\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    const Outcome result = run({c.path});
-    EXPECT_EQ(result.status, 101);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(written_files(), std::set<std::string>{"blocker"});
   }
 }
 
