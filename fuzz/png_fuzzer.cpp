@@ -1,7 +1,7 @@
 // write_png of fuzzed small (and some huge) sizes, with full, short or longer pixel buffers, into a
 // temporary directory, over an older and longer file as often as not. A refused image leaves
-// nothing behind; a written one has exactly the size its stored blocks give and reads back with
-// libpng as the same pixels.
+// nothing behind; a written one has exactly the size its stored blocks give, reads back with
+// libpng as the same pixels, and is the very file that a canvas of those pixels gives.
 
 #include <png.h>
 #include <stdlib.h>
@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "support.hpp"
+#include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
 
 namespace tarnic::fuzz {
@@ -76,6 +78,24 @@ std::vector<std::uint8_t> read_back(const fs::path& file, std::uint32_t width,
   return rgb;
 }
 
+/// A canvas holding the pixels of `rgb`, with a top byte that the file must not show.
+tarnic::Canvas canvas_of(std::uint32_t width, std::uint32_t height,
+                         std::span<const std::uint8_t> rgb) {
+  std::vector<tarnic::Rgb> pixels(std::size_t{width} * height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = (0xA5u ^ static_cast<tarnic::Rgb>(i)) << 24 | tarnic::Rgb{rgb[3 * i]} << 16 |
+                tarnic::Rgb{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+  }
+  tarnic::Canvas canvas(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+  canvas.draw_image(0, 0, canvas.width(), canvas.height(), pixels);
+  return canvas;
+}
+
+std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 }  // namespace tarnic::fuzz
 
@@ -118,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(fs::file_size(file) == expected_size, "file size of the stored blocks");
     const std::vector<std::uint8_t> pixels = read_back(file, width, height);
     expect(std::equal(pixels.begin(), pixels.end(), rgb.begin()), "the pixels read back");
+    const fs::path from_canvas = scratch.path() / "canvas.png";
+    expect(tarnic::write_png(from_canvas.string(), canvas_of(width, height, rgb)).ok() &&
+               read_bytes(from_canvas) == read_bytes(file),
+           "a canvas of the same pixels gives the same file");
   } else {
     expect(written.error().starts_with("cannot encode screenshot: image size "), "refusal text");
     std::error_code missing;
