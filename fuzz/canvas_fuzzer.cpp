@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "replay.hpp"
@@ -133,8 +133,9 @@ void draw_image(Model& m, std::int64_t x, std::int64_t y, std::int64_t w, std::i
       const std::int64_t row = r - y, column = c - x;
       if (row < 0 || row >= h || column < 0 || column >= w) continue;
       const auto index = static_cast<std::uint64_t>(row * w + column);
-      if (index < source.size())
+      if (index < source.size()) {
         m.pixels[static_cast<std::size_t>(r * m.width + c)] = source[index];
+      }
     }
   }
 }

@@ -22,6 +22,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   cp fuzz/corpus/"$target"/* "$corpus"/
   echo "== $target for $seconds s"
-  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$corpus"
+  # Inputs may be 1 KiB long from the start: the long texts, lists and event sequences need it.
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=1024 -len_control=0 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$corpus"
 done
