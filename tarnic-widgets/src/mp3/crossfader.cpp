@@ -28,7 +28,8 @@ std::string gains_text(double position) {
 
 /// The position a pointer at px selects: -1 at the left end of the track, +1 at its right end.
 double position_at(const WidgetCore& core, std::int32_t px) {
-  const double offset = Wrap32(px) - core.x - 16;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(px) - core.x - 16;
   const double track = detail::span(Wrap32(core.w) - 32);
   return limit_position((offset / track) * 2 - 1);
 }

@@ -81,8 +81,8 @@ bool Mp3SpectrumBars::on_button_press(std::int32_t px, std::int32_t py, std::int
   if (!handle_press(common, px, py, button)) return false;
   if (bars.empty()) return true;
   const double n = static_cast<double>(bars.size());
-  const double offset_x = Wrap32(px) - common.x - 8;
-  const double offset_y = Wrap32(py) - common.y - 22;
+  const double offset_x = static_cast<double>(px) - common.x - 8;
+  const double offset_y = static_cast<double>(py) - common.y - 22;
   const double k = std::clamp(n * offset_x / detail::span(Wrap32(common.w) - 16), 0.0, n - 1);
   bars[static_cast<std::size_t>(k)] =
       std::clamp(1 - offset_y / detail::span(Wrap32(common.h) - 32), 0.0, 1.0);

@@ -59,7 +59,7 @@ void Mp3VuMeter::paint(Painter& painter, PaintContext& /*context*/) const {
 
 bool Mp3VuMeter::on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) {
   if (!handle_press(common, px, py, button)) return false;
-  const double offset = Wrap32(py) - common.y - 22;
+  const double offset = static_cast<double>(py) - common.y - 22;
   const double meter_height = detail::span(Wrap32(common.h) - 32);
   level = std::clamp(1 - offset / meter_height, 0.0, 1.0);
   peak = std::max(peak, level);

@@ -57,7 +57,8 @@ void paint_columns(Painter& painter, const Mp3Waveform& wave) {
 
 /// The playhead a pointer at px selects: 0 at the left inner edge, 1 at the right one.
 double playhead_at(const WidgetCore& core, std::int32_t px) {
-  const double offset = Wrap32(px) - core.x - 8;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(px) - core.x - 8;
   const double columns = detail::span(Wrap32(core.w) - 16);
   return std::clamp(offset / columns, 0.0, 1.0);
 }
