@@ -41,10 +41,7 @@ Mp3Crossfader::Mp3Crossfader(std::int32_t x, std::int32_t y, std::int32_t w, std
 
 void Mp3Crossfader::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   const Wrap32 cy = y + h / 2;
   // The raw position places the knob, so a value outside [-1, 1] may leave the track.
   const Wrap32 knob_x = x + detail::trunc((w - 32).get() * ((position + 1) * 0.5)) + 9;

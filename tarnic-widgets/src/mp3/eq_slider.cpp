@@ -41,10 +41,7 @@ void Mp3EqSlider::set_gain_db(double db) { gain_db = limit_gain(db); }
 
 void Mp3EqSlider::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   const Wrap32 cx = x + w / 2;
   const Wrap32 bottom = y + h - 22;
   const Wrap32 length = h - 44;

@@ -32,8 +32,8 @@ Rgb bar_color(double r, Rgb accent) {
 }
 
 /// The horizontal pitch of one bar; 64-bit so that any bar count divides exactly.
-Wrap32 bar_pitch(std::int32_t w, std::size_t n) {
-  const std::int64_t inner = Wrap32(w) - 16;
+Wrap32 bar_pitch(Wrap32 w, std::size_t n) {
+  const std::int64_t inner = w - 16;
   return static_cast<std::int32_t>(inner / static_cast<std::int64_t>(n));
 }
 
@@ -61,15 +61,14 @@ Mp3SpectrumBars::Mp3SpectrumBars(std::int32_t x, std::int32_t y, std::int32_t w,
 
 void Mp3SpectrumBars::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 plot_height = Wrap32(common.h) - 32;
-  const Wrap32 base = y + common.h - 10;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 plot_height = h - 32;
+  const Wrap32 base = y + h - 10;
 
   paint_panel(painter, common, accent);
   draw_label(painter, x + 6, y + 14, "SPECTRUM", caption_color);
   if (bars.empty()) return;
-  const Wrap32 pitch = bar_pitch(common.w, bars.size());
+  const Wrap32 pitch = bar_pitch(w, bars.size());
   const Wrap32 width = pitch - 3 >= 3 ? pitch - 3 : Wrap32(2);
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Wrap32 left = x + 8 + Wrap32(static_cast<std::int32_t>(i)) * pitch;
