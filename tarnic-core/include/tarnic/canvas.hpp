@@ -46,15 +46,19 @@ class Painter {
   virtual std::uint32_t extra_query() const { return 0; }
   /// Fills the half-open rectangle [x, x + w) x [y, y + h); w or h below 1 fills nothing.
   virtual void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) = 0;
-  /// Frames [x, x + w] x [y, y + h] (inclusive of the far edge) with nested outlines growing inwards.
+  /// Frames [x, x + w] x [y, y + h] (inclusive of the far edge) with one nested outline per unit of
+  /// line width, growing inwards; w or h below 0, or a line width below 1, draws nothing.
   virtual void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) = 0;
-  /// Fills the sector of the ellipse inscribed in the box, from angle1 over the extent angle2.
+  /// Fills the sector of the ellipse inscribed in the box, from angle1 over the extent angle2; an
+  /// extent of 23040 or more fills the whole ellipse, w or h below 1 fills nothing.
   virtual void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                         std::int32_t angle1, std::int32_t angle2) = 0;
-  /// Stamps a one-pixel outline of the elliptic arc inscribed in the box.
+  /// Stamps a one-pixel outline of the elliptic arc inscribed in the box, whatever the line width;
+  /// a zero size puts every point on the centre line, a negative one mirrors the arc.
   virtual void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                         std::int32_t angle1, std::int32_t angle2) = 0;
-  /// Draws the line from (x1, y1) to (x2, y2), both ends included.
+  /// Draws the line from (x1, y1) to (x2, y2), both ends included, as a run of line-width pixels
+  /// per point (rightwards on steep lines, downwards on others); a line width below 1 draws nothing.
   virtual void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) = 0;
   /// Draws UTF-8 text with its baseline origin at (x, y).
   virtual void draw_text(std::int32_t x, std::int32_t y, std::string_view text) = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"

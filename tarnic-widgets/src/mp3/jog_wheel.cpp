@@ -16,11 +16,12 @@ constexpr Rgb platter_color = 0x111827;
 constexpr Rgb rim_color = 0x475569;
 constexpr Rgb hub_color = 0x2A3248;
 
-/// The point at `radius` along angle a; angles grow clockwise on screen.
 struct Point {
   Wrap32 x;
   Wrap32 y;
 };
+
+/// The point at `radius` along angle a; angles grow clockwise on screen (sine added to y).
 Point along(Wrap32 cx, Wrap32 cy, double a, double radius) {
   return {cx + detail::trunc(std::cos(a) * radius), cy + detail::trunc(std::sin(a) * radius)};
 }

@@ -27,12 +27,13 @@ double speed_at(const WidgetCore& core, std::int32_t px) {
   return limit_speed(offset / detail::span(core.w) * 1.5 + 0.5);
 }
 
-/// The point at `radius` along angle a, counter-clockwise from 3 o'clock.
-struct Polar {
+struct Point {
   Wrap32 x;
   Wrap32 y;
 };
-Polar along(Wrap32 cx, Wrap32 cy, double a, double radius) {
+
+/// The point at `radius` along angle a, counter-clockwise from 3 o'clock.
+Point along(Wrap32 cx, Wrap32 cy, double a, double radius) {
   return {cx + detail::trunc(std::cos(a) * radius), cy - detail::trunc(std::sin(a) * radius)};
 }
 
@@ -40,8 +41,8 @@ Polar along(Wrap32 cx, Wrap32 cy, double a, double radius) {
 void paint_ticks(Painter& painter, Wrap32 cx, Wrap32 cy, Wrap32 g) {
   for (std::int32_t k = 0; k < tick_count; ++k) {
     const double a = 2.356 - 0.785 * k;
-    const Polar inner = along(cx, cy, a, g - 26);
-    const Polar outer = along(cx, cy, a, g - 20);
+    const Point inner = along(cx, cy, a, g - 26);
+    const Point outer = along(cx, cy, a, g - 20);
     stroke_line(painter, inner.x, inner.y, outer.x, outer.y, tick_color);
   }
 }
@@ -60,7 +61,7 @@ void Mp3SpeedKnob::paint(Painter& painter, PaintContext& /*context*/) const {
   const Wrap32 cy = y + h / 2 + 2;
   const Wrap32 g = std::min(common.w, common.h) / 2;
   // The pointer falls from 2.356 rad at 0.5x, clockwise through straight up, to -2.356 at 2x.
-  const Polar tip = along(cx, cy, (speed - 0.5) / -1.5 * 4.712 + 2.356, g - 30);
+  const Point tip = along(cx, cy, (speed - 0.5) / -1.5 * 4.712 + 2.356, g - 30);
 
   paint_panel(painter, common, accent);
   draw_label(painter, x + 6, y + 14, "SPEED", caption_color);
