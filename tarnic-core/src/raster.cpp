@@ -161,8 +161,8 @@ class ArcPoints {
     double c = std::cos(angle(first));
     double s = std::sin(angle(first));
     stamp(nearest(cx_ + c * rx_), nearest(cy_ - s * ry_));
-    // Points left to the library are done after the loop, so that no call inside it forces the
-    // turning pair out of registers.
+    // Every stamp writes the one colour, so order does not matter: points left to the library
+    // are done after the loop, and no call inside it forces the turning pair out of registers.
     std::uint64_t library_points = 0;
     for (std::int64_t k = 1; k < count; ++k) {
       const double turned_cos = c * step_cos_ - s * step_sin_;
