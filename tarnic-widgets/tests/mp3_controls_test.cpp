@@ -358,8 +358,19 @@ TEST(JogWheelTest, DragFollowsThePointerOutsideUntilTheRelease) {
   EXPECT_FALSE(wheel.on_motion(129, 200));
   EXPECT_EQ(wheel.angle, -0.7);
   ASSERT_TRUE(wheel.on_button_press(129, 108, 1));
-  EXPECT_TRUE(wheel.on_motion(529, 508));
-  EXPECT_DOUBLE_EQ(wheel.angle, std::numbers::pi / 4);
+  struct Step {
+    std::int32_t px, py;
+    double angle;
+  };
+  // The pointer offsets are exact, so a drag to the far end of the canvas does not wrap around.
+  const Step steps[] = {{int_min, 108, std::numbers::pi},
+                        {129, int_min, -std::numbers::pi / 2},
+                        {int_max, 108, 0.0},
+                        {529, 508, std::numbers::pi / 4}};
+  for (const Step& step : steps) {
+    EXPECT_TRUE(wheel.on_motion(step.px, step.py)) << step.px << " " << step.py;
+    EXPECT_DOUBLE_EQ(wheel.angle, step.angle) << step.px << " " << step.py;
+  }
   EXPECT_TRUE(wheel.on_button_release(529, 508, 1));
   EXPECT_EQ(wheel.clicks, 0U);
   EXPECT_FALSE(wheel.on_motion(129, 200));

@@ -23,7 +23,8 @@ double limit_carrier(double hz) { return std::clamp(hz, min_carrier, max_carrier
 
 /// The beat a pointer at px selects: the whole width spans 0 to 40 Hz.
 double beat_at(const WidgetCore& core, std::int32_t px) {
-  const double offset = Wrap32(px) - core.x;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(px) - core.x;
   return std::clamp(offset / detail::span(core.w) * max_beat, 0.0, max_beat);
 }
 

@@ -38,8 +38,9 @@ void paint_ticks(Painter& painter, Wrap32 cx, Wrap32 cy, Wrap32 g, Wrap32 rim) {
 
 /// The pointer angle as seen from the middle of the widget, not from the drawn centre.
 double angle_at(const WidgetCore& core, std::int32_t px, std::int32_t py) {
-  const double dy = Wrap32(py) - core.y - core.h / 2;
-  const double dx = Wrap32(px) - core.x - core.w / 2;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double dy = static_cast<double>(py) - core.y - core.h / 2;
+  const double dx = static_cast<double>(px) - core.x - core.w / 2;
   return std::atan2(dy, dx);
 }
 

@@ -23,7 +23,8 @@ double limit_speed(double speed) { return std::clamp(speed, min_speed, max_speed
 
 /// The speed a pointer at px selects: the whole width spans 0.5x to 2x.
 double speed_at(const WidgetCore& core, std::int32_t px) {
-  const double offset = Wrap32(px) - core.x;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(px) - core.x;
   return limit_speed(offset / detail::span(core.w) * 1.5 + 0.5);
 }
 
