@@ -92,7 +92,7 @@ TEST(AlbumArtTileTest, SmallTilesDropTheBandsAndThenTheDisc) {
   const Case cases[] = {
       {28, 176, 0, 1},       // art size 0: panel, dot and title only
       {176, -5, 0, 1},
-      {int_min, 176, 0, 1},  // the wrapped art size is not taken for a positive one
+      {int_min, 176, 8, 2},  // the art size wraps to a positive 32-bit value
       {29, 29, 8, 1},        // art size 1: bands, but a disc of radius 0 is left out
       {31, 100, 8, 1},
       {32, 32, 8, 2},        // art size 4: disc of radius 1

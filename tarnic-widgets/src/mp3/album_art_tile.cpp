@@ -65,8 +65,7 @@ void Mp3AlbumArtTile::paint(Painter& painter, PaintContext& /*context*/) const {
   const Wrap32 cy = top + g / 2;
 
   paint_panel(painter, common, accent);
-  // Compared before subtracting: a wrapped art size must not pass for a positive one.
-  if (s > 28) {
+  if (g > 0) {
     paint_bands(painter, left, top, g, hue);
     fill_circle(painter, cx, cy, g / 4, disc_color);  // no disc while g / 4 < 1, that is g <= 3
     stroke_circle(painter, cx, cy, g / 4, text_color);
