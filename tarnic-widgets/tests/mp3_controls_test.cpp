@@ -86,8 +86,9 @@ TEST(ThemeChipTest, UnselectedChipIgnoresFocus) {
   const Calls calls = paint_calls(unselected);
   EXPECT_EQ(calls[0], "set_color 0x1f2937");
   EXPECT_EQ(calls[2], "set_color 0x33415e");
-  EXPECT_EQ(paint_calls(Mp3ThemeChip(0, 0, 1, 1))[0], "set_color 0x273449");
-  EXPECT_EQ(count_prefix(paint_calls(Mp3ThemeChip(0, 0, 1, 1)), "draw_rect"), 0);
+  const Calls tiny = paint_calls(Mp3ThemeChip(0, 0, 1, 1));
+  EXPECT_EQ(tiny[0], "set_color 0x273449");
+  EXPECT_EQ(count_prefix(tiny, "draw_rect"), 0);
   // The frame width w - 1 wraps to a positive 32-bit value.
   EXPECT_EQ(paint_calls(Mp3ThemeChip(0, 0, int_min, 48))[1], "draw_rect 0 0 2147483647 47");
 }

@@ -51,11 +51,10 @@ Mp3JogWheel::Mp3JogWheel(std::int32_t x, std::int32_t y, std::int32_t w, std::in
 
 void Mp3JogWheel::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 cx = x + common.w / 2;
-  const Wrap32 cy = y + common.h / 2 + 6;
-  const Wrap32 g = std::min(common.w, common.h) / 2;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 cx = x + w / 2;
+  const Wrap32 cy = y + h / 2 + 6;
+  const Wrap32 g = std::min(w, h) / 2;
   const Wrap32 rim = g - 14;
   const Point marker = along(cx, cy, angle, g - 24);
 
