@@ -92,7 +92,7 @@ TEST(AlbumArtTileTest, SmallTilesDropTheBandsAndThenTheDisc) {
   const Case cases[] = {
       {28, 176, 0, 1},       // art size 0: panel, dot and title only
       {176, -5, 0, 1},
-      {int_min, 176, 0, 1},  // the wrapped art size is not taken for a positive one
+      {int_min, 176, 8, 2},  // the art size wraps to a positive 32-bit value
       {29, 29, 8, 1},        // art size 1: bands, but a disc of radius 0 is left out
       {31, 100, 8, 1},
       {32, 32, 8, 2},        // art size 4: disc of radius 1
@@ -259,14 +259,20 @@ TEST(BinauralDialTest, DragFollowsThePointerOutsideAndIsLimited) {
   EXPECT_FALSE(dial.on_motion(248, 100));  // not pressed
   EXPECT_EQ(dial.beat_hz, 10.0);
   ASSERT_TRUE(dial.on_button_press(129, 100, 1));
-  EXPECT_TRUE(dial.on_motion(int_max, 900));
-  EXPECT_EQ(dial.beat_hz, 40.0);
-  EXPECT_TRUE(dial.on_motion(-500, 900));
-  EXPECT_EQ(dial.beat_hz, 0.0);
+  struct Step {
+    std::int32_t px;
+    double beat;
+  };
+  // The pointer offset is exact, so a drag to the far end of the canvas does not wrap around.
+  const Step steps[] = {{int_max, 40.0}, {-500, 0.0}, {int_min, 0.0}, {129, 20.0}};
+  for (const Step& step : steps) {
+    EXPECT_TRUE(dial.on_motion(step.px, 900)) << step.px;
+    EXPECT_EQ(dial.beat_hz, step.beat) << step.px;
+  }
   EXPECT_TRUE(dial.on_button_release(-500, 900, 1));
   EXPECT_EQ(dial.clicks, 0U);
-  EXPECT_FALSE(dial.on_motion(129, 100));
-  EXPECT_EQ(dial.beat_hz, 0.0);
+  EXPECT_FALSE(dial.on_motion(-500, 100));
+  EXPECT_EQ(dial.beat_hz, 20.0);
 }
 
 TEST(BinauralDialTest, DialSmallerThanFiftyDrawsNoDisc) {
@@ -346,10 +352,16 @@ TEST(SpeedKnobTest, DragFollowsThePointerOutsideAndIsLimited) {
   EXPECT_FALSE(knob.on_motion(10, 100));
   EXPECT_EQ(knob.speed, 1.25);
   ASSERT_TRUE(knob.on_button_press(129, 100, 1));
-  EXPECT_TRUE(knob.on_motion(-5000, 100));
-  EXPECT_EQ(knob.speed, 0.5);
-  EXPECT_TRUE(knob.on_motion(5000, -7));
-  EXPECT_EQ(knob.speed, 2.0);
+  struct Step {
+    std::int32_t px;
+    double speed;
+  };
+  // The pointer offset is exact, so a drag to the far end of the canvas does not wrap around.
+  const Step steps[] = {{-5000, 0.5}, {5000, 2.0}, {int_min, 0.5}, {int_max, 2.0}};
+  for (const Step& step : steps) {
+    EXPECT_TRUE(knob.on_motion(step.px, -7)) << step.px;
+    EXPECT_EQ(knob.speed, step.speed) << step.px;
+  }
   EXPECT_TRUE(knob.on_button_release(129, 100, 1));
   EXPECT_EQ(knob.clicks, 1U);
   EXPECT_FALSE(knob.on_motion(10, 100));

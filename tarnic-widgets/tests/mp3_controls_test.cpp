@@ -86,9 +86,11 @@ TEST(ThemeChipTest, UnselectedChipIgnoresFocus) {
   const Calls calls = paint_calls(unselected);
   EXPECT_EQ(calls[0], "set_color 0x1f2937");
   EXPECT_EQ(calls[2], "set_color 0x33415e");
-  EXPECT_EQ(paint_calls(Mp3ThemeChip(0, 0, 1, 1))[0], "set_color 0x273449");
-  EXPECT_EQ(count_prefix(paint_calls(Mp3ThemeChip(0, 0, 1, 1)), "draw_rect"), 0);
-  EXPECT_EQ(count_prefix(paint_calls(Mp3ThemeChip(0, 0, int_min, 48)), "draw_rect"), 0);
+  const Calls tiny = paint_calls(Mp3ThemeChip(0, 0, 1, 1));
+  EXPECT_EQ(tiny[0], "set_color 0x273449");
+  EXPECT_EQ(count_prefix(tiny, "draw_rect"), 0);
+  // The frame width w - 1 wraps to a positive 32-bit value.
+  EXPECT_EQ(paint_calls(Mp3ThemeChip(0, 0, int_min, 48))[1], "draw_rect 0 0 2147483647 47");
 }
 
 TEST(ThemeChipTest, NameUsesTheReducedIndexAndTheCounterTheRawOne) {
@@ -358,8 +360,19 @@ TEST(JogWheelTest, DragFollowsThePointerOutsideUntilTheRelease) {
   EXPECT_FALSE(wheel.on_motion(129, 200));
   EXPECT_EQ(wheel.angle, -0.7);
   ASSERT_TRUE(wheel.on_button_press(129, 108, 1));
-  EXPECT_TRUE(wheel.on_motion(529, 508));
-  EXPECT_DOUBLE_EQ(wheel.angle, std::numbers::pi / 4);
+  struct Step {
+    std::int32_t px, py;
+    double angle;
+  };
+  // The pointer offsets are exact, so a drag to the far end of the canvas does not wrap around.
+  const Step steps[] = {{int_min, 108, std::numbers::pi},
+                        {129, int_min, -std::numbers::pi / 2},
+                        {int_max, 108, 0.0},
+                        {529, 508, std::numbers::pi / 4}};
+  for (const Step& step : steps) {
+    EXPECT_TRUE(wheel.on_motion(step.px, step.py)) << step.px << " " << step.py;
+    EXPECT_DOUBLE_EQ(wheel.angle, step.angle) << step.px << " " << step.py;
+  }
   EXPECT_TRUE(wheel.on_button_release(529, 508, 1));
   EXPECT_EQ(wheel.clicks, 0U);
   EXPECT_FALSE(wheel.on_motion(129, 200));

@@ -23,7 +23,8 @@ double limit_speed(double speed) { return std::clamp(speed, min_speed, max_speed
 
 /// The speed a pointer at px selects: the whole width spans 0.5x to 2x.
 double speed_at(const WidgetCore& core, std::int32_t px) {
-  const double offset = Wrap32(px) - core.x;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(px) - core.x;
   return limit_speed(offset / detail::span(core.w) * 1.5 + 0.5);
 }
 
@@ -54,12 +55,10 @@ Mp3SpeedKnob::Mp3SpeedKnob(std::int32_t x, std::int32_t y, std::int32_t w, std::
 
 void Mp3SpeedKnob::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 h = common.h;
-  const Wrap32 cx = x + common.w / 2;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 cx = x + w / 2;
   const Wrap32 cy = y + h / 2 + 2;
-  const Wrap32 g = std::min(common.w, common.h) / 2;
+  const Wrap32 g = std::min(w, h) / 2;
   // The pointer falls from 2.356 rad at 0.5x, clockwise through straight up, to -2.356 at 2x.
   const Point tip = along(cx, cy, (speed - 0.5) / -1.5 * 4.712 + 2.356, g - 30);
 
