@@ -18,6 +18,15 @@ constexpr std::int64_t kDefaultAdvance = 8;
 
 constexpr std::int32_t at_least_one(std::int32_t size) noexcept { return std::max(size, 1); }
 
+// Every fill of the canvas is runs of one colour. The compiler vectorises this loop; where the
+// processor has 256-bit stores a second build of it, chosen when the program loads, uses them.
+#if defined(__x86_64__) && defined(__GLIBC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void fill_run(Rgb* first, std::size_t count, Rgb color) noexcept {
+  std::fill_n(first, count, color);
+}
+
 }  // namespace
 
 std::int64_t count_characters(std::string_view text) noexcept {
@@ -36,7 +45,7 @@ Canvas::Canvas(std::int32_t width, std::int32_t height)
   pixels_.assign(count, kFreshPixel);
 }
 
-void Canvas::clear(Rgb color) noexcept { std::fill(pixels_.begin(), pixels_.end(), color); }
+void Canvas::clear(Rgb color) noexcept { fill_run(pixels_.data(), pixels_.size(), color); }
 
 void Canvas::set_color(Rgb color) noexcept { color_ = color; }
 
@@ -46,18 +55,8 @@ void Canvas::set_font(Font font) noexcept { font_ = font; }
 
 std::optional<Font> Canvas::font() const noexcept { return font_; }
 
-void Canvas::set_pixel(std::int64_t x, std::int64_t y) noexcept {
-  if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
-  pixels_[static_cast<std::size_t>(y * width_ + x)] = color_;
-}
-
 void Canvas::fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t end) noexcept {
-  if (row < 0 || row >= height_) return;
-  begin = std::max<std::int64_t>(begin, 0);
-  end = std::min<std::int64_t>(end, width_);
-  if (begin >= end) return;
-  const auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(row * width_ + begin);
-  std::fill(start, start + static_cast<std::ptrdiff_t>(end - begin), color_);
+  fill_area(begin, row, end, row + 1);
 }
 
 void Canvas::fill_column_span(std::int64_t column, std::int64_t begin, std::int64_t end) noexcept {
@@ -69,30 +68,48 @@ void Canvas::fill_column_span(std::int64_t column, std::int64_t begin, std::int6
   }
 }
 
+void Canvas::fill_area(std::int64_t left, std::int64_t top, std::int64_t right,
+                       std::int64_t bottom) noexcept {
+  left = std::max<std::int64_t>(left, 0);
+  top = std::max<std::int64_t>(top, 0);
+  right = std::min<std::int64_t>(right, width_);
+  bottom = std::min<std::int64_t>(bottom, height_);
+  if (left >= right || top >= bottom) return;
+  const auto run = static_cast<std::size_t>(right - left);
+  // Narrow areas (bars, ticks, stems) are many rows of a pixel or two: a call per row would cost
+  // more than the stores.
+  constexpr std::size_t kShortRun = 16;
+  for (std::int64_t row = top; row < bottom; ++row) {
+    Rgb* const first = pixels_.data() + static_cast<std::size_t>(row * width_ + left);
+    if (run < kShortRun) {
+      for (std::size_t i = 0; i < run; ++i) first[i] = color_;
+    } else {
+      fill_run(first, run, color_);
+    }
+  }
+}
+
 void Canvas::fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept {
-  const std::int64_t top = std::max<std::int64_t>(y, 0);
-  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + h, height_);
-  for (std::int64_t row = top; row < bottom; ++row) fill_row_span(row, x, std::int64_t{x} + w);
+  fill_area(x, y, std::int64_t{x} + w, std::int64_t{y} + h);
 }
 
 // Outline i is exactly the set of frame pixels whose distance to the nearest outer edge is i, so
-// the outlines together form a band `outlines` pixels deep. Drawing that band row by row sets the
-// same pixels as drawing outline after outline, at a cost bounded by the rows on the canvas.
+// the outlines together form a band `outlines` pixels deep: full rows at the top and the bottom,
+// `outlines` columns at each side of the rows between. Filling those four areas sets the same
+// pixels as drawing outline after outline, at a cost bounded by the canvas area.
 void Canvas::draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept {
   if (line_width_ < 1 || w < 0 || h < 0) return;
   const std::int64_t outlines =
       std::min({std::int64_t{line_width_}, std::int64_t{w} / 2 + 1, std::int64_t{h} / 2 + 1});
-  const std::int64_t right = std::int64_t{x} + w;
-  const std::int64_t bottom = std::int64_t{y} + h;
-  const std::int64_t last_row = std::min<std::int64_t>(bottom, height_ - 1);
-  for (std::int64_t row = std::max<std::int64_t>(y, 0); row <= last_row; ++row) {
-    if (std::min(row - y, bottom - row) < outlines) {
-      fill_row_span(row, x, right + 1);
-    } else {
-      fill_row_span(row, x, x + outlines);
-      fill_row_span(row, right + 1 - outlines, right + 1);
-    }
-  }
+  // The frame covers [x, x + w] x [y, y + h], the far edges included.
+  const std::int64_t left = x;
+  const std::int64_t top = y;
+  const std::int64_t right = std::int64_t{x} + w + 1;
+  const std::int64_t bottom = std::int64_t{y} + h + 1;
+  fill_area(left, top, right, top + outlines);
+  fill_area(left, bottom - outlines, right, bottom);
+  fill_area(left, top + outlines, left + outlines, bottom - outlines);
+  fill_area(right - outlines, top + outlines, right, bottom - outlines);
 }
 
 void Canvas::draw_text(std::int32_t, std::int32_t, std::string_view) noexcept {}

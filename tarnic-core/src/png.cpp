@@ -232,6 +232,7 @@ Bytes encode(std::uint32_t width, std::uint32_t height, FillRow fill_row) {
       data.advance(row_size);
     } else {
       cut_row.resize(row_size);
+      cut_row[0] = 0;
       fill_row(row, cut_row.data() + 1);
       data.append(cut_row);
     }

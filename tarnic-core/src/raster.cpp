@@ -2,6 +2,7 @@
 // by angle stepping, and integer lines stamped with a run of `line_width` pixels.
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -124,7 +125,7 @@ std::int32_t nearest(double value) noexcept {
 /// point of an arc too large or too far out for the bound, is computed with the library.
 class ArcPoints {
  public:
-  static constexpr std::int64_t kRun = 32;
+  static constexpr std::int64_t kRun = 64;  // one bit each in a 64-bit mask
 
   ArcPoints(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
             std::int32_t angle2) noexcept
@@ -153,15 +154,17 @@ class ArcPoints {
   /// N: the points are numbered 0 to N.
   [[nodiscard]] std::int64_t steps() const noexcept { return steps_; }
 
-  /// Hands the pixels of points first .. first + kRun - 1 (at most N) to `stamp`, in order.
+  /// Hands the pixels of points first .. first + kRun - 1 (at most N) to `stamp`.
   template <class Stamp>
   void stamp_run(std::int64_t first, Stamp stamp) const noexcept {
-    const std::int64_t last = std::min(first + kRun - 1, steps_);
-    const double t = angle(first);
-    double c = std::cos(t);
-    double s = std::sin(t);
+    const std::int64_t count = std::min(kRun, steps_ - first + 1);
+    double c = std::cos(angle(first));
+    double s = std::sin(angle(first));
     stamp(nearest(cx_ + c * rx_), nearest(cy_ - s * ry_));
-    for (std::int64_t i = first + 1; i <= last; ++i) {
+    // Every stamp writes the one colour, so order does not matter: points left to the library
+    // are done after the loop, and no call inside it forces the turning pair out of registers.
+    std::uint64_t library_points = 0;
+    for (std::int64_t k = 1; k < count; ++k) {
       const double turned_cos = c * step_cos_ - s * step_sin_;
       s = s * step_cos_ + c * step_sin_;
       c = turned_cos;
@@ -171,9 +174,12 @@ class ArcPoints {
           clear_rounding(cy_ - s * ry_, tolerance_y_, py)) {
         stamp(px, py);
       } else {
-        const double exact = angle(i);
-        stamp(nearest(cx_ + std::cos(exact) * rx_), nearest(cy_ - std::sin(exact) * ry_));
+        library_points |= std::uint64_t{1} << k;
       }
+    }
+    for (; library_points != 0; library_points &= library_points - 1) {
+      const double t = angle(first + std::countr_zero(library_points));
+      stamp(nearest(cx_ + std::cos(t) * rx_), nearest(cy_ - std::sin(t) * ry_));
     }
   }
 

@@ -62,6 +62,7 @@ TEST(ColourTest, MixLimitsTheAmountAndRoundsEachChannel) {
       {{10, 20, 30}, {200, 100, 0}, 0.0F, {10, 20, 30}},
       {{10, 20, 30}, {200, 100, 0}, 1.0F, {200, 100, 0}},
       {{10, 20, 30}, {200, 100, 0}, 0.25F, {58, 40, 23}},  // 22.5 rounds to 23
+      {{10, 20, 30}, {10, 200, 100}, nan_f, black},  // even an unchanged channel becomes 0
       // Extreme channels: the difference needs 33 bits and the result saturates.
       {grey(min_i32), grey(max_i32), 0.0F, grey(min_i32)},
       {grey(min_i32), grey(max_i32), 0.5F, black},

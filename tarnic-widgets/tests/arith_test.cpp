@@ -63,12 +63,12 @@ TEST(TruncTest, TruncatesTowardZeroAndSaturates) {
 }
 
 TEST(SpanTest, IsTheCountFromTwoUpAndOneBelow) {
-  EXPECT_EQ(span(int_min), 1);
-  EXPECT_EQ(span(-5), 1);
-  EXPECT_EQ(span(0), 1);
-  EXPECT_EQ(span(1), 1);
-  EXPECT_EQ(span(2), 2);
-  EXPECT_EQ(span(int_max), int_max);
+  struct Case {
+    std::int32_t n;
+    std::int32_t expected;
+  };
+  const Case cases[] = {{int_min, 1}, {-5, 1}, {0, 1}, {1, 1}, {2, 2}, {int_max, int_max}};
+  for (const Case& c : cases) EXPECT_EQ(span(c.n), c.expected) << c.n;
 }
 
 TEST(FixedTest, RoundsTiesToEvenOnTheExactBinaryValue) {

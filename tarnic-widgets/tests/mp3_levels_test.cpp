@@ -14,6 +14,8 @@ namespace {
 using Calls = std::vector<std::string>;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 
 Calls paint_calls(const Widget& widget) {
   RecordingPainter painter;
@@ -144,10 +146,16 @@ TEST(EqSliderTest, DragFollowsThePointerOutsideUntilTheRelease) {
   EXPECT_FALSE(slider.on_motion(30, 42));  // not pressed yet
   EXPECT_EQ(slider.gain_db, 0.0);
   ASSERT_TRUE(slider.on_button_press(30, 108, 1));
-  EXPECT_TRUE(slider.on_motion(500, 42));
-  EXPECT_EQ(slider.gain_db, 12.0);
-  EXPECT_TRUE(slider.on_motion(500, 900));
-  EXPECT_EQ(slider.gain_db, -12.0);
+  struct Step {
+    std::int32_t py;
+    double gain;
+  };
+  // The pointer offset is exact, so a drag to the far end of the canvas does not wrap around.
+  const Step steps[] = {{42, 12.0}, {900, -12.0}, {int_min, 12.0}, {int_max, -12.0}};
+  for (const Step& step : steps) {
+    EXPECT_TRUE(slider.on_motion(500, step.py)) << step.py;
+    EXPECT_EQ(slider.gain_db, step.gain) << step.py;
+  }
   EXPECT_TRUE(slider.on_button_release(500, 900, 1));
   EXPECT_FALSE(slider.common.pressed);
   EXPECT_EQ(slider.clicks, 0U);
@@ -350,10 +358,15 @@ TEST(WaveformTest, DragFollowsThePointerOutsideUntilTheRelease) {
   EXPECT_FALSE(wave.on_motion(34, 40));
   EXPECT_EQ(wave.playhead, 0.38);
   ASSERT_TRUE(wave.on_button_press(18, 40, 1));
-  EXPECT_TRUE(wave.on_motion(34, 400));
-  EXPECT_EQ(wave.playhead, 0.5);
-  EXPECT_TRUE(wave.on_motion(-500, 400));
-  EXPECT_EQ(wave.playhead, 0.0);
+  struct Step {
+    std::int32_t px;
+    double playhead;
+  };
+  const Step steps[] = {{34, 0.5}, {int_max, 1.0}, {int_min, 0.0}, {-500, 0.0}};
+  for (const Step& step : steps) {
+    EXPECT_TRUE(wave.on_motion(step.px, 400)) << step.px;
+    EXPECT_EQ(wave.playhead, step.playhead) << step.px;
+  }
   EXPECT_TRUE(wave.on_button_release(-500, 400, 1));
   EXPECT_FALSE(wave.common.pressed);
   EXPECT_EQ(wave.clicks, 0U);

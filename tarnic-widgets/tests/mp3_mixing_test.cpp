@@ -14,6 +14,7 @@ namespace {
 using Calls = std::vector<std::string>;
 
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 
 Calls paint_calls(const Widget& widget) {
   RecordingPainter painter;
@@ -200,8 +201,15 @@ TEST(CrossfaderTest, DragFollowsThePointerOutsideUntilTheRelease) {
   Mp3Crossfader fader = crossfader();
   EXPECT_FALSE(fader.on_motion(16, 30));
   ASSERT_TRUE(fader.on_button_press(119, 30, 1));
-  EXPECT_TRUE(fader.on_motion(900, -40));
-  EXPECT_EQ(fader.position, 1.0);
+  struct Step {
+    std::int32_t px;
+    double position;
+  };
+  const Step steps[] = {{119, 0.0}, {int_min, -1.0}, {int_max, 1.0}, {900, 1.0}};
+  for (const Step& step : steps) {
+    EXPECT_TRUE(fader.on_motion(step.px, -40)) << step.px;
+    EXPECT_EQ(fader.position, step.position) << step.px;
+  }
   EXPECT_TRUE(fader.on_button_release(900, -40, 1));
   EXPECT_EQ(fader.clicks, 0U);
   EXPECT_FALSE(fader.on_motion(16, 30));

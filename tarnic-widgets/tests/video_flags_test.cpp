@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "tarnic/video.hpp"
 #include "video_recording.hpp"
@@ -60,13 +61,17 @@ TEST(VideoWidgetFlagsTest, DisabledWidgetsRefuseAClickAndKeepTheirLook) {
   }
 }
 
-TEST(VideoWidgetFlagsTest, IdentityAnswersTheTypeNameAndRole) {
+TEST(VideoWidgetFlagsTest, IdentityAnswersTheTypeNameAndRoleAndRefusesCsvData) {
   for (const Case& c : cases) {
     const auto widget = c.make();
     EXPECT_EQ(widget->type_name(), c.name);
     EXPECT_EQ(widget->class_name(), c.name);
     EXPECT_EQ(widget->core().name, c.name);
     EXPECT_EQ(widget->role(), c.role) << c.name;
+    const Status status = widget->load_csv("0.5,0.7\n");
+    EXPECT_FALSE(status.ok()) << c.name;
+    EXPECT_EQ(status.error(),
+              std::string(c.name) + " plots no data series, so CSV data cannot be loaded into it");
   }
 }
 

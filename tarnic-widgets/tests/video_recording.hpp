@@ -4,6 +4,7 @@
 // one-row `draw_line` calls of its triangle fills.
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 

@@ -15,9 +15,11 @@
 namespace {
 
 using tarnic::Widget;
+using tarnic::WidgetRole;
 
 struct Subject {
   const char* name;
+  tarnic::WidgetRole role;
   std::function<std::unique_ptr<Widget>()> make;
   bool toggles;  // whether a completed release changes the look
 };
@@ -31,12 +33,12 @@ std::function<std::unique_ptr<Widget>()> maker() {
 
 const std::vector<Subject>& subjects() {
   static const std::vector<Subject> all = {
-      {"VidVideoTile", maker<tarnic::VidVideoTile>(), true},
-      {"VidTransportBar", maker<tarnic::VidTransportBar>(), true},
-      {"VidVolumeSlider", maker<tarnic::VidVolumeSlider>(), false},
-      {"VidSpeedDial", maker<tarnic::VidSpeedDial>(), false},
-      {"VidTimestampBadge", maker<tarnic::VidTimestampBadge>(), true},
-      {"VidMotionBadge", maker<tarnic::VidMotionBadge>(), true},
+      {"VidVideoTile", WidgetRole::Tile, maker<tarnic::VidVideoTile>(), true},
+      {"VidTransportBar", WidgetRole::Button, maker<tarnic::VidTransportBar>(), true},
+      {"VidVolumeSlider", WidgetRole::Slider, maker<tarnic::VidVolumeSlider>(), false},
+      {"VidSpeedDial", WidgetRole::Slider, maker<tarnic::VidSpeedDial>(), false},
+      {"VidTimestampBadge", WidgetRole::Tile, maker<tarnic::VidTimestampBadge>(), true},
+      {"VidMotionBadge", WidgetRole::Tile, maker<tarnic::VidMotionBadge>(), true},
   };
   return all;
 }
@@ -59,10 +61,18 @@ class VideoSharedRules : public testing::TestWithParam<Subject> {
   std::unique_ptr<Widget> widget = GetParam().make();
 };
 
-TEST_P(VideoSharedRules, NamesItselfAfterItsType) {
+TEST_P(VideoSharedRules, NamesItselfAfterItsTypeAndAnswersItsRole) {
   EXPECT_EQ(widget->type_name(), GetParam().name);
   EXPECT_EQ(widget->class_name(), GetParam().name);
   EXPECT_EQ(widget->core().name, GetParam().name);
+  EXPECT_EQ(widget->role(), GetParam().role);
+}
+
+TEST_P(VideoSharedRules, RefusesCsvDataNamingItsType) {
+  const tarnic::Status status = widget->load_csv("1,2\n");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), std::string(GetParam().name) +
+                                " plots no data series, so CSV data cannot be loaded into it");
 }
 
 TEST_P(VideoSharedRules, HiddenWidgetMakesNoPainterCall) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -307,29 +308,32 @@ TEST(VidChapterMarkerTest, NarrowMarkersDropTheBarAndMoveThePostWithTheThird) {
   }
 }
 
-TEST(VidChapterMarkerTest, EachCompletedClickAdvancesTheChapter) {
-  VidChapterMarker marker(10, 20, 238, 176);
-  for (int i = 0; i < 3; ++i) {
+TEST(VidChapterMarkerTest, EachCompletedClickAdvancesTheChapterWrappingAtTheLimit) {
+  struct Case {
+    std::int32_t chapter;
+    int clicks;
+    std::int32_t result;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {2, 3, 5, R"(draw_text 22 62 "Chapter 5 - The crossing")"},
+      {int_max, 1, int_min, R"(draw_text 22 62 "Chapter -2147483648 - The crossing")"},
+  };
+  for (const Case& c : cases) {
+    VidChapterMarker marker(10, 20, 238, 176);
+    marker.chapter = c.chapter;
+    for (int i = 0; i < c.clicks; ++i) {
+      ASSERT_TRUE(marker.on_button_press(100, 100, 1));
+      ASSERT_TRUE(marker.on_button_release(100, 100, 1));
+    }
+    EXPECT_EQ(marker.chapter, c.result) << c.chapter;
+    EXPECT_EQ(marker.clicks, static_cast<std::uint32_t>(c.clicks)) << c.chapter;
+    EXPECT_EQ(without_lines(painted(marker)).at(14), c.heading) << c.chapter;
+
     ASSERT_TRUE(marker.on_button_press(100, 100, 1));
-    ASSERT_TRUE(marker.on_button_release(100, 100, 1));
+    ASSERT_TRUE(marker.on_button_release(500, 100, 1));  // released outside: no new chapter
+    EXPECT_EQ(marker.chapter, c.result) << c.chapter;
   }
-  EXPECT_EQ(marker.chapter, 5);
-  EXPECT_EQ(marker.clicks, 3u);
-  EXPECT_EQ(without_lines(painted(marker)).at(14), R"(draw_text 22 62 "Chapter 5 - The crossing")");
-
-  ASSERT_TRUE(marker.on_button_press(100, 100, 1));
-  ASSERT_TRUE(marker.on_button_release(500, 100, 1));  // released outside: no new chapter
-  EXPECT_EQ(marker.chapter, 5);
-}
-
-TEST(VidChapterMarkerTest, ChapterWrapsAtTheLargestNumber) {
-  VidChapterMarker marker(10, 20, 238, 176);
-  marker.chapter = int_max;
-  ASSERT_TRUE(marker.on_button_press(100, 100, 1));
-  ASSERT_TRUE(marker.on_button_release(100, 100, 1));
-  EXPECT_EQ(marker.chapter, int_min);
-  EXPECT_EQ(without_lines(painted(marker)).at(14),
-            R"(draw_text 22 62 "Chapter -2147483648 - The crossing")");
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 // A host that builds one widget, feeds it a click and a drag, paints it and writes a PNG.
 #include <cstdio>
-#include <vector>
 
 #include "tarnic/mp3.hpp"
 #include "tarnic/options.hpp"
 
 int main(int argc, char** argv) {
-  const char* path = argc > 1 ? argv[1] : "consumer.png";
   tarnic::Mp3EqSlider slider(10, 10, 60, 200);
   slider.on_button_press(40, 110, 1);   // focuses the slider and sets the gain from the height
   slider.on_motion(40, 60);             // a drag while pressed moves the knob up
@@ -17,16 +15,10 @@ int main(int argc, char** argv) {
   tarnic::PaintContext context;
   slider.paint(canvas, context);
 
-  std::vector<std::uint8_t> rgb;
-  for (const tarnic::Rgb pixel : canvas.pixels()) {
-    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
-                           static_cast<std::uint8_t>(pixel)});
-  }
-  const tarnic::Status status = tarnic::write_png(path, 80, 220, rgb);
+  const tarnic::Status status = tarnic::write_png(argc > 1 ? argv[1] : "slider.png", canvas);
   if (!status.ok()) {
     std::fprintf(stderr, "%s\n", status.error().c_str());
     return 1;
   }
   std::printf("gain %+.0f dB after %u click\n", slider.gain_db, slider.click_count());
-  return 0;
 }

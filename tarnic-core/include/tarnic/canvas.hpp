@@ -46,15 +46,19 @@ class Painter {
   virtual std::uint32_t extra_query() const { return 0; }
   /// Fills the half-open rectangle [x, x + w) x [y, y + h); w or h below 1 fills nothing.
   virtual void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) = 0;
-  /// Frames [x, x + w] x [y, y + h] (inclusive of the far edge) with nested outlines growing inwards.
+  /// Frames [x, x + w] x [y, y + h] (inclusive of the far edge) with one nested outline per unit of
+  /// line width, growing inwards; w or h below 0, or a line width below 1, draws nothing.
   virtual void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) = 0;
-  /// Fills the sector of the ellipse inscribed in the box, from angle1 over the extent angle2.
+  /// Fills the sector of the ellipse inscribed in the box, from angle1 over the extent angle2; an
+  /// extent of 23040 or more fills the whole ellipse, w or h below 1 fills nothing.
   virtual void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                         std::int32_t angle1, std::int32_t angle2) = 0;
-  /// Stamps a one-pixel outline of the elliptic arc inscribed in the box.
+  /// Stamps a one-pixel outline of the elliptic arc inscribed in the box, whatever the line width;
+  /// a zero size puts every point on the centre line, a negative one mirrors the arc.
   virtual void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                         std::int32_t angle1, std::int32_t angle2) = 0;
-  /// Draws the line from (x1, y1) to (x2, y2), both ends included.
+  /// Draws the line from (x1, y1) to (x2, y2), both ends included, as a run of line-width pixels
+  /// per point (rightwards on steep lines, downwards on others); a line width below 1 draws nothing.
   virtual void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) = 0;
   /// Draws UTF-8 text with its baseline origin at (x, y).
   virtual void draw_text(std::int32_t x, std::int32_t y, std::string_view text) = 0;
@@ -136,8 +140,14 @@ class Canvas final : public Painter {
   Rgb color_ = 0;
   std::int32_t line_width_ = 1;
 
-  /// Pixel (x, y) if it exists; nothing otherwise.
-  void set_pixel(std::int64_t x, std::int64_t y) noexcept;
+  /// Pixel (x, y) if it exists; nothing otherwise. Inline: the arc rasterisers call it per point.
+  void set_pixel(std::int64_t x, std::int64_t y) noexcept {
+    if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
+    pixels_[static_cast<std::size_t>(y * width_ + x)] = color_;
+  }
+  /// The area [left, right) x [top, bottom), clipped to the canvas, one row run at a time.
+  void fill_area(std::int64_t left, std::int64_t top, std::int64_t right,
+                 std::int64_t bottom) noexcept;
   /// Pixels [begin, end) of `row`, clipped to the canvas columns.
   void fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t end) noexcept;
   /// Pixels [begin, end) of `column`, clipped to the canvas rows.

@@ -22,7 +22,8 @@ struct ThemeColor {
   friend bool operator==(const ThemeColor&, const ThemeColor&) = default;
 };
 
-/// Channel-wise blend from `a` (t = 0) to `b` (t = 1); t is limited to [0, 1].
+/// Channel-wise blend from `a` (t = 0) to `b` (t = 1); t is limited to [0, 1], and a NaN t gives
+/// 0 in every channel.
 ThemeColor mix(ThemeColor a, ThemeColor b, float t) noexcept;
 /// Moves `c` toward white by t in [0, 1].
 ThemeColor lighten(ThemeColor c, float t) noexcept;

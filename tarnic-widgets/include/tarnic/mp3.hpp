@@ -197,11 +197,6 @@ class Mp3PlaylistRow final : public Widget {
   bool selected = true;
 };
 
-// @@AUDIO-I@@ (widget declarations of this family go above this line)
-
-
-
-
 // ---------------------------------------------------------------------------------------------
 // Audio widgets: album art, dials, theme chip, transport buttons and jog wheel; the theme table.
 
@@ -349,10 +344,6 @@ class Mp3JogWheel final : public Widget {
   std::uint32_t clicks = 0;
   Rgb accent = 0x38BDF8;
 };
-
-// @@AUDIO-II@@ (widget declarations of this family go above this line)
-
-
 
 // ---------------------------------------------------------------------------------------------
 // Scene.

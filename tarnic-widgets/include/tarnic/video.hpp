@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
@@ -129,11 +130,6 @@ class VidMotionBadge final : public Widget {
   bool idle = true;
 };
 
-// @@VIDEO-I@@ (widget declarations of this family go above this line)
-
-
-
-
 // ---------------------------------------------------------------------------------------------
 // Video widgets: playlist row, seek bar, chapter marker, grid cell, theme swatch, layout switcher;
 // the video and combined scenes.
@@ -256,10 +252,6 @@ class VidLayoutSwitcher final : public Widget {
   std::int32_t layout = 4;
   Rgb accent = 0x38BDF8;
 };
-
-// @@VIDEO-II@@ (widget declarations of this family go above this line)
-
-
 
 // ---------------------------------------------------------------------------------------------
 // Scenes.

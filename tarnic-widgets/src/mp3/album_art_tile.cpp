@@ -55,24 +55,21 @@ Mp3AlbumArtTile::Mp3AlbumArtTile(std::int32_t x, std::int32_t y, std::int32_t w,
 
 void Mp3AlbumArtTile::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const std::int32_t s = std::min(common.w, common.h);
-  const Wrap32 g = Wrap32(s) - 28;
-  const Wrap32 left = x + (common.w - g) / 2;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 g = std::min(w, h) - 28;
+  const Wrap32 left = x + (w - g) / 2;
   const Wrap32 top = y + 8;
   const Wrap32 cx = left + g / 2;
   const Wrap32 cy = top + g / 2;
 
   paint_panel(painter, common, accent);
-  // Compared before subtracting: a wrapped art size must not pass for a positive one.
-  if (s > 28) {
+  if (g > 0) {
     paint_bands(painter, left, top, g, hue);
     fill_circle(painter, cx, cy, g / 4, disc_color);  // no disc while g / 4 < 1, that is g <= 3
     stroke_circle(painter, cx, cy, g / 4, text_color);
   }
   fill_circle(painter, cx, cy, 5, accent);
-  draw_label(painter, x + 8, y + common.h - 6, title, text_color);
+  draw_label(painter, x + 8, y + h - 6, title, text_color);
 }
 
 bool Mp3AlbumArtTile::on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) {

@@ -23,7 +23,8 @@ double limit_carrier(double hz) { return std::clamp(hz, min_carrier, max_carrier
 
 /// The beat a pointer at px selects: the whole width spans 0 to 40 Hz.
 double beat_at(const WidgetCore& core, std::int32_t px) {
-  const double offset = Wrap32(px) - core.x;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(px) - core.x;
   return std::clamp(offset / detail::span(core.w) * max_beat, 0.0, max_beat);
 }
 
@@ -40,12 +41,10 @@ Mp3BinauralDial::Mp3BinauralDial(std::int32_t x, std::int32_t y, std::int32_t w,
 
 void Mp3BinauralDial::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 h = common.h;
-  const Wrap32 cx = x + common.w / 2;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 cx = x + w / 2;
   const Wrap32 cy = y + h / 2 + 4;
-  const Wrap32 g = std::min(common.w, common.h) / 2;
+  const Wrap32 g = std::min(w, h) / 2;
   // The pointer falls from 2.356 rad at 0 Hz, clockwise through straight up, to -2.356 at 40 Hz.
   const double a = beat_hz / -40 * 4.712 + 2.356;
   const double r = g - 30;

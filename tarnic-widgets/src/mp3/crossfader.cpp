@@ -28,7 +28,8 @@ std::string gains_text(double position) {
 
 /// The position a pointer at px selects: -1 at the left end of the track, +1 at its right end.
 double position_at(const WidgetCore& core, std::int32_t px) {
-  const double offset = Wrap32(px) - core.x - 16;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(px) - core.x - 16;
   const double track = detail::span(Wrap32(core.w) - 32);
   return limit_position((offset / track) * 2 - 1);
 }
@@ -40,10 +41,7 @@ Mp3Crossfader::Mp3Crossfader(std::int32_t x, std::int32_t y, std::int32_t w, std
 
 void Mp3Crossfader::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   const Wrap32 cy = y + h / 2;
   // The raw position places the knob, so a value outside [-1, 1] may leave the track.
   const Wrap32 knob_x = x + detail::trunc((w - 32).get() * ((position + 1) * 0.5)) + 9;

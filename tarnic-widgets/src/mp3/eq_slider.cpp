@@ -26,7 +26,8 @@ std::string signed_gain_text(double db) {
 
 /// The gain a pointer at height py selects: +12 at the track top, -12 at its bottom.
 double gain_at(const WidgetCore& core, std::int32_t py) {
-  const double offset = Wrap32(py) - core.y - 22;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(py) - core.y - 22;
   const double track = detail::span(Wrap32(core.h) - 44);
   return limit_gain((1 - offset / track) * 24 - 12);
 }
@@ -40,10 +41,7 @@ void Mp3EqSlider::set_gain_db(double db) { gain_db = limit_gain(db); }
 
 void Mp3EqSlider::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   const Wrap32 cx = x + w / 2;
   const Wrap32 bottom = y + h - 22;
   const Wrap32 length = h - 44;

@@ -16,11 +16,12 @@ constexpr Rgb platter_color = 0x111827;
 constexpr Rgb rim_color = 0x475569;
 constexpr Rgb hub_color = 0x2A3248;
 
-/// The point at `radius` along angle a; angles grow clockwise on screen.
 struct Point {
   Wrap32 x;
   Wrap32 y;
 };
+
+/// The point at `radius` along angle a; angles grow clockwise on screen (sine added to y).
 Point along(Wrap32 cx, Wrap32 cy, double a, double radius) {
   return {cx + detail::trunc(std::cos(a) * radius), cy + detail::trunc(std::sin(a) * radius)};
 }
@@ -37,8 +38,9 @@ void paint_ticks(Painter& painter, Wrap32 cx, Wrap32 cy, Wrap32 g, Wrap32 rim) {
 
 /// The pointer angle as seen from the middle of the widget, not from the drawn centre.
 double angle_at(const WidgetCore& core, std::int32_t px, std::int32_t py) {
-  const double dy = Wrap32(py) - core.y - core.h / 2;
-  const double dx = Wrap32(px) - core.x - core.w / 2;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double dy = static_cast<double>(py) - core.y - core.h / 2;
+  const double dx = static_cast<double>(px) - core.x - core.w / 2;
   return std::atan2(dy, dx);
 }
 
@@ -49,11 +51,10 @@ Mp3JogWheel::Mp3JogWheel(std::int32_t x, std::int32_t y, std::int32_t w, std::in
 
 void Mp3JogWheel::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 cx = x + common.w / 2;
-  const Wrap32 cy = y + common.h / 2 + 6;
-  const Wrap32 g = std::min(common.w, common.h) / 2;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 cx = x + w / 2;
+  const Wrap32 cy = y + h / 2 + 6;
+  const Wrap32 g = std::min(w, h) / 2;
   const Wrap32 rim = g - 14;
   const Point marker = along(cx, cy, angle, g - 24);
 

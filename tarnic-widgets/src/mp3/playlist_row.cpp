@@ -34,10 +34,7 @@ Mp3PlaylistRow::Mp3PlaylistRow(std::int32_t x, std::int32_t y, std::int32_t w, s
 
 void Mp3PlaylistRow::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   const Wrap32 cy = y + h / 2;
   const Wrap32 ty = y + h / 2 + 4;
 

@@ -32,8 +32,8 @@ Rgb bar_color(double r, Rgb accent) {
 }
 
 /// The horizontal pitch of one bar; 64-bit so that any bar count divides exactly.
-Wrap32 bar_pitch(std::int32_t w, std::size_t n) {
-  const std::int64_t inner = Wrap32(w) - 16;
+Wrap32 bar_pitch(Wrap32 w, std::size_t n) {
+  const std::int64_t inner = w - 16;
   return static_cast<std::int32_t>(inner / static_cast<std::int64_t>(n));
 }
 
@@ -61,15 +61,14 @@ Mp3SpectrumBars::Mp3SpectrumBars(std::int32_t x, std::int32_t y, std::int32_t w,
 
 void Mp3SpectrumBars::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 plot_height = Wrap32(common.h) - 32;
-  const Wrap32 base = y + common.h - 10;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 plot_height = h - 32;
+  const Wrap32 base = y + h - 10;
 
   paint_panel(painter, common, accent);
   draw_label(painter, x + 6, y + 14, "SPECTRUM", caption_color);
   if (bars.empty()) return;
-  const Wrap32 pitch = bar_pitch(common.w, bars.size());
+  const Wrap32 pitch = bar_pitch(w, bars.size());
   const Wrap32 width = pitch - 3 >= 3 ? pitch - 3 : Wrap32(2);
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Wrap32 left = x + 8 + Wrap32(static_cast<std::int32_t>(i)) * pitch;
@@ -81,8 +80,8 @@ bool Mp3SpectrumBars::on_button_press(std::int32_t px, std::int32_t py, std::int
   if (!handle_press(common, px, py, button)) return false;
   if (bars.empty()) return true;
   const double n = static_cast<double>(bars.size());
-  const double offset_x = Wrap32(px) - common.x - 8;
-  const double offset_y = Wrap32(py) - common.y - 22;
+  const double offset_x = static_cast<double>(px) - common.x - 8;
+  const double offset_y = static_cast<double>(py) - common.y - 22;
   const double k = std::clamp(n * offset_x / detail::span(Wrap32(common.w) - 16), 0.0, n - 1);
   bars[static_cast<std::size_t>(k)] =
       std::clamp(1 - offset_y / detail::span(Wrap32(common.h) - 32), 0.0, 1.0);

@@ -23,16 +23,18 @@ double limit_speed(double speed) { return std::clamp(speed, min_speed, max_speed
 
 /// The speed a pointer at px selects: the whole width spans 0.5x to 2x.
 double speed_at(const WidgetCore& core, std::int32_t px) {
-  const double offset = Wrap32(px) - core.x;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(px) - core.x;
   return limit_speed(offset / detail::span(core.w) * 1.5 + 0.5);
 }
 
-/// The point at `radius` along angle a, counter-clockwise from 3 o'clock.
-struct Polar {
+struct Point {
   Wrap32 x;
   Wrap32 y;
 };
-Polar along(Wrap32 cx, Wrap32 cy, double a, double radius) {
+
+/// The point at `radius` along angle a, counter-clockwise from 3 o'clock.
+Point along(Wrap32 cx, Wrap32 cy, double a, double radius) {
   return {cx + detail::trunc(std::cos(a) * radius), cy - detail::trunc(std::sin(a) * radius)};
 }
 
@@ -40,8 +42,8 @@ Polar along(Wrap32 cx, Wrap32 cy, double a, double radius) {
 void paint_ticks(Painter& painter, Wrap32 cx, Wrap32 cy, Wrap32 g) {
   for (std::int32_t k = 0; k < tick_count; ++k) {
     const double a = 2.356 - 0.785 * k;
-    const Polar inner = along(cx, cy, a, g - 26);
-    const Polar outer = along(cx, cy, a, g - 20);
+    const Point inner = along(cx, cy, a, g - 26);
+    const Point outer = along(cx, cy, a, g - 20);
     stroke_line(painter, inner.x, inner.y, outer.x, outer.y, tick_color);
   }
 }
@@ -53,14 +55,12 @@ Mp3SpeedKnob::Mp3SpeedKnob(std::int32_t x, std::int32_t y, std::int32_t w, std::
 
 void Mp3SpeedKnob::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 h = common.h;
-  const Wrap32 cx = x + common.w / 2;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 cx = x + w / 2;
   const Wrap32 cy = y + h / 2 + 2;
-  const Wrap32 g = std::min(common.w, common.h) / 2;
+  const Wrap32 g = std::min(w, h) / 2;
   // The pointer falls from 2.356 rad at 0.5x, clockwise through straight up, to -2.356 at 2x.
-  const Polar tip = along(cx, cy, (speed - 0.5) / -1.5 * 4.712 + 2.356, g - 30);
+  const Point tip = along(cx, cy, (speed - 0.5) / -1.5 * 4.712 + 2.356, g - 30);
 
   paint_panel(painter, common, accent);
   draw_label(painter, x + 6, y + 14, "SPEED", caption_color);

@@ -30,18 +30,13 @@ Mp3ThemeChip::Mp3ThemeChip(std::int32_t x, std::int32_t y, std::int32_t w, std::
 
 void Mp3ThemeChip::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 my = y + common.h / 2;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 my = y + h / 2;
 
   // Selection, not focus, decides the look of a chip.
-  fill_box(painter, x, y, w, common.h, selected ? 0x273449 : 0x1F2937);
+  fill_box(painter, x, y, w, h, selected ? 0x273449 : 0x1F2937);
   // draw_rect frames its far edge inclusively, so w - 1 by h - 1 frames exactly the chip.
-  if (common.w >= 2 && common.h >= 2) {
-    painter.set_color(selected ? accent : 0x33415E);
-    painter.draw_rect(x, y, w - 1, common.h - 1);
-  }
+  stroke_box(painter, x, y, w - 1, h - 1, selected ? accent : 0x33415E);
   fill_circle(painter, x + 18, my, 8, accent);
   draw_label(painter, x + 34, my + 4, theme_name(theme_index), name_color);
   draw_label(painter, x + w - 42, my + 4, position_text(theme_index), counter_color);

@@ -54,10 +54,10 @@ void Mp3TransportButton::set_playing(bool playing_now) noexcept { playing = play
 
 void Mp3TransportButton::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const std::int32_t s = std::min(common.w, common.h);
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 s = std::min(w, h);
   const Wrap32 r = s / 2 - 4;
-  const Icon icon{Wrap32(common.x) + common.w / 2, Wrap32(common.y) + common.h / 2, r, r / 2,
-                  s >= 12};
+  const Icon icon{x + w / 2, y + h / 2, r, r / 2, s >= 12};
 
   // r >= 1 exactly when s > 9, so smaller buttons draw no disc.
   fill_circle(painter, icon.cx, icon.cy, r, common.pressed ? held_color : idle_color);

@@ -45,11 +45,9 @@ Mp3VuMeter::Mp3VuMeter(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 
 void Mp3VuMeter::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 meter_height = Wrap32(common.h) - 32;
-  const Wrap32 base = y + common.h - 10;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 meter_height = h - 32;
+  const Wrap32 base = y + h - 10;
 
   paint_panel(painter, common, accent);
   draw_label(painter, x + 6, y + 14, "VU", caption_color);
@@ -59,7 +57,7 @@ void Mp3VuMeter::paint(Painter& painter, PaintContext& /*context*/) const {
 
 bool Mp3VuMeter::on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) {
   if (!handle_press(common, px, py, button)) return false;
-  const double offset = Wrap32(py) - common.y - 22;
+  const double offset = static_cast<double>(py) - common.y - 22;
   const double meter_height = detail::span(Wrap32(common.h) - 32);
   level = std::clamp(1 - offset / meter_height, 0.0, 1.0);
   peak = std::max(peak, level);

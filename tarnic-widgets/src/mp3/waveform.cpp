@@ -39,12 +39,12 @@ Wrap32 column_height(const std::vector<float>& samples, std::uint64_t c, std::ui
 }
 
 void paint_columns(Painter& painter, const Mp3Waveform& wave) {
-  const WidgetCore& core = wave.common;
-  if (core.w <= 16) return;
-  const Wrap32 columns = Wrap32(core.w) - 16;
-  const Wrap32 plot_height = Wrap32(core.h) - 32;
-  const Wrap32 mid = Wrap32(core.y) + 22 + plot_height / 2;
-  const Wrap32 left = Wrap32(core.x) + 8;
+  const auto [x, y, w, h] = detail::box(wave.common);
+  if (w <= 16) return;
+  const Wrap32 columns = w - 16;
+  const Wrap32 plot_height = h - 32;
+  const Wrap32 mid = y + 22 + plot_height / 2;
+  const Wrap32 left = x + 8;
   const auto n = static_cast<std::uint64_t>(columns.get());
   for (std::int32_t c = 0; c < columns; ++c) {
     const auto column = static_cast<std::uint64_t>(c);
@@ -57,7 +57,8 @@ void paint_columns(Painter& painter, const Mp3Waveform& wave) {
 
 /// The playhead a pointer at px selects: 0 at the left inner edge, 1 at the right one.
 double playhead_at(const WidgetCore& core, std::int32_t px) {
-  const double offset = Wrap32(px) - core.x - 8;
+  // In double, so that a drag to the far end of the canvas cannot wrap around.
+  const double offset = static_cast<double>(px) - core.x - 8;
   const double columns = detail::span(Wrap32(core.w) - 16);
   return std::clamp(offset / columns, 0.0, 1.0);
 }
@@ -69,14 +70,13 @@ Mp3Waveform::Mp3Waveform(std::int32_t x, std::int32_t y, std::int32_t w, std::in
 
 void Mp3Waveform::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 playhead_x = x + 8 + detail::trunc(playhead * (Wrap32(common.w) - 16).get());
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 playhead_x = x + 8 + detail::trunc(playhead * (w - 16).get());
 
   paint_panel(painter, common, accent);
   draw_label(painter, x + 6, y + 14, "WAVEFORM", caption_color);
   paint_columns(painter, *this);
-  fill_box(painter, playhead_x, y + 22, 2, Wrap32(common.h) - 32, playhead_color);
+  fill_box(painter, playhead_x, y + 22, 2, h - 32, playhead_color);
 }
 
 bool Mp3Waveform::on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) {

@@ -30,10 +30,9 @@ VidChapterMarker::VidChapterMarker(std::int32_t x, std::int32_t y, std::int32_t 
 
 void VidChapterMarker::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 bottom = y + common.h;
-  const Wrap32 length = Wrap32(common.w) - 24;
+  const auto [x, y, w, h] = detail::box(common);
+  const Wrap32 bottom = y + h;
+  const Wrap32 length = w - 24;
   const Wrap32 third = length / 3;
   const Wrap32 post = x + 12 + third;
   paint_panel(painter, common, accent);

@@ -23,29 +23,25 @@ constexpr std::uint64_t shown_seconds = 754;
 
 /// Six bands share the area inside the 3 px frame.
 void paint_scene(Painter& painter, const WidgetCore& c) {
-  const Wrap32 x = c.x;
-  const Wrap32 y = c.y;
-  const Wrap32 inner = Wrap32(c.h) - 6;
+  const auto [x, y, w, h] = detail::box(c);
+  const Wrap32 inner = h - 6;
   for (std::int32_t i = 0; i < 6; ++i) {
-    fill_box(painter, x + 3, y + 3 + (i * inner) / 6, Wrap32(c.w) - 6, inner / 6 + 1,
+    fill_box(painter, x + 3, y + 3 + (i * inner) / 6, w - 6, inner / 6 + 1,
              night_bands[static_cast<std::size_t>(i)]);
   }
 }
 
 /// A 44 px dark panel in the middle, 34 px below the top and 16 px above the bottom.
 void paint_centre_panel(Painter& painter, const WidgetCore& c) {
-  const Wrap32 left = Wrap32(c.x) + Wrap32(c.w) / 2 - 22;
-  const Wrap32 top = Wrap32(c.y) + 34;
-  fill_box(painter, left, top, 44, Wrap32(c.h) - 50, panel_fill);
-  stroke_box(painter, left, top, 44, Wrap32(c.h) - 51, panel_outline);
+  const auto [x, y, w, h] = detail::box(c);
+  const Wrap32 left = x + w / 2 - 22;
+  fill_box(painter, left, y + 34, 44, h - 50, panel_fill);
+  stroke_box(painter, left, y + 34, 44, h - 51, panel_outline);
 }
 
 /// Three nested one-pixel frames, each dropped once the cell is too small for it.
 void paint_border(Painter& painter, const WidgetCore& c, Rgb color) {
-  const Wrap32 x = c.x;
-  const Wrap32 y = c.y;
-  const Wrap32 w = c.w;
-  const Wrap32 h = c.h;
+  const auto [x, y, w, h] = detail::box(c);
   stroke_box(painter, x, y, w - 1, h - 1, color);
   stroke_box(painter, x + 1, y + 1, w - 3, h - 3, color);
   stroke_box(painter, x + 2, y + 2, w - 5, h - 5, color);
@@ -63,10 +59,7 @@ VidGridCell::VidGridCell(std::int32_t x, std::int32_t y, std::int32_t w, std::in
 
 void VidGridCell::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   if (w - 6 > 0 && h >= 1) paint_scene(painter, common);
   paint_centre_panel(painter, common);
   paint_border(painter, common, selected ? accent : idle_border);

@@ -25,27 +25,28 @@ constexpr std::array<GridShape, 4> shapes = {{{1, 1}, {2, 2}, {3, 2}, {4, 2}}};
 /// Each miniature takes a quarter of the width less 40 px and the next starts 4 px after it; the
 /// row pitch is an eighth of that width.
 struct Geometry {
+  Wrap32 x;
   Wrap32 quarter;
   Wrap32 eighth;
   Wrap32 stride;
 
   explicit Geometry(const WidgetCore& c)
-      : quarter((Wrap32(c.w) - 40) / 4), eighth((Wrap32(c.w) - 40) / 8), stride(quarter + 4) {}
+      : x(c.x), quarter((Wrap32(c.w) - 40) / 4), eighth((Wrap32(c.w) - 40) / 8),
+        stride(quarter + 4) {}
 
-  [[nodiscard]] Wrap32 left(const WidgetCore& c, std::int32_t i) const {
-    return Wrap32(c.x) + 12 + i * stride;
-  }
+  [[nodiscard]] Wrap32 left(std::int32_t i) const { return x + 12 + i * stride; }
 };
 
 void paint_cells(Painter& painter, const WidgetCore& c, const Geometry& g, std::int32_t i,
                  Rgb color) {
+  const auto [x, y, w, h] = detail::box(c);
   const GridShape shape = shapes[static_cast<std::size_t>(i)];
   const Wrap32 cell = g.quarter / shape.cols;
-  if (Wrap32(c.w) - 40 < 32 || cell < 4) return;
+  if (w - 40 < 32 || cell < 4) return;
   for (std::int32_t r = 0; r < shape.rows; ++r) {
     for (std::int32_t k = 0; k < shape.cols; ++k) {
-      fill_box(painter, g.left(c, i) + k * cell, Wrap32(c.y) + 34 + r * g.eighth, cell - 3,
-               g.eighth - 3, color);
+      fill_box(painter, g.left(i) + k * cell, y + 34 + r * g.eighth, cell - 3, g.eighth - 3,
+               color);
     }
   }
 }
@@ -65,8 +66,7 @@ VidLayoutSwitcher::VidLayoutSwitcher(std::int32_t x, std::int32_t y, std::int32_
 
 void VidLayoutSwitcher::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
+  const auto [x, y, w, h] = detail::box(common);
   const Geometry g(common);
   paint_panel(painter, common, accent);
   draw_label(painter, x + 6, y + 14, "LAYOUT", caption_color);
@@ -74,8 +74,8 @@ void VidLayoutSwitcher::paint(Painter& painter, PaintContext& /*context*/) const
     const std::int32_t choice = LAYOUT_CHOICES[static_cast<std::size_t>(i)];
     const bool chosen = choice == layout;
     paint_cells(painter, common, g, i, chosen ? accent : idle_cell);
-    draw_label(painter, g.left(common, i) + g.eighth - 4, y + Wrap32(common.h) - 12,
-               std::to_string(choice), chosen ? chosen_label : caption_color);
+    draw_label(painter, g.left(i) + g.eighth - 4, y + h - 12, std::to_string(choice),
+               chosen ? chosen_label : caption_color);
   }
 }
 
@@ -83,7 +83,7 @@ bool VidLayoutSwitcher::on_button_press(std::int32_t px, std::int32_t py, std::i
   if (!handle_press(common, px, py, button)) return false;
   const Geometry g(common);
   // Widths 21 to 24 leave no stride to divide by: every point then lies on the first miniature.
-  const Wrap32 slot = g.stride == 0 ? Wrap32(0) : (Wrap32(px) - common.x - 12) / g.stride;
+  const Wrap32 slot = g.stride == 0 ? Wrap32(0) : (Wrap32(px) - g.x - 12) / g.stride;
   layout = LAYOUT_CHOICES[static_cast<std::size_t>(std::clamp<std::int32_t>(slot, 0, 3))];
   return true;
 }

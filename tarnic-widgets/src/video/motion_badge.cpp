@@ -13,10 +13,7 @@ constexpr Rgb alarm_text = 0x111827;
 
 /// A dark badge with a two-pixel frame and title in the alert colour.
 void paint_quiet(Painter& painter, const WidgetCore& c, Rgb alert) {
-  const Wrap32 x = c.x;
-  const Wrap32 y = c.y;
-  const Wrap32 w = c.w;
-  const Wrap32 h = c.h;
+  const auto [x, y, w, h] = detail::box(c);
   const Wrap32 my = y + h / 2;
   fill_box(painter, x, y, w, h, quiet_fill);
   stroke_box(painter, x, y, w - 1, h - 1, alert);
@@ -27,9 +24,9 @@ void paint_quiet(Painter& painter, const WidgetCore& c, Rgb alert) {
 
 /// A red badge with dark text and no frame.
 void paint_alarm(Painter& painter, const WidgetCore& c) {
-  const Wrap32 x = c.x;
-  const Wrap32 my = Wrap32(c.y) + c.h / 2;
-  fill_box(painter, c.x, c.y, c.w, c.h, alarm_fill);
+  const auto [x, y, w, h] = detail::box(c);
+  const Wrap32 my = y + h / 2;
+  fill_box(painter, x, y, w, h, alarm_fill);
   draw_label(painter, x + 12, my - 2, "MOTION DETECTED", alarm_text);
   draw_label(painter, x + 12, my + 13, "zone 2 - doorway", alarm_text);
 }

@@ -28,10 +28,7 @@ VidPlaylistRow::VidPlaylistRow(std::int32_t x, std::int32_t y, std::int32_t w, s
 
 void VidPlaylistRow::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   const Wrap32 cy = y + h / 2;
   fill_box(painter, x, y, w, h, selected ? selected_fill : idle_fill);
   stroke_box(painter, x, y, w - 1, h - 1, selected ? accent : idle_border);

@@ -42,10 +42,7 @@ VidSeekBar::VidSeekBar(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 
 void VidSeekBar::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   const Wrap32 track = w - 20;
   const Wrap32 top = y + h / 2 + 5;
   const Wrap32 played = trunc(position * static_cast<double>(track));

@@ -32,8 +32,9 @@ struct DialGeometry {
 };
 
 DialGeometry geometry(const WidgetCore& c) {
-  const std::int32_t m = std::min(c.w, c.h);
-  return {Wrap32(c.x) + c.w / 2, Wrap32(c.y) + c.h / 2 + 4, m, m / 2};
+  const auto [x, y, w, h] = detail::box(c);
+  const std::int32_t m = std::min(w, h);
+  return {x + w / 2, y + h / 2 + 4, m, m / 2};
 }
 
 /// The sweep of 4.7 radians runs clockwise from up-left (t = 0) to down-left (t = 1).
@@ -85,15 +86,15 @@ VidSpeedDial::VidSpeedDial(std::int32_t x, std::int32_t y, std::int32_t w, std::
 
 void VidSpeedDial::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
+  const auto [x, y, w, h] = detail::box(common);
   const DialGeometry g = geometry(common);
   paint_panel(painter, common, accent);
-  draw_label(painter, Wrap32(common.x) + 6, Wrap32(common.y) + 14, "SPEED", caption_color);
+  draw_label(painter, x + 6, y + 14, "SPEED", caption_color);
   paint_face(painter, g, accent);
   paint_ticks(painter, g);
   paint_needle(painter, g, speed, accent);
   fill_circle(painter, g.cx, g.cy, 5, accent);
-  draw_label(painter, g.cx - 18, Wrap32(common.y) + common.h - 6, fixed(speed, 2) + "x",
-             text_color);
+  draw_label(painter, g.cx - 18, y + h - 6, fixed(speed, 2) + "x", text_color);
 }
 
 bool VidSpeedDial::on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) {

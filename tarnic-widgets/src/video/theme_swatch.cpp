@@ -38,10 +38,9 @@ VidThemeSwatch::VidThemeSwatch(std::int32_t x, std::int32_t y, std::int32_t w, s
 
 void VidThemeSwatch::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
+  const auto [x, y, w, h] = detail::box(common);
   const Rgb color = theme_accent(theme_index);
-  const Wrap32 side = std::min(Wrap32(common.h) - 64, Wrap32(common.w) - 90);
+  const Wrap32 side = std::min(h - 64, w - 90);
   paint_panel(painter, common, color);
   draw_label(painter, x + 6, y + 14, "THEME", caption_color);
   paint_square(painter, x, y, side, color);

@@ -19,10 +19,7 @@ VidTimestampBadge::VidTimestampBadge(std::int32_t x, std::int32_t y, std::int32_
 
 void VidTimestampBadge::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   const Wrap32 middle = y + h / 2;
   const Wrap32 baseline = middle + 4;
   fill_box(painter, x, y, w, h, strip_fill);

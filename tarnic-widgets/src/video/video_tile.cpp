@@ -17,29 +17,24 @@ constexpr Rgb caption_text = 0xF1F5F9;
 
 /// Eight bands share the picture area above the 30 px taken by the frame and caption strip.
 void paint_picture(Painter& painter, const WidgetCore& c) {
-  const Wrap32 x = c.x;
-  const Wrap32 y = c.y;
-  const Wrap32 sky = Wrap32(c.h) - 30;
+  const auto [x, y, w, h] = detail::box(c);
+  const Wrap32 sky = h - 30;
   for (std::int32_t i = 0; i < 8; ++i) {
-    fill_box(painter, x + 3, y + 3 + (i * sky) / 8, Wrap32(c.w) - 6, sky / 8 + 1,
+    fill_box(painter, x + 3, y + 3 + (i * sky) / 8, w - 6, sky / 8 + 1,
              dusk_bands[static_cast<std::size_t>(i)]);
   }
 }
 
 /// Three nested one-pixel frames, each dropped once the tile is too small for it.
 void paint_border(Painter& painter, const WidgetCore& c, Rgb color) {
-  const Wrap32 x = c.x;
-  const Wrap32 y = c.y;
-  const Wrap32 w = c.w;
-  const Wrap32 h = c.h;
+  const auto [x, y, w, h] = detail::box(c);
   stroke_box(painter, x, y, w - 1, h - 1, color);
   stroke_box(painter, x + 1, y + 1, w - 3, h - 3, color);
   stroke_box(painter, x + 2, y + 2, w - 5, h - 5, color);
 }
 
 void paint_glyph(Painter& painter, const WidgetCore& c, bool playing, Rgb color) {
-  const Wrap32 x = c.x;
-  const Wrap32 y = c.y;
+  const auto [x, y, w, h] = detail::box(c);
   if (playing) {
     fill_triangle(painter, x + 12, y + 12, x + 12, y + 30, x + 28, y + 21, color);
   } else {
@@ -55,10 +50,7 @@ VidVideoTile::VidVideoTile(std::int32_t x, std::int32_t y, std::int32_t w, std::
 
 void VidVideoTile::paint(Painter& painter, PaintContext& /*context*/) const {
   if (!common.visible) return;
-  const Wrap32 x = common.x;
-  const Wrap32 y = common.y;
-  const Wrap32 w = common.w;
-  const Wrap32 h = common.h;
+  const auto [x, y, w, h] = detail::box(common);
   if (w - 6 > 0 && h >= 23) paint_picture(painter, common);
   fill_circle(painter, x + (2 * w) / 3, y + h / 3, 14, sun_color);
   paint_border(painter, common, selected ? accent : idle_border);
