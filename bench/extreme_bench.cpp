@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -20,21 +22,24 @@ constexpr std::int32_t kFullTurn = 23040;
 
 using Seconds = std::chrono::duration<double>;
 
-/// The time of one full clear of the canvas: the best of several rounds of many clears.
+/// The time of one full clear of the canvas: the median of several rounds of many clears, after
+/// a warm-up, measured as the benchmark loop measures.
 double clear_seconds() {
   static const double seconds = [] {
     Canvas canvas(kCombinedWidth, kCombinedHeight);
-    constexpr int kClears = 100;
-    double best = std::numeric_limits<double>::infinity();
-    for (int round = 0; round < 10; ++round) {
+    constexpr int kClears = 200;
+    std::array<double, 7> rounds{};
+    for (int warm_up = 0; warm_up < kClears; ++warm_up) canvas.clear(kBackground);
+    for (double& round : rounds) {
       const auto start = std::chrono::steady_clock::now();
       for (int i = 0; i < kClears; ++i) {
         canvas.clear(kBackground ^ static_cast<Rgb>(i & 1));
         benchmark::DoNotOptimize(canvas.pixels().data());
       }
-      best = std::min(best, Seconds(std::chrono::steady_clock::now() - start).count() / kClears);
+      round = Seconds(std::chrono::steady_clock::now() - start).count() / kClears;
     }
-    return best;
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
   }();
   return seconds;
 }
