@@ -91,10 +91,13 @@ void draw_label(Painter& painter, std::int32_t x, std::int32_t y, std::string_vi
 
 void paint_panel(Painter& painter, const WidgetCore& core, Rgb accent) {
   fill_box(painter, core.x, core.y, core.w, core.h, panel_fill);
-  // draw_rect frames its far edge inclusively, so w - 1 by h - 1 frames exactly the panel.
-  if (core.w >= 2 && core.h >= 2) {
+  // draw_rect frames its far edge inclusively, so w - 1 by h - 1 frames exactly the panel. The
+  // sizes wrap like every widget coordinate, so an INT32_MIN side still gets its (huge) frame.
+  const Wrap32 frame_w = Wrap32(core.w) - 1;
+  const Wrap32 frame_h = Wrap32(core.h) - 1;
+  if (frame_w >= 1 && frame_h >= 1) {
     painter.set_color(core.focused ? accent : idle_border);
-    painter.draw_rect(core.x, core.y, core.w - 1, core.h - 1);
+    painter.draw_rect(core.x, core.y, frame_w, frame_h);
   }
 }
 
