@@ -76,6 +76,11 @@ void Canvas::fill_area(std::int64_t left, std::int64_t top, std::int64_t right,
   bottom = std::min<std::int64_t>(bottom, height_);
   if (left >= right || top >= bottom) return;
   const auto run = static_cast<std::size_t>(right - left);
+  if (run == static_cast<std::size_t>(width_)) {  // whole rows lie back to back: one run
+    fill_run(pixels_.data() + static_cast<std::size_t>(top * width_),
+             run * static_cast<std::size_t>(bottom - top), color_);
+    return;
+  }
   // Narrow areas (bars, ticks, stems) are many rows of a pixel or two: a call per row would cost
   // more than the stores.
   constexpr std::size_t kShortRun = 16;

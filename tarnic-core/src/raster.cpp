@@ -275,14 +275,28 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
   const std::int64_t centre = std::int64_t{x} + w / 2;  // the column nearest to cx
   std::int64_t first = centre;
   std::int64_t last = centre;
+  // Consecutive rows that cover the whole canvas width are filled as one block.
+  std::int64_t whole_rows_from = -1;
+  const auto fill_whole_rows_before = [&](std::int64_t r) {
+    if (whole_rows_from >= 0) fill_area(0, whole_rows_from, width_, r);
+    whole_rows_from = -1;
+  };
   for (std::int64_t r = std::max<std::int64_t>(y, 0); r <= last_row; ++r) {
     const double dy = (static_cast<double>(r) + 0.5 - cy) / ry;
     const EllipseRow row{cx, rx, dy};
-    if (!row.inside(centre)) continue;
+    if (!row.inside(centre)) {
+      fill_whole_rows_before(r);
+      continue;
+    }
     first = row.run_end(left, centre, first);
     last = row.run_end(right, centre, last);
     const std::int64_t begin = std::max<std::int64_t>(first, 0);
     const std::int64_t end = std::min<std::int64_t>(last, width_ - 1);
+    if (sector.whole() && begin == 0 && end == width_ - 1) {
+      if (whole_rows_from < 0) whole_rows_from = r;
+      continue;
+    }
+    fill_whole_rows_before(r);
     if (sector.whole()) {
       fill_row_span(r, begin, end + 1);
       continue;
@@ -291,6 +305,7 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
       if (sector.contains(row.dx(c), dy)) set_pixel(c, r);
     }
   }
+  fill_whole_rows_before(last_row + 1);
 }
 
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
