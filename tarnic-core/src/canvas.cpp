@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "huge_pages.hpp"
@@ -18,13 +19,35 @@ constexpr std::int64_t kDefaultAdvance = 8;
 
 constexpr std::int32_t at_least_one(std::int32_t size) noexcept { return std::max(size, 1); }
 
-// Every fill of the canvas is runs of one colour. The compiler vectorises this loop; where the
-// processor has 256-bit stores a second build of it, chosen when the program loads, uses them.
+// Every fill of the canvas is rows of one colour, `run` pixels each and `pitch` pixels apart. A
+// run of a block or more is written as an unaligned block at each end and aligned blocks between:
+// the end blocks overlap the others, but every store writes the same colour, and none of the
+// blocks is split across two cache lines. Where the processor has 256-bit stores a second build
+// of this function, chosen when the program loads, uses them.
 #if defined(__x86_64__) && defined(__GLIBC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void fill_run(Rgb* first, std::size_t count, Rgb color) noexcept {
-  std::fill_n(first, count, color);
+void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+               Rgb color) noexcept {
+  using Block = Rgb __attribute__((vector_size(32)));
+  constexpr std::size_t kBlock = sizeof(Block) / sizeof(Rgb);
+  if (run < kBlock) {
+    for (std::size_t row = 0; row < rows; ++row) {
+      Rgb* const at = first + row * pitch;
+      for (std::size_t i = 0; i < run; ++i) at[i] = color;
+    }
+    return;
+  }
+  const Block block = {color, color, color, color, color, color, color, color};
+  for (std::size_t row = 0; row < rows; ++row) {
+    Rgb* const at = first + row * pitch;
+    std::memcpy(at, &block, sizeof block);
+    std::memcpy(at + run - kBlock, &block, sizeof block);
+    const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(at) / sizeof(Rgb) % kBlock;
+    for (std::size_t i = kBlock - misaligned; i + kBlock <= run; i += kBlock) {
+      std::memcpy(at + i, &block, sizeof block);
+    }
+  }
 }
 
 }  // namespace
@@ -45,7 +68,7 @@ Canvas::Canvas(std::int32_t width, std::int32_t height)
   pixels_.assign(count, kFreshPixel);
 }
 
-void Canvas::clear(Rgb color) noexcept { fill_run(pixels_.data(), pixels_.size(), color); }
+void Canvas::clear(Rgb color) noexcept { fill_rows(pixels_.data(), 0, 1, pixels_.size(), color); }
 
 void Canvas::set_color(Rgb color) noexcept { color_ = color; }
 
@@ -75,23 +98,15 @@ void Canvas::fill_area(std::int64_t left, std::int64_t top, std::int64_t right,
   right = std::min<std::int64_t>(right, width_);
   bottom = std::min<std::int64_t>(bottom, height_);
   if (left >= right || top >= bottom) return;
-  const auto run = static_cast<std::size_t>(right - left);
-  if (run == static_cast<std::size_t>(width_)) {  // whole rows lie back to back: one run
-    fill_run(pixels_.data() + static_cast<std::size_t>(top * width_),
-             run * static_cast<std::size_t>(bottom - top), color_);
-    return;
+  const auto width = static_cast<std::size_t>(width_);
+  auto run = static_cast<std::size_t>(right - left);
+  auto rows = static_cast<std::size_t>(bottom - top);
+  if (run == width) {  // whole rows lie back to back: one run
+    run *= rows;
+    rows = 1;
   }
-  // Narrow areas (bars, ticks, stems) are many rows of a pixel or two: a call per row would cost
-  // more than the stores.
-  constexpr std::size_t kShortRun = 16;
-  for (std::int64_t row = top; row < bottom; ++row) {
-    Rgb* const first = pixels_.data() + static_cast<std::size_t>(row * width_ + left);
-    if (run < kShortRun) {
-      for (std::size_t i = 0; i < run; ++i) first[i] = color_;
-    } else {
-      fill_run(first, run, color_);
-    }
-  }
+  fill_rows(pixels_.data() + static_cast<std::size_t>(top) * width + static_cast<std::size_t>(left),
+            width, rows, run, color_);
 }
 
 void Canvas::fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept {

@@ -133,6 +133,41 @@ TEST(CanvasTest, FillRectFillsTheClippedHalfOpenRectangle) {
   }
 }
 
+// Rows of 45 pixels start at every offset from a vector boundary, so runs of each length meet
+// every alignment; a run across the whole width joins the rows into one.
+TEST(CanvasTest, FillRectSetsExactlyThePixelsOfTheRectangleAtEveryAlignmentAndLength) {
+  constexpr std::int32_t kWidth = 45;
+  constexpr std::int32_t kHeight = 7;
+  const std::int32_t rows[][2] = {{0, 1}, {2, 3}, {-1, 9}};
+  for (std::int32_t x = -3; x <= kWidth + 1; ++x) {
+    for (std::int32_t w = -1; w <= kWidth + 5; ++w) {
+      for (const auto& [y, h] : rows) {
+        Canvas canvas = inked_canvas(kWidth, kHeight);
+        canvas.fill_rect(x, y, w, h);
+        std::string expected;
+        for (std::int32_t r = 0; r < kHeight; ++r) {
+          for (std::int32_t c = 0; c < kWidth; ++c) {
+            expected += c >= x && c < x + w && r >= y && r < y + h ? '#' : '.';
+          }
+          expected += '\n';
+        }
+        ASSERT_EQ(picture(canvas), expected) << x << ", " << y << ", " << w << ", " << h;
+      }
+    }
+  }
+}
+
+TEST(CanvasTest, ClearSetsEveryPixelOfCanvasesOfEverySmallSize) {
+  for (std::int32_t width = 1; width <= 40; ++width) {
+    for (std::int32_t height = 1; height <= 3; ++height) {
+      Canvas canvas(width, height);
+      canvas.clear(kInk);
+      EXPECT_EQ(std::count(canvas.pixels().begin(), canvas.pixels().end(), kInk), width * height)
+          << width << " x " << height;
+    }
+  }
+}
+
 TEST(CanvasTest, DrawRectFramesNestedOutlinesInclusiveOfTheFarEdge) {
   struct Case {
     std::int32_t line_width, x, y, w, h;
