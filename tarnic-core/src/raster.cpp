@@ -49,18 +49,19 @@ class Sector {
 /// exact arithmetic: the columns inside form one run around the centre column. Its ends are found
 /// by galloping from a guess, the ends of the row before, then bisecting, so a row costs a few
 /// tests near its guess and never more than twice the bits of the box width.
-struct EllipseRow {
-  double cx;
-  double rx;
-  double dy;
+class EllipseRow {
+ public:
+  EllipseRow(double cx, double rx, double dy) noexcept : cx_(cx), rx_(rx), dy_(dy) {}
 
+  /// (c + 0.5 - cx) / rx. The offset is exact: column and centre are multiples of 1/2 below 2^34.
   [[nodiscard]] double dx(std::int64_t c) const noexcept {
-    return (static_cast<double>(c) + 0.5 - cx) / rx;
+    return (static_cast<double>(c) + 0.5 - cx_) / rx_;
   }
   [[nodiscard]] bool inside(std::int64_t c) const noexcept {
     const double d = dx(c);
-    return d * d + dy * dy <= 1;
+    return d * d + dy_ * dy_ <= 1;
   }
+
   /// The run's end on the side of column `edge`, a column of the box; `centre` is the box's
   /// middle column, which must be inside.
   [[nodiscard]] std::int64_t run_end(std::int64_t edge, std::int64_t centre,
@@ -100,6 +101,11 @@ struct EllipseRow {
     }
     return edge + towards * holds_at;
   }
+
+ private:
+  double cx_;
+  double rx_;
+  double dy_;
 };
 
 /// The nearest integer, halves away from zero, limited to the 32-bit range; NaN gives 0.
@@ -269,43 +275,64 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
   const double rx = w / 2.0;
   const double ry = h / 2.0;
   const Sector sector(angle1, angle2);
-  const std::int64_t last_row = std::min<std::int64_t>(std::int64_t{y} + h, height_) - 1;
   const std::int64_t left = x;
   const std::int64_t right = std::int64_t{x} + w - 1;
   const std::int64_t centre = std::int64_t{x} + w / 2;  // the column nearest to cx
-  std::int64_t first = centre;
-  std::int64_t last = centre;
-  // Consecutive rows that cover the whole canvas width are filled as one block.
-  std::int64_t whole_rows_from = -1;
-  const auto fill_whole_rows_before = [&](std::int64_t r) {
-    if (whole_rows_from >= 0) fill_area(0, whole_rows_from, width_, r);
-    whole_rows_from = -1;
-  };
-  for (std::int64_t r = std::max<std::int64_t>(y, 0); r <= last_row; ++r) {
-    const double dy = (static_cast<double>(r) + 0.5 - cy) / ry;
-    const EllipseRow row{cx, rx, dy};
-    if (!row.inside(centre)) {
-      fill_whole_rows_before(r);
-      continue;
-    }
-    first = row.run_end(left, centre, first);
+  const std::int64_t top = y;
+  const std::int64_t bottom = std::int64_t{y} + h - 1;
+  const std::int64_t first_visible = std::max<std::int64_t>(top, 0);
+  const std::int64_t last_visible = std::min<std::int64_t>(bottom, height_ - 1);
+  const auto visible = [&](std::int64_t r) { return r >= first_visible && r <= last_visible; };
+  // Rows r and top + bottom - r lie at opposite offsets from cy, equal in magnitude and computed
+  // exactly, so their columns pass the test together: each upper row down to the middle one
+  // decides its mirror row too. The upper rows that are visible or mirror a visible row form one
+  // interval, which ends at the middle row if both kinds are there.
+  const std::int64_t middle = top + (h - 1) / 2;
+  const std::int64_t from_visible = first_visible;
+  const std::int64_t to_visible = std::min(last_visible, middle);
+  const std::int64_t from_mirror = std::max(top + bottom - last_visible, top);
+  const std::int64_t to_mirror = std::min(top + bottom - first_visible, middle);
+  std::int64_t from = from_visible;
+  std::int64_t to = to_visible;
+  if (from > to) {
+    from = from_mirror;
+    to = to_mirror;
+  } else if (from_mirror <= to_mirror) {
+    from = std::min(from, from_mirror);
+    to = std::max(to, to_mirror);
+  }
+  std::int64_t last = centre;  // the run's right end in the row before, a guess for the next
+  for (std::int64_t upper = from; upper <= to; ++upper) {
+    const double dy = (static_cast<double>(upper) + 0.5 - cy) / ry;
+    const EllipseRow row(cx, rx, dy);
+    if (!row.inside(centre)) continue;
+    // Column c and column left + right - c lie at opposite offsets from cx as well: the run is
+    // symmetric.
     last = row.run_end(right, centre, last);
+    const std::int64_t first = left + right - last;
     const std::int64_t begin = std::max<std::int64_t>(first, 0);
     const std::int64_t end = std::min<std::int64_t>(last, width_ - 1);
-    if (sector.whole() && begin == 0 && end == width_ - 1) {
-      if (whole_rows_from < 0) whole_rows_from = r;
-      continue;
-    }
-    fill_whole_rows_before(r);
+    const std::int64_t lower = top + bottom - upper;
     if (sector.whole()) {
-      fill_row_span(r, begin, end + 1);
+      // Rows nearer the middle hold at least this row's columns: a run across the whole canvas
+      // makes every row from here to the mirror row one block.
+      if (begin == 0 && end == width_ - 1) {
+        fill_area(0, upper, width_, lower + 1);
+        return;
+      }
+      if (visible(upper)) fill_row_span(upper, begin, end + 1);
+      if (lower != upper && visible(lower)) fill_row_span(lower, begin, end + 1);
       continue;
     }
-    for (std::int64_t c = begin; c <= end; ++c) {
-      if (sector.contains(row.dx(c), dy)) set_pixel(c, r);
-    }
+    const auto fill_sector_row = [&](std::int64_t r) {
+      const double row_dy = (static_cast<double>(r) + 0.5 - cy) / ry;
+      for (std::int64_t c = begin; c <= end; ++c) {
+        if (sector.contains(row.dx(c), row_dy)) set_pixel(c, r);
+      }
+    };
+    if (visible(upper)) fill_sector_row(upper);
+    if (lower != upper && visible(lower)) fill_sector_row(lower);
   }
-  fill_whole_rows_before(last_row + 1);
 }
 
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
