@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -125,10 +126,12 @@ std::int32_t nearest(double value) noexcept {
 /// pi / 180, on the pixel (nearest(cx + cos t x rx), nearest(cy - sin t x ry)).
 ///
 /// Sine and cosine come from the math library only at the first point of each run of kRun points;
-/// the points after it turn that (cos, sin) pair on by the step angle. A turned pair stays far
-/// closer to the library's values than the tolerance, so a point's pixel is the library's unless a
-/// turned coordinate lies within the tolerance of a rounding half; only such a point, and every
-/// point of an arc too large or too far out for the bound, is computed with the library.
+/// the points after it turn that (cos, sin) pair on by the step angle: the first two points one
+/// step apart, each later one two steps on from the point two before it, so that two independent
+/// chains of turns share vector instructions. A turned pair stays far closer to the library's
+/// values than the tolerance, so a point's pixel is the library's unless a turned coordinate lies
+/// within the tolerance of a rounding half; only such a point, and every point of an arc too large
+/// or too far out for the bound, is computed with the library.
 class ArcPoints {
  public:
   static constexpr std::int64_t kRun = 64;  // one bit each in a 64-bit mask
@@ -145,8 +148,11 @@ class ArcPoints {
     const double step = sweep_ / static_cast<double>(steps_) * kRadiansPerDegree;
     step_cos_ = std::cos(step);
     step_sin_ = std::sin(step);
-    // With ample room: the library's own error, the rounding of every turn and of every angle the
-    // literal rule computes.
+    // kLanes x step is exact, so its turn moves by the angle of kLanes single ones.
+    lanes_cos_ = std::cos(kLanes * step);
+    lanes_sin_ = std::sin(kLanes * step);
+    // With ample room: the library's own error, the rounding of every turn (a point is fewer than
+    // kRun turns from the library's pair) and of every angle the literal rule computes.
     const double largest_angle = (std::abs(start_) + std::abs(sweep_)) * kRadiansPerDegree;
     const double pair_error =
         0x1p-52 + kRun * 0x1p-50 + 0x1p-48 * (largest_angle + kRun * std::abs(step));
@@ -160,39 +166,86 @@ class ArcPoints {
   /// N: the points are numbered 0 to N.
   [[nodiscard]] std::int64_t steps() const noexcept { return steps_; }
 
-  /// Hands the pixels of points first .. first + kRun - 1 (at most N) to `stamp`.
-  template <class Stamp>
-  void stamp_run(std::int64_t first, Stamp stamp) const noexcept {
-    const std::int64_t count = std::min(kRun, steps_ - first + 1);
-    double c = std::cos(angle(first));
-    double s = std::sin(angle(first));
-    stamp(nearest(cx_ + c * rx_), nearest(cy_ - s * ry_));
-    // Every stamp writes the one colour, so order does not matter: points left to the library
-    // are done after the loop, and no call inside it forces the turning pair out of registers.
+  /// The pixels of points first .. first + kRun - 1 (at most N), as far as turned pairs give them.
+  struct Run {
+    std::int64_t count;            ///< points in the run
+    std::uint64_t library_points;  ///< bit k: point first + k is left to `library_pixel`
+    std::int32_t x[kRun];          ///< the pixel of point first + k, when its bit is clear
+    std::int32_t y[kRun];
+  };
+
+  /// Fills `run`. The lanes are GNU vectors of two points, the width every 64-bit processor has;
+  /// each operation acts on each lane as the scalar one would.
+  void turn_run(std::int64_t first, Run& run) const noexcept {
+    using Lanes = double __attribute__((vector_size(16)));
+    using LaneMasks = std::int64_t __attribute__((vector_size(16)));
+    using LaneBits = std::uint64_t __attribute__((vector_size(16)));
+    using LanePixels = std::int32_t __attribute__((vector_size(8)));
+    static_assert(sizeof(Lanes) == kLanes * sizeof(double));
+    run.count = std::min(kRun, steps_ - first + 1);
+    const double first_cos = std::cos(angle(first));
+    const double first_sin = std::sin(angle(first));
+    Lanes c = {first_cos, first_cos * step_cos_ - first_sin * step_sin_};
+    Lanes s = {first_sin, first_sin * step_cos_ + first_cos * step_sin_};
+    const Lanes lanes_cos = {lanes_cos_, lanes_cos_};
+    const Lanes lanes_sin = {lanes_sin_, lanes_sin_};
+    const Lanes cx = {cx_, cx_};
+    const Lanes cy = {cy_, cy_};
+    const Lanes rx = {rx_, rx_};
+    const Lanes ry = {ry_, ry_};
+    // Adding 1.5 x 2^52 rounds a coordinate below 2^51 to the nearest integer, ties to even,
+    // without branches, and puts that integer in the low bits of the sum; a coordinate farther
+    // than the tolerance from every half is never a tie.
+    constexpr double kShift = 0x1.8p52;
+    const Lanes shift = {kShift, kShift};
+    const Lanes plain = {kPlainRounding, kPlainRounding};
+    const double limit_x = 0.5 - tolerance_x_;
+    const double limit_y = 0.5 - tolerance_y_;
+    const Lanes clear_x = {limit_x, limit_x};
+    const Lanes clear_y = {limit_y, limit_y};
     std::uint64_t library_points = 0;
-    for (std::int64_t k = 1; k < count; ++k) {
-      const double turned_cos = c * step_cos_ - s * step_sin_;
-      s = s * step_cos_ + c * step_sin_;
-      c = turned_cos;
-      std::int32_t px = 0;
-      std::int32_t py = 0;
-      if (turning_ && clear_rounding(cx_ + c * rx_, tolerance_x_, px) &&
-          clear_rounding(cy_ - s * ry_, tolerance_y_, py)) {
-        stamp(px, py);
-      } else {
-        library_points |= std::uint64_t{1} << k;
+    for (std::int64_t k = 0; k < kRun; k += kLanes) {
+      const Lanes px = cx + c * rx;
+      const Lanes py = cy - s * ry;
+      const Lanes shifted_x = px + shift;
+      const Lanes shifted_y = py + shift;
+      const Lanes nearest_x = shifted_x - shift;
+      const Lanes nearest_y = shifted_y - shift;
+      // |p| < 2^30 and |p - nearest| < 1/2 - tolerance on both axes; false for NaN.
+      const LaneMasks clear = (px < plain) & (-plain < px) & (px - nearest_x < clear_x) &
+                              (nearest_x - px < clear_x) & (py < plain) & (-plain < py) &
+                              (py - nearest_y < clear_y) & (nearest_y - py < clear_y);
+      // The differences of the bit patterns wrap, and so hold the nearest integer in two's
+      // complement: meaningless where a lane is not clear, but never undefined.
+      const LanePixels x =
+          __builtin_convertvector((LaneBits)shifted_x - (LaneBits)shift, LanePixels);
+      const LanePixels y =
+          __builtin_convertvector((LaneBits)shifted_y - (LaneBits)shift, LanePixels);
+      std::memcpy(run.x + k, &x, sizeof x);
+      std::memcpy(run.y + k, &y, sizeof y);
+      for (std::int64_t j = 0; j < kLanes; ++j) {
+        library_points |= std::uint64_t{clear[j] == 0} << (k + j);
       }
+      const Lanes turned_cos = c * lanes_cos - s * lanes_sin;
+      s = s * lanes_cos + c * lanes_sin;
+      c = turned_cos;
     }
-    for (; library_points != 0; library_points &= library_points - 1) {
-      const double t = angle(first + std::countr_zero(library_points));
-      stamp(nearest(cx_ + std::cos(t) * rx_), nearest(cy_ - std::sin(t) * ry_));
-    }
+    const std::uint64_t in_run =
+        run.count == kRun ? ~std::uint64_t{0} : (std::uint64_t{1} << run.count) - 1;
+    run.library_points = (turning_ ? library_points : ~std::uint64_t{0}) & in_run;
+  }
+
+  /// The pixel of point i from the library's sine and cosine.
+  [[nodiscard]] std::pair<std::int32_t, std::int32_t> library_pixel(std::int64_t i) const noexcept {
+    const double t = angle(i);
+    return {nearest(cx_ + std::cos(t) * rx_), nearest(cy_ - std::sin(t) * ry_)};
   }
 
  private:
   // Beyond this the bound is not worth the checks; below 2^30 the rounding needs no saturation.
   static constexpr double kLargestTolerance = 0.01;
   static constexpr double kPlainRounding = 0x1p30;
+  static constexpr std::int64_t kLanes = 2;
 
   // How far a coordinate from a turned pair may lie from the library's: the pair's error scaled by
   // the radius, the rounding of the coordinate arithmetic, sixteen times over.
@@ -207,19 +260,6 @@ class ArcPoints {
            kRadiansPerDegree;
   }
 
-  // The nearest integer of a value farther than `tolerance` from every half, in `rounded`; false
-  // for a value near a half or too large. Adding and taking away 1.5 x 2^52 rounds to the nearest
-  // integer without the data-dependent branches of a floor, which points on a circle would
-  // mispredict half the time; it rounds ties to even, but a tie is never taken.
-  static bool clear_rounding(double value, double tolerance, std::int32_t& rounded) noexcept {
-    constexpr double kRoundingShift = 0x1.8p52;
-    if (!(std::abs(value) < kPlainRounding)) return false;
-    const double nearest = (value + kRoundingShift) - kRoundingShift;
-    if (!(std::abs(value - nearest) < 0.5 - tolerance)) return false;
-    rounded = static_cast<std::int32_t>(nearest);
-    return true;
-  }
-
   double cx_;
   double cy_;
   double rx_;
@@ -229,6 +269,8 @@ class ArcPoints {
   std::int64_t steps_;
   double step_cos_ = 0;
   double step_sin_ = 0;
+  double lanes_cos_ = 0;
+  double lanes_sin_ = 0;
   double tolerance_x_ = 0;
   double tolerance_y_ = 0;
   bool turning_ = false;
@@ -338,8 +380,28 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                       std::int32_t angle1, std::int32_t angle2) noexcept {
   const ArcPoints arc(x, y, w, h, angle1, angle2);
-  for (std::int64_t i = 0; i <= arc.steps(); i += ArcPoints::kRun) {
-    arc.stamp_run(i, [this](std::int32_t px, std::int32_t py) { set_pixel(px, py); });
+  // Locals, so that no pixel store makes the compiler read the canvas fields again.
+  Rgb* const pixels = pixels_.data();
+  const auto width = static_cast<std::uint32_t>(width_);
+  const auto height = static_cast<std::uint32_t>(height_);
+  const Rgb color = color_;
+  const auto stamp = [=](std::int32_t px, std::int32_t py) {
+    const auto column = static_cast<std::uint32_t>(px);
+    const auto row = static_cast<std::uint32_t>(py);
+    if (column < width && row < height) pixels[std::size_t{row} * width + column] = color;
+  };
+  ArcPoints::Run run;
+  for (std::int64_t first = 0; first <= arc.steps(); first += ArcPoints::kRun) {
+    arc.turn_run(first, run);
+    // Every stamp writes the one colour, so order does not matter: points left to the library
+    // are done after the others.
+    for (std::int64_t k = 0; k < run.count; ++k) {
+      if ((run.library_points >> k & 1) == 0) stamp(run.x[k], run.y[k]);
+    }
+    for (std::uint64_t left = run.library_points; left != 0; left &= left - 1) {
+      const auto [px, py] = arc.library_pixel(first + std::countr_zero(left));
+      stamp(px, py);
+    }
   }
 }
 
