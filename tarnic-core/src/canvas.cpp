@@ -82,15 +82,6 @@ void Canvas::fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t en
   fill_area(begin, row, end, row + 1);
 }
 
-void Canvas::fill_column_span(std::int64_t column, std::int64_t begin, std::int64_t end) noexcept {
-  if (column < 0 || column >= width_) return;
-  begin = std::max<std::int64_t>(begin, 0);
-  end = std::min<std::int64_t>(end, height_);
-  for (std::int64_t row = begin; row < end; ++row) {
-    pixels_[static_cast<std::size_t>(row * width_ + column)] = color_;
-  }
-}
-
 void Canvas::fill_area(std::int64_t left, std::int64_t top, std::int64_t right,
                        std::int64_t bottom) noexcept {
   left = std::max<std::int64_t>(left, 0);

@@ -424,14 +424,27 @@ void Canvas::draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
   std::int64_t x = x1 + sx * (steep ? position.minor_steps : first);
   std::int64_t y = y1 + sy * (steep ? first : position.minor_steps);
   std::int64_t err = steep ? -position.error : position.error;
-  for (std::int64_t step = first;; ++step) {
+  // The points that share a minor coordinate lie side by side along the major axis, so their runs
+  // make one rectangle: each such segment is filled at once, from `from` to `to` on the major axis.
+  const auto fill_segment = [&](std::int64_t from, std::int64_t to) {
+    const std::int64_t low = std::min(from, to);
+    const std::int64_t high = std::max(from, to) + 1;
     if (steep) {
-      fill_row_span(y, x, x + line_width_);
+      fill_area(x, low, x + line_width_, high);
     } else {
-      fill_column_span(x, y, y + line_width_);
+      fill_area(low, y, high, y + line_width_);
     }
-    if (step == last) return;
+  };
+  std::int64_t segment_from = steep ? y : x;
+  for (std::int64_t step = first;; ++step) {
+    const std::int64_t major = steep ? y : x;
+    if (step == last) {
+      fill_segment(segment_from, major);
+      return;
+    }
     const std::int64_t e2 = 2 * err;
+    const bool minor_moves = steep ? e2 >= -dy : e2 <= dx;
+    if (minor_moves) fill_segment(segment_from, major);
     if (e2 >= -dy) {
       err -= dy;
       x += sx;
@@ -440,6 +453,7 @@ void Canvas::draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
       err += dx;
       y += sy;
     }
+    if (minor_moves) segment_from = steep ? y : x;
   }
 }
 

@@ -150,8 +150,6 @@ class Canvas final : public Painter {
                  std::int64_t bottom) noexcept;
   /// Pixels [begin, end) of `row`, clipped to the canvas columns.
   void fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t end) noexcept;
-  /// Pixels [begin, end) of `column`, clipped to the canvas rows.
-  void fill_column_span(std::int64_t column, std::int64_t begin, std::int64_t end) noexcept;
 };
 
 /// A painter that records every drawing call as one line of text, for exact call-sequence checks
