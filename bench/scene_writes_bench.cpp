@@ -1,0 +1,198 @@
+// The pixel writes of a scene's paint pass, replayed call after call as row runs with no drawing
+// computation: the least a canvas that draws each call as it comes must store. Compare
+// BM_PaintSceneWrites with BM_PaintScene for the cost of the rasterisers and with BM_CanvasClear
+// for the cost of the stores themselves. The counters tell how many pixels the pass writes, how
+// many of them differ, and how many 64-byte lines of the frame it touches.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "huge_pages.hpp"
+#include "scenes.hpp"
+#include "tarnic/canvas.hpp"
+#include "tarnic/mp3.hpp"
+#include "tarnic/video.hpp"
+
+namespace tarnic::bench {
+namespace {
+
+struct RowRun {
+  std::size_t offset;  // of the first pixel, row-major
+  std::size_t length;
+  Rgb color;
+};
+
+// A painter that learns which pixels each call writes by drawing it on two canvases, one all 0
+// and one all 0xFFFFFFFF: a pixel is written when either changed, since the ink cannot equal both.
+// Only the rows the call can reach are compared and then reset.
+class RunRecorder final : public Painter {
+ public:
+  RunRecorder(std::int32_t width, std::int32_t height)
+      : zeros_(width, height), ones_(width, height) {
+    zeros_.clear(0);
+    ones_.clear(~Rgb{0});
+  }
+
+  [[nodiscard]] const std::vector<RowRun>& runs() const { return runs_; }
+
+  void set_color(Rgb color) override {
+    zeros_.set_color(color);
+    ones_.set_color(color);
+  }
+  void set_line_width(std::int32_t width) override {
+    zeros_.set_line_width(width);
+    ones_.set_line_width(width);
+  }
+  void set_font(Font font) override {
+    zeros_.set_font(font);
+    ones_.set_font(font);
+  }
+  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
+    record([&](Canvas& c) { c.fill_rect(x, y, w, h); }, y, std::int64_t{y} + h);
+  }
+  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
+    record([&](Canvas& c) { c.draw_rect(x, y, w, h); }, y, std::int64_t{y} + h + 1);
+  }
+  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t a1,
+                std::int32_t a2) override {
+    record([&](Canvas& c) { c.fill_arc(x, y, w, h, a1, a2); }, y, std::int64_t{y} + h);
+  }
+  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t a1,
+                std::int32_t a2) override {
+    // A negative height mirrors the outline above y; rounding may reach one row further.
+    const std::int64_t far = std::int64_t{y} + h;
+    record([&](Canvas& c) { c.draw_arc(x, y, w, h, a1, a2); }, std::min<std::int64_t>(y, far) - 1,
+           std::max<std::int64_t>(y, far) + 2);
+  }
+  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
+    record([&](Canvas& c) { c.draw_line(x1, y1, x2, y2); }, std::min(y1, y2),
+           std::int64_t{std::max(y1, y2)} + std::max(zeros_.line_width(), 1));
+  }
+  void draw_text(std::int32_t, std::int32_t, std::string_view) override {}
+  std::int32_t text_width(std::string_view text) const override { return zeros_.text_width(text); }
+  std::optional<Font> font() const override { return zeros_.font(); }
+  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                  std::span<const Rgb> source) override {
+    record([&](Canvas& c) { c.draw_image(x, y, w, h, source); }, y, std::int64_t{y} + h);
+  }
+
+ private:
+  template <class Draw>
+  void record(Draw draw, std::int64_t top, std::int64_t bottom) {
+    const std::int32_t width = zeros_.width();
+    const auto first = static_cast<std::int32_t>(std::max<std::int64_t>(top, 0));
+    const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, zeros_.height()));
+    draw(zeros_);
+    draw(ones_);
+    for (std::int32_t row = first; row < end; ++row) {
+      std::int32_t column = 0;
+      while (column < width) {
+        const auto written = [&](std::int32_t c) {
+          return zeros_.pixel(c, row) != 0 || ones_.pixel(c, row) != ~Rgb{0};
+        };
+        if (!written(column)) {
+          ++column;
+          continue;
+        }
+        std::int32_t past = column + 1;
+        while (past < width && written(past)) ++past;
+        runs_.push_back({static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(column),
+                         static_cast<std::size_t>(past - column), zeros_.color()});
+        column = past;
+      }
+    }
+    if (first < end) {
+      const Rgb color = zeros_.color();
+      zeros_.set_color(0);
+      ones_.set_color(~Rgb{0});
+      zeros_.fill_rect(0, first, width, end - first);
+      ones_.fill_rect(0, first, width, end - first);
+      set_color(color);
+    }
+  }
+
+  Canvas zeros_;
+  Canvas ones_;
+  std::vector<RowRun> runs_;
+};
+
+// The runs' stores, as fast as plain code makes them: short runs one pixel at a time, longer ones
+// as 32-byte blocks with overlapping ends.
+#if defined(__x86_64__) && defined(__GLIBC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void write_runs(Rgb* frame, const RowRun* runs, std::size_t count) {
+  using Block = Rgb __attribute__((vector_size(32)));
+  constexpr std::size_t kBlock = sizeof(Block) / sizeof(Rgb);
+  for (std::size_t r = 0; r < count; ++r) {
+    Rgb* const at = frame + runs[r].offset;
+    const std::size_t length = runs[r].length;
+    const Rgb color = runs[r].color;
+    if (length < kBlock) {
+      for (std::size_t i = 0; i < length; ++i) at[i] = color;
+      continue;
+    }
+    const Block block = {color, color, color, color, color, color, color, color};
+    std::memcpy(at, &block, sizeof block);
+    std::memcpy(at + length - kBlock, &block, sizeof block);
+    const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(at) / sizeof(Rgb) % kBlock;
+    for (std::size_t i = kBlock - misaligned; i + kBlock <= length; i += kBlock) {
+      std::memcpy(at + i, &block, sizeof block);
+    }
+  }
+}
+
+void BM_PaintSceneWrites(benchmark::State& state, SceneShape shape) {
+  const Scene scene = shape.build();
+  RunRecorder recorder(shape.width, shape.height);
+  PaintContext context;
+  for (const auto& widget : scene) widget->paint(recorder, context);
+  const std::vector<RowRun>& runs = recorder.runs();
+
+  // The frame the canvas would be: the finished picture, backed as a canvas backs its pixels.
+  const Canvas picture = render(scene, shape.width, shape.height);
+  std::vector<Rgb> frame;
+  frame.reserve(picture.pixels().size());
+  detail::prefer_huge_pages(frame.data(), picture.pixels().size() * sizeof(Rgb));
+  frame.assign(picture.pixels().begin(), picture.pixels().end());
+
+  for (auto _ : state) {
+    write_runs(frame.data(), runs.data(), runs.size());
+    benchmark::DoNotOptimize(frame.data());
+  }
+
+  constexpr std::uintptr_t kLine = 64;
+  const auto line = [&](std::size_t pixel) {
+    return reinterpret_cast<std::uintptr_t>(frame.data() + pixel) / kLine;
+  };
+  std::vector<bool> touched(frame.size());
+  std::vector<bool> lines(line(frame.size() - 1) - line(0) + 1);
+  double written = 0;
+  for (const RowRun& run : runs) {
+    written += static_cast<double>(run.length);
+    for (std::size_t i = run.offset; i < run.offset + run.length; ++i) {
+      touched[i] = true;
+      lines[line(i) - line(0)] = true;
+    }
+  }
+  state.counters["runs"] = static_cast<double>(runs.size());
+  state.counters["written"] = written;
+  state.counters["distinct"] =
+      static_cast<double>(std::count(touched.begin(), touched.end(), true));
+  state.counters["lines"] = static_cast<double>(std::count(lines.begin(), lines.end(), true));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(written) *
+                          static_cast<std::int64_t>(sizeof(Rgb)));
+}
+BENCHMARK_CAPTURE(BM_PaintSceneWrites, combined,
+                  SceneShape{build_combined_scene, kCombinedWidth, kCombinedHeight});
+
+}  // namespace
+}  // namespace tarnic::bench
