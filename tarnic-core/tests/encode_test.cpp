@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reference_checksums.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
 
@@ -24,25 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t literal_crc32(const Bytes& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const std::uint8_t byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t literal_adler32(const Bytes& bytes) {
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (const std::uint8_t byte : bytes) {
-    a = (a + byte) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  return b * 65536u + a;
-}
+using test::random_bytes;
 
 void append_be32(Bytes& out, std::uint32_t value) {
   for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -53,7 +36,7 @@ void append_chunk(Bytes& out, std::string_view type, const Bytes& data) {
   Bytes checked(type.begin(), type.end());
   checked.insert(checked.end(), data.begin(), data.end());
   out.insert(out.end(), checked.begin(), checked.end());
-  append_be32(out, literal_crc32(checked));
+  append_be32(out, test::reference_crc32(0, checked));
 }
 
 Bytes literal_png(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
@@ -74,7 +57,7 @@ Bytes literal_png(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
     stream.insert(stream.end(), raw.begin() + static_cast<std::ptrdiff_t>(offset),
                   raw.begin() + static_cast<std::ptrdiff_t>(offset + length));
   }
-  append_be32(stream, literal_adler32(raw));
+  append_be32(stream, test::reference_adler32(1, raw));
   Bytes header;
   append_be32(header, width);
   append_be32(header, height);
@@ -84,14 +67,6 @@ Bytes literal_png(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
   append_chunk(file, "IDAT", stream);
   append_chunk(file, "IEND", {});
   return file;
-}
-
-Bytes random_bytes(std::size_t size, std::uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
-  Bytes bytes(size);
-  for (std::uint8_t& value : bytes) value = static_cast<std::uint8_t>(byte(generator));
-  return bytes;
 }
 
 struct Size {
