@@ -2,21 +2,19 @@
 // list (raw data, zlib stream, chunks, the CRC's copy) with the bit-serial and per-byte checksums.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <random>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "reference_checksums.hpp"
+#include "support/png_decode.hpp"
+#include "support/scratch_dir.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
 
@@ -26,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::random_bytes;
+using test::read_bytes;
+using test::rgb_bytes;
 
 void append_be32(Bytes& out, std::uint32_t value) {
   for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -113,21 +113,11 @@ Canvas random_canvas(std::uint32_t width, std::uint32_t height) {
   return canvas;
 }
 
-Bytes literal_rgb(const Canvas& canvas) {
-  Bytes rgb;
-  for (const Rgb pixel : canvas.pixels()) {
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
-    rgb.push_back(static_cast<std::uint8_t>(pixel));
-  }
-  return rgb;
-}
-
 TEST_P(EncodeSize, CanvasGivesTheFileOfItsRgbBytes) {
   const Size& size = GetParam();
   const Canvas canvas = random_canvas(size.width, size.height);
   EXPECT_TRUE(detail::encode_png(canvas) ==
-              literal_png(size.width, size.height, literal_rgb(canvas)));
+              literal_png(size.width, size.height, rgb_bytes(canvas)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EncodeSize, ::testing::ValuesIn(kSizes), size_name);
@@ -138,21 +128,10 @@ TEST(EncodePng, RefusedImagesEncodeToNothing) {
   EXPECT_TRUE(detail::encode_png(100000, 10000, {}).empty());
 }
 
-Bytes read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class CanvasFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "tarnic-encode-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  test::ScratchDir scratch_{"tarnic-encode"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(CanvasFile, WritesTheFileOfItsRgbBytesCreatingParents) {
@@ -160,7 +139,7 @@ TEST_F(CanvasFile, WritesTheFileOfItsRgbBytesCreatingParents) {
   const fs::path file = dir_ / "a" / "b" / "canvas.png";
   const Status status = write_png(file.string(), canvas);
   ASSERT_TRUE(status.ok()) << status.error();
-  EXPECT_TRUE(read_file(file) == literal_png(300, 200, literal_rgb(canvas)));
+  EXPECT_TRUE(read_bytes(file) == literal_png(300, 200, rgb_bytes(canvas)));
 }
 
 TEST_F(CanvasFile, UnwritableFileAnswersTheWriteErrorNamingThePath) {
