@@ -4,7 +4,9 @@ function(tarnic_add_tests directory library)
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
+    # tests/ holds the helpers both folders share, included as "support/...".
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory}
+                                               ${PROJECT_SOURCE_DIR}/tests
                                                ${PROJECT_SOURCE_DIR}/tarnic-widgets/src)
     target_link_libraries(${name} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main
                                           PNG::PNG)
