@@ -12,9 +12,10 @@ function(tarnic_add_tests directory library)
                                           PNG::PNG)
     target_compile_definitions(${name} PRIVATE
       TARNIC_ORBISNAP="$<TARGET_FILE:orbisnap>"
+      TARNIC_ORBITRACE="$<TARGET_FILE:orbitrace>"
       TARNIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       TARNIC_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    add_dependencies(${name} orbisnap)
+    add_dependencies(${name} orbisnap orbitrace)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
