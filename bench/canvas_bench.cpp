@@ -81,9 +81,9 @@ BENCHMARK(BM_CanvasDrawArcCircle128);
 // is of canvas pixels, comparable with a clear.
 void BM_PaintScene(benchmark::State& state, SceneShape shape) {
   const Scene scene = shape.build();
-  Canvas canvas = render(scene, shape.width, shape.height);
+  Canvas canvas = render_scene(scene, shape.width, shape.height);
   for (auto _ : state) {
-    paint(scene, canvas);
+    paint_scene(scene, canvas);
     benchmark::DoNotOptimize(canvas.pixels().data());
   }
   state.counters["widgets"] = static_cast<double>(scene.size());

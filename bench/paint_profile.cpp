@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
   if (name == "mp3") shape = {build_mp3_scene, 1024, 640};
   if (name == "video") shape = {build_video_scene, 1024, 640};
   const Scene scene = shape.build();
-  Canvas canvas = bench::render(scene, shape.width, shape.height);
-  for (int pass = 1; pass < passes; ++pass) bench::paint(scene, canvas);
+  Canvas canvas = bench::render_scene(scene, shape.width, shape.height);
+  for (int pass = 1; pass < passes; ++pass) bench::paint_scene(scene, canvas);
   std::printf("%d passes of %zu widgets, pixel (0, 0) = 0x%06x\n", passes, scene.size(),
               canvas.pixel(0, 0));
   return 0;

@@ -71,7 +71,8 @@ void BM_ZlibAdler32(benchmark::State& state) {
 BENCHMARK(BM_ZlibAdler32);
 
 const Canvas& combined_picture() {
-  static const Canvas canvas = render(build_combined_scene(), kCombinedWidth, kCombinedHeight);
+  static const Canvas canvas =
+      render_scene(build_combined_scene(), kCombinedWidth, kCombinedHeight);
   return canvas;
 }
 

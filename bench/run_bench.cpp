@@ -16,7 +16,7 @@ namespace {
 void BM_CombinedRun(benchmark::State& state) {
   for (auto _ : state) {
     const Scene scene = build_combined_scene();
-    const Canvas canvas = render(scene, kCombinedWidth, kCombinedHeight);
+    const Canvas canvas = render_scene(scene, kCombinedWidth, kCombinedHeight);
     benchmark::DoNotOptimize(detail::encode_png(canvas).data());
   }
   state.SetItemsProcessed(state.iterations() * kCombinedWidth * kCombinedHeight);

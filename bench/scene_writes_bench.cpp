@@ -158,7 +158,7 @@ void BM_PaintSceneWrites(benchmark::State& state, SceneShape shape) {
   const std::vector<RowRun>& runs = recorder.runs();
 
   // The frame the canvas would be: the finished picture, backed as a canvas backs its pixels.
-  const Canvas picture = render(scene, shape.width, shape.height);
+  const Canvas picture = render_scene(scene, shape.width, shape.height);
   std::vector<Rgb> frame;
   frame.reserve(picture.pixels().size());
   detail::prefer_huge_pages(frame.data(), picture.pixels().size() * sizeof(Rgb));

@@ -1,9 +1,10 @@
 #pragma once
 
-// The scenes of orbisnap with their canvas sizes, and the paint pass the driver runs.
+// The scenes of orbisnap with their canvas sizes, painted as the tests paint them.
 
 #include <cstdint>
 
+#include "support/scene.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/widget.hpp"
 
@@ -15,21 +16,11 @@ struct SceneShape {
   std::int32_t height;
 };
 
-inline constexpr Rgb kBackground = 0x111827;
+using test::paint_scene;
+using test::render_scene;
+
+inline constexpr Rgb kBackground = test::kSceneBackground;
 inline constexpr std::int32_t kCombinedWidth = 1536;
 inline constexpr std::int32_t kCombinedHeight = 960;
-
-inline void paint(const Scene& scene, Canvas& canvas) {
-  PaintContext context;
-  for (const auto& widget : scene) widget->paint(canvas, context);
-}
-
-// The picture orbisnap saves for a scene.
-inline Canvas render(const Scene& scene, std::int32_t width, std::int32_t height) {
-  Canvas canvas(width, height);
-  canvas.clear(kBackground);
-  paint(scene, canvas);
-  return canvas;
-}
 
 }  // namespace tarnic::bench

@@ -4,15 +4,18 @@ function(tarnic_add_tests directory library)
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
+    # tests/ holds the helpers both folders share, included as "support/...".
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory}
+                                               ${PROJECT_SOURCE_DIR}/tests
                                                ${PROJECT_SOURCE_DIR}/tarnic-widgets/src)
     target_link_libraries(${name} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main
                                           PNG::PNG)
     target_compile_definitions(${name} PRIVATE
       TARNIC_ORBISNAP="$<TARGET_FILE:orbisnap>"
+      TARNIC_ORBITRACE="$<TARGET_FILE:orbitrace>"
       TARNIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       TARNIC_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    add_dependencies(${name} orbisnap)
+    add_dependencies(${name} orbisnap orbitrace)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

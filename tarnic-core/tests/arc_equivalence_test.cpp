@@ -8,16 +8,21 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ink_picture.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic {
 namespace {
 
-constexpr Rgb kInk = 0xABCDEF;
+using test::inked_canvas;
+using test::picture;
+using test::Sketch;
+
 constexpr std::int32_t kWidth = 160;
 constexpr std::int32_t kHeight = 120;
 constexpr std::int32_t kFullTurn = 23040;
@@ -26,18 +31,6 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 struct Arc {
   std::int32_t x, y, w, h, angle1, angle2;
-};
-
-class Grid {
- public:
-  Grid() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, false) {}
-  void set(std::int64_t c, std::int64_t r) {
-    if (c >= 0 && c < kWidth && r >= 0 && r < kHeight) pixels_[r * kWidth + c] = true;
-  }
-  [[nodiscard]] std::vector<bool> pixels() const { return pixels_; }
-
- private:
-  std::vector<bool> pixels_;
 };
 
 bool in_sector(double dx, double dy, const Arc& arc) {
@@ -49,11 +42,11 @@ bool in_sector(double dx, double dy, const Arc& arc) {
   return end <= 360 ? start <= a && a < end : a >= start || a < end - 360;
 }
 
-std::vector<bool> literal_fill_arc(const Arc& arc) {
-  Grid grid;
+std::string literal_fill_arc(const Arc& arc) {
+  Sketch sketch(kWidth, kHeight);
   if (arc.w <= 0 || arc.h <= 0 || std::int64_t{arc.x} + arc.w > kMax ||
       std::int64_t{arc.y} + arc.h > kMax) {
-    return grid.pixels();
+    return sketch.text();
   }
   const double cx = arc.x + arc.w / 2.0;
   const double cy = arc.y + arc.h / 2.0;
@@ -68,10 +61,10 @@ std::vector<bool> literal_fill_arc(const Arc& arc) {
     for (std::int64_t c = first_column; c <= last_column; ++c) {
       const double dy = (static_cast<double>(r) + 0.5 - cy) / ry;
       const double dx = (static_cast<double>(c) + 0.5 - cx) / rx;
-      if (dx * dx + dy * dy <= 1 && in_sector(dx, dy, arc)) grid.set(c, r);
+      if (dx * dx + dy * dy <= 1 && in_sector(dx, dy, arc)) sketch.set(c, r);
     }
   }
-  return grid.pixels();
+  return sketch.text();
 }
 
 std::int64_t literal_nearest(double value) {
@@ -80,8 +73,8 @@ std::int64_t literal_nearest(double value) {
   return static_cast<std::int64_t>(std::clamp<double>(rounded, kMin, kMax));
 }
 
-std::vector<bool> literal_draw_arc(const Arc& arc) {
-  Grid grid;
+std::string literal_draw_arc(const Arc& arc) {
+  Sketch sketch(kWidth, kHeight);
   const double cx = arc.x + arc.w / 2.0;
   const double cy = arc.y + arc.h / 2.0;
   const double rx = arc.w / 2.0;
@@ -93,23 +86,16 @@ std::vector<bool> literal_draw_arc(const Arc& arc) {
     const double t =
         (static_cast<double>(i) / static_cast<double>(steps) * sweep + arc.angle1 / 64.0) *
         (std::numbers::pi / 180);
-    grid.set(literal_nearest(cx + std::cos(t) * rx), literal_nearest(cy - std::sin(t) * ry));
+    sketch.set(literal_nearest(cx + std::cos(t) * rx), literal_nearest(cy - std::sin(t) * ry));
   }
-  return grid.pixels();
-}
-
-std::vector<bool> inked(const Canvas& canvas) {
-  std::vector<bool> pixels;
-  for (const Rgb pixel : canvas.pixels()) pixels.push_back(pixel == kInk);
-  return pixels;
+  return sketch.text();
 }
 
 template <class Draw>
-std::vector<bool> canvas_pixels(Draw draw) {
-  Canvas canvas(kWidth, kHeight);
-  canvas.set_color(kInk);
+std::string canvas_pixels(Draw draw) {
+  Canvas canvas = inked_canvas(kWidth, kHeight);
   draw(canvas);
-  return inked(canvas);
+  return picture(canvas);
 }
 
 // Boxes around and across the grid, of any sign and up to far larger than it, with angles from

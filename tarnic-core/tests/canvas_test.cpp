@@ -10,42 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include "ink_picture.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic {
 namespace {
 
+using test::blank;
+using test::inked_canvas;
+using test::kInk;
+using test::picture;
+using test::Sketch;
+
 constexpr Rgb kFresh = 0x202020;
-constexpr Rgb kInk = 0xABCDEF;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-// The canvas as one line per row: '#' for a pixel of the ink colour, '.' for any other.
-std::string picture(const Canvas& canvas) {
-  std::string rows;
-  for (std::int32_t y = 0; y < canvas.height(); ++y) {
-    for (std::int32_t x = 0; x < canvas.width(); ++x) {
-      rows += canvas.pixel(x, y) == kInk ? '#' : '.';
-    }
-    rows += '\n';
-  }
-  return rows;
-}
-
-std::string blank(std::int32_t width, std::int32_t height) {
-  std::string rows;
-  for (std::int32_t y = 0; y < height; ++y) {
-    rows += std::string(static_cast<std::size_t>(width), '.') + '\n';
-  }
-  return rows;
-}
-
-Canvas inked_canvas(std::int32_t width, std::int32_t height, std::int32_t line_width = 1) {
-  Canvas canvas(width, height);
-  canvas.set_color(kInk);
-  canvas.set_line_width(line_width);
-  return canvas;
-}
 
 TEST(CanvasTest, ConstructionClampsSizesToOneAndFillsDarkGrey) {
   struct Case {
@@ -144,14 +123,11 @@ TEST(CanvasTest, FillRectSetsExactlyThePixelsOfTheRectangleAtEveryAlignmentAndLe
       for (const auto& [y, h] : rows) {
         Canvas canvas = inked_canvas(kWidth, kHeight);
         canvas.fill_rect(x, y, w, h);
-        std::string expected;
-        for (std::int32_t r = 0; r < kHeight; ++r) {
-          for (std::int32_t c = 0; c < kWidth; ++c) {
-            expected += c >= x && c < x + w && r >= y && r < y + h ? '#' : '.';
-          }
-          expected += '\n';
+        Sketch expected(kWidth, kHeight);
+        for (std::int32_t r = y; r < y + h; ++r) {
+          for (std::int32_t c = x; c < x + w; ++c) expected.set(c, r);
         }
-        ASSERT_EQ(picture(canvas), expected) << x << ", " << y << ", " << w << ", " << h;
+        ASSERT_EQ(picture(canvas), expected.text()) << x << ", " << y << ", " << w << ", " << h;
       }
     }
   }
@@ -236,28 +212,20 @@ TEST(CanvasTest, DrawRectFramesNestedOutlinesInclusiveOfTheFarEdge) {
 // One outline after another, each pixel tested against the canvas, exactly as the frame is defined.
 std::string outline_by_outline(std::int32_t width, std::int32_t height, std::int32_t line_width,
                                std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
-  std::vector<std::string> rows(static_cast<std::size_t>(height),
-                                std::string(static_cast<std::size_t>(width), '.'));
-  const auto set = [&](std::int64_t c, std::int64_t r) {
-    if (c >= 0 && c < width && r >= 0 && r < height) {
-      rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '#';
-    }
-  };
+  Sketch sketch(width, height);
   for (std::int64_t i = 0; i < line_width; ++i) {
     if (w - 2 * i < 0 || h - 2 * i < 0) break;
     const std::int64_t left = x + i, right = x + w - i, top = y + i, bottom = y + h - i;
     for (std::int64_t c = left; c <= right; ++c) {
-      set(c, top);
-      set(c, bottom);
+      sketch.set(c, top);
+      sketch.set(c, bottom);
     }
     for (std::int64_t r = top; r <= bottom; ++r) {
-      set(left, r);
-      set(right, r);
+      sketch.set(left, r);
+      sketch.set(right, r);
     }
   }
-  std::string joined;
-  for (const std::string& row : rows) joined += row + '\n';
-  return joined;
+  return sketch.text();
 }
 
 TEST(CanvasTest, DrawRectSetsTheSamePixelsAsDrawingEachOutline) {

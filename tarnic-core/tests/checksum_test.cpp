@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_checksums.hpp"
 #include "tarnic/options.hpp"
 
 namespace tarnic::detail {
@@ -20,33 +21,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Span = std::span<const std::uint8_t>;
-
-std::uint32_t reference_crc32(std::uint32_t crc, Span bytes) {
-  std::uint32_t reg = crc ^ 0xFFFFFFFFu;
-  for (const std::uint8_t byte : bytes) {
-    reg ^= byte;
-    for (int bit = 0; bit < 8; ++bit) reg = (reg & 1u) != 0 ? (reg >> 1) ^ 0xEDB88320u : reg >> 1;
-  }
-  return reg ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t reference_adler32(std::uint32_t adler, Span bytes) {
-  std::uint32_t a = adler & 0xFFFFu;
-  std::uint32_t b = adler >> 16;
-  for (const std::uint8_t byte : bytes) {
-    a = (a + byte) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  return b * 65536u + a;
-}
-
-Bytes random_bytes(std::size_t size, std::uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
-  Bytes bytes(size);
-  for (std::uint8_t& value : bytes) value = static_cast<std::uint8_t>(byte(generator));
-  return bytes;
-}
+using test::random_bytes;
+using test::reference_adler32;
+using test::reference_crc32;
 
 // One buffer, larger than the largest screenshot's raw data plus the widest start offset, from
 // which every case takes a piece; the references are computed once.

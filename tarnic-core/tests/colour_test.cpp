@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "sample_palettes.hpp"
 #include "tarnic/tokens.hpp"
 
 namespace tarnic {
@@ -179,18 +180,6 @@ TEST(ColourTest, BestOnPicksTheMoreContrastingOfBlackAndWhite) {
   }
 }
 
-Palette palette_of(std::array<ThemeColor, 10> leading, bool dark) {
-  Palette palette;
-  palette.dark = dark;
-  for (std::size_t i = 0; i < leading.size(); ++i) {
-    palette.colors[i] = leading[i];
-  }
-  for (std::int32_t i = 10; i < 18; ++i) {
-    palette.colors[static_cast<std::size_t>(i)] = {i * 10, i * 11, i * 12};
-  }
-  return palette;
-}
-
 TEST(ColourTest, ReadableColoursAreCheckedAgainstTheSixSurfaces) {
   struct Case {
     const char* name;
@@ -199,17 +188,7 @@ TEST(ColourTest, ReadableColoursAreCheckedAgainstTheSixSurfaces) {
   };
   const Case cases[] = {
       {"dark palette lightens weak foregrounds",
-       palette_of({ThemeColor{17, 24, 39},
-                   {226, 232, 240},
-                   {31, 41, 55},
-                   {56, 189, 248},
-                   {51, 65, 85},
-                   {71, 85, 105},
-                   {100, 116, 139},
-                   {248, 250, 252},
-                   {60, 60, 60},
-                   {17, 24, 39}},
-                  true),
+       test::dark_palette,
        {ThemeColor{17, 24, 39},
         {31, 41, 55},
         {17, 24, 39},
@@ -228,17 +207,7 @@ TEST(ColourTest, ReadableColoursAreCheckedAgainstTheSixSurfaces) {
         {169, 169, 169},
         {167, 170, 175}}},
       {"light palette darkens weak foregrounds and gives up on a dark second background",
-       palette_of({ThemeColor{248, 250, 252},
-                   {100, 100, 100},
-                   {226, 232, 240},
-                   {37, 99, 235},
-                   {30, 41, 59},
-                   {203, 213, 225},
-                   {120, 40, 200},
-                   {180, 180, 180},
-                   {15, 23, 42},
-                   {250, 250, 250}},
-                  false),
+       test::light_palette,
        {ThemeColor{248, 250, 252},
         {226, 232, 240},
         {248, 250, 252},

@@ -2,20 +2,19 @@
 // list (raw data, zlib stream, chunks, the CRC's copy) with the bit-serial and per-byte checksums.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <random>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "reference_checksums.hpp"
+#include "support/png_decode.hpp"
+#include "support/scratch_dir.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
 
@@ -24,25 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t literal_crc32(const Bytes& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const std::uint8_t byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t literal_adler32(const Bytes& bytes) {
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (const std::uint8_t byte : bytes) {
-    a = (a + byte) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  return b * 65536u + a;
-}
+using test::random_bytes;
+using test::read_bytes;
+using test::rgb_bytes;
 
 void append_be32(Bytes& out, std::uint32_t value) {
   for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -53,7 +36,7 @@ void append_chunk(Bytes& out, std::string_view type, const Bytes& data) {
   Bytes checked(type.begin(), type.end());
   checked.insert(checked.end(), data.begin(), data.end());
   out.insert(out.end(), checked.begin(), checked.end());
-  append_be32(out, literal_crc32(checked));
+  append_be32(out, test::reference_crc32(0, checked));
 }
 
 Bytes literal_png(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
@@ -74,7 +57,7 @@ Bytes literal_png(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
     stream.insert(stream.end(), raw.begin() + static_cast<std::ptrdiff_t>(offset),
                   raw.begin() + static_cast<std::ptrdiff_t>(offset + length));
   }
-  append_be32(stream, literal_adler32(raw));
+  append_be32(stream, test::reference_adler32(1, raw));
   Bytes header;
   append_be32(header, width);
   append_be32(header, height);
@@ -84,14 +67,6 @@ Bytes literal_png(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
   append_chunk(file, "IDAT", stream);
   append_chunk(file, "IEND", {});
   return file;
-}
-
-Bytes random_bytes(std::size_t size, std::uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
-  Bytes bytes(size);
-  for (std::uint8_t& value : bytes) value = static_cast<std::uint8_t>(byte(generator));
-  return bytes;
 }
 
 struct Size {
@@ -138,21 +113,11 @@ Canvas random_canvas(std::uint32_t width, std::uint32_t height) {
   return canvas;
 }
 
-Bytes literal_rgb(const Canvas& canvas) {
-  Bytes rgb;
-  for (const Rgb pixel : canvas.pixels()) {
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
-    rgb.push_back(static_cast<std::uint8_t>(pixel));
-  }
-  return rgb;
-}
-
 TEST_P(EncodeSize, CanvasGivesTheFileOfItsRgbBytes) {
   const Size& size = GetParam();
   const Canvas canvas = random_canvas(size.width, size.height);
   EXPECT_TRUE(detail::encode_png(canvas) ==
-              literal_png(size.width, size.height, literal_rgb(canvas)));
+              literal_png(size.width, size.height, rgb_bytes(canvas)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EncodeSize, ::testing::ValuesIn(kSizes), size_name);
@@ -163,21 +128,10 @@ TEST(EncodePng, RefusedImagesEncodeToNothing) {
   EXPECT_TRUE(detail::encode_png(100000, 10000, {}).empty());
 }
 
-Bytes read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class CanvasFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "tarnic-encode-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  test::ScratchDir scratch_{"tarnic-encode"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(CanvasFile, WritesTheFileOfItsRgbBytesCreatingParents) {
@@ -185,7 +139,7 @@ TEST_F(CanvasFile, WritesTheFileOfItsRgbBytesCreatingParents) {
   const fs::path file = dir_ / "a" / "b" / "canvas.png";
   const Status status = write_png(file.string(), canvas);
   ASSERT_TRUE(status.ok()) << status.error();
-  EXPECT_TRUE(read_file(file) == literal_png(300, 200, literal_rgb(canvas)));
+  EXPECT_TRUE(read_bytes(file) == literal_png(300, 200, rgb_bytes(canvas)));
 }
 
 TEST_F(CanvasFile, UnwritableFileAnswersTheWriteErrorNamingThePath) {

@@ -1,10 +1,6 @@
-#include <png.h>
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <span>
 #include <string>
@@ -13,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/png_decode.hpp"
+#include "support/scratch_dir.hpp"
 #include "tarnic/options.hpp"
 
 namespace tarnic {
@@ -20,11 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::decode_png;
+using test::Decoded;
+using test::read_bytes;
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -35,32 +31,6 @@ Bytes patterned_rgb(std::uint32_t width, std::uint32_t height) {
     rgb[i] = static_cast<std::uint8_t>(i * 31 + i / 7);
   }
   return rgb;
-}
-
-struct Decoded {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  Bytes rgb;
-  std::string error;
-};
-
-Decoded decode_png(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Decoded decoded;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
-    decoded.error = image.message;
-    return decoded;
-  }
-  image.format = PNG_FORMAT_RGB;
-  decoded.width = image.width;
-  decoded.height = image.height;
-  decoded.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr) == 0) {
-    decoded.error = image.message;
-  }
-  png_image_free(&image);
-  return decoded;
 }
 
 std::uint32_t be32(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -95,14 +65,8 @@ std::vector<StoredBlock> stored_blocks(std::span<const std::uint8_t> file) {
 
 class PngFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "tarnic-png-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  test::ScratchDir scratch_{"tarnic-png"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST(PngChecksums, MatchPublishedValues) {
@@ -144,7 +108,7 @@ TEST_F(PngFile, OneBlackPixelGivesTheSeventyTwoByteFile) {
   const fs::path file = dir_ / "black.png";
   const Bytes black(3, 0);
   ASSERT_TRUE(write_png(file.string(), 1, 1, black).ok());
-  EXPECT_EQ(read_file(file), expected);
+  EXPECT_EQ(read_bytes(file), expected);
 }
 
 struct LayoutCase {
@@ -166,7 +130,7 @@ TEST_P(PngLayout, SplitsRawDataIntoFullStoredBlocksAndOneFinalRemainder) {
   const Bytes rgb = patterned_rgb(c.width, c.height);
   ASSERT_TRUE(write_png(file.string(), c.width, c.height, rgb).ok());
 
-  const Bytes written = read_file(file);
+  const Bytes written = read_bytes(file);
   EXPECT_EQ(written.size(), c.file_size);
   const std::vector<StoredBlock> blocks = stored_blocks(written);
   ASSERT_EQ(blocks.size(), c.blocks);

@@ -12,35 +12,21 @@
 
 #include <gtest/gtest.h>
 
+#include "ink_picture.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic {
 namespace {
 
-constexpr Rgb kInk = 0xABCDEF;
+using test::blank;
+using test::inked_canvas;
+using test::kInk;
+using test::picture;
+using test::Sketch;
+
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kFullTurn = 23040;
-
-// The canvas as one line per row: '#' for a pixel of the ink colour, '.' for any other.
-std::string picture(const Canvas& canvas) {
-  std::string rows;
-  for (std::int32_t y = 0; y < canvas.height(); ++y) {
-    for (std::int32_t x = 0; x < canvas.width(); ++x) {
-      rows += canvas.pixel(x, y) == kInk ? '#' : '.';
-    }
-    rows += '\n';
-  }
-  return rows;
-}
-
-std::string blank(std::int32_t width, std::int32_t height) {
-  std::string rows;
-  for (std::int32_t y = 0; y < height; ++y) {
-    rows += std::string(static_cast<std::size_t>(width), '.') + '\n';
-  }
-  return rows;
-}
 
 std::vector<std::pair<std::int32_t, std::int32_t>> inked_pixels(const Canvas& canvas) {
   std::vector<std::pair<std::int32_t, std::int32_t>> pixels;
@@ -54,13 +40,6 @@ std::vector<std::pair<std::int32_t, std::int32_t>> inked_pixels(const Canvas& ca
 
 bool inked(const Canvas& canvas, std::int32_t x, std::int32_t y) {
   return canvas.pixel(x, y) == kInk;
-}
-
-Canvas inked_canvas(std::int32_t width, std::int32_t height, std::int32_t line_width = 1) {
-  Canvas canvas(width, height);
-  canvas.set_color(kInk);
-  canvas.set_line_width(line_width);
-  return canvas;
 }
 
 TEST(RasterTest, FillArcSetsThePixelsWhoseCentresLieInTheSector) {
@@ -406,11 +385,7 @@ TEST(RasterTest, DrawLineStampsItsRunRightwardsWhenSteepAndDownwardsOtherwise) {
 // canvas column (or row) are not tried, so that a huge line width costs no more than a thin one.
 std::string literal_line(std::int32_t width, std::int32_t height, std::int32_t line_width,
                          std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-  std::vector<std::string> rows(static_cast<std::size_t>(height),
-                                std::string(static_cast<std::size_t>(width), '.'));
-  const auto set = [&](std::int64_t c, std::int64_t r) {
-    rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '#';
-  };
+  Sketch sketch(width, height);
   const std::int64_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const std::int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   std::int64_t err = dx - dy, x = x1, y = y1;
@@ -420,9 +395,9 @@ std::string literal_line(std::int32_t width, std::int32_t height, std::int32_t l
     const std::int64_t last_k = std::min<std::int64_t>(line_width, limit - along);
     for (std::int64_t k = std::max<std::int64_t>(0, -along); k < last_k; ++k) {
       if (dx < dy) {
-        if (y < height && x + k >= 0 && x + k < width && y >= 0) set(x + k, y);
+        sketch.set(x + k, y);
       } else {
-        if (x < width && y + k >= 0 && y + k < height && x >= 0) set(x, y + k);
+        sketch.set(x, y + k);
       }
     }
     if (x == x2 && y == y2) break;
@@ -436,9 +411,7 @@ std::string literal_line(std::int32_t width, std::int32_t height, std::int32_t l
       y += sy;
     }
   }
-  std::string joined;
-  for (const std::string& row : rows) joined += row + '\n';
-  return joined;
+  return sketch.text();
 }
 
 TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForShortLines) {

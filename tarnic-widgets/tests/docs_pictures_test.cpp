@@ -2,18 +2,17 @@
 // draws must be looked at and the pictures renewed on purpose: on a mismatch the new rendering and
 // a diff image go to docs-actual/ in the build directory.
 
-#include <png.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/png_decode.hpp"
+#include "support/scene.hpp"
+#include "support/scratch_dir.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/options.hpp"
@@ -35,43 +34,19 @@ struct Picture {
 
 void PrintTo(const Picture& picture, std::ostream* os) { *os << picture.file; }
 
-Canvas render(const Picture& picture) {
-  Canvas canvas(picture.width, picture.height);
-  canvas.clear(0x111827);
-  PaintContext context;
-  for (const auto& widget : picture.build()) widget->paint(canvas, context);
-  return canvas;
-}
-
-std::vector<std::uint8_t> read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The committed picture's pixels, or nothing when it does not decode at the rendered size.
-std::vector<Rgb> decode(const std::vector<std::uint8_t>& png, const Canvas& like) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  const bool read = image.width == static_cast<std::uint32_t>(like.width()) &&
-                    image.height == static_cast<std::uint32_t>(like.height()) &&
-                    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  if (!read) return {};
-  std::vector<Rgb> pixels;
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    pixels.push_back(Rgb{rgb[i]} << 16 | Rgb{rgb[i + 1]} << 8 | rgb[i + 2]);
-  }
-  return pixels;
+// Whether the committed picture decodes at the rendered size, so that a diff can be drawn.
+bool comparable(const test::Decoded& old_picture, const Canvas& rendered) {
+  return old_picture.error.empty() &&
+         old_picture.width == static_cast<std::uint32_t>(rendered.width()) &&
+         old_picture.height == static_cast<std::uint32_t>(rendered.height());
 }
 
 // Changed pixels in magenta over a dimmed copy of the old picture.
-Canvas diff_image(const std::vector<Rgb>& old_pixels, const Canvas& rendered) {
+Canvas diff_image(const std::vector<std::uint8_t>& old_rgb, const Canvas& rendered) {
   std::vector<Rgb> pixels(rendered.pixels().begin(), rendered.pixels().end());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = old_pixels[i] == pixels[i] ? (old_pixels[i] >> 2) & 0x3F3F3F : kChanged;
+    const Rgb old = Rgb{old_rgb[3 * i]} << 16 | Rgb{old_rgb[3 * i + 1]} << 8 | old_rgb[3 * i + 2];
+    pixels[i] = old == pixels[i] ? (old >> 2) & 0x3F3F3F : kChanged;
   }
   Canvas diff(rendered.width(), rendered.height());
   diff.draw_image(0, 0, diff.width(), diff.height(), pixels);
@@ -82,19 +57,19 @@ class DocsPictures : public ::testing::TestWithParam<Picture> {};
 
 TEST_P(DocsPictures, MatchWhatTheSceneRendersByteForByte) {
   const Picture& picture = GetParam();
-  const Canvas rendered = render(picture);
+  const Canvas rendered = test::render_scene(picture.build(), picture.width, picture.height);
   const std::vector<std::uint8_t> expected = detail::encode_png(rendered);
   const fs::path committed = fs::path(TARNIC_SOURCE_DIR) / "docs" / picture.file;
-  const std::vector<std::uint8_t> actual = read_bytes(committed);
+  const std::vector<std::uint8_t> actual = test::read_bytes(committed);
   if (actual == expected) return;
 
   const fs::path out = fs::path(TARNIC_BINARY_DIR) / "docs-actual";
   const std::string renewed = (out / picture.file).string();
   ASSERT_TRUE(write_png(renewed, rendered).ok());
   std::string message = committed.string() + " differs from the rendering, written to " + renewed;
-  if (const std::vector<Rgb> old_pixels = decode(actual, rendered); !old_pixels.empty()) {
+  if (const test::Decoded old = test::decode_png(actual); comparable(old, rendered)) {
     const std::string diff = (out / ("diff-" + std::string(picture.file))).string();
-    ASSERT_TRUE(write_png(diff, diff_image(old_pixels, rendered)).ok());
+    ASSERT_TRUE(write_png(diff, diff_image(old.rgb, rendered)).ok());
     message += "; changed pixels in magenta in " + diff;
   }
   ADD_FAILURE() << message << ". After an intended change, copy the rendering over the picture.";

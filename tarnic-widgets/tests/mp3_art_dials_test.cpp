@@ -1,39 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
-#include <vector>
 
+#include "recording.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 
 namespace tarnic {
 namespace {
 
-using Calls = std::vector<std::string>;
+using test::Calls;
+using test::count_starting;
+using test::line;
+using test::painted;
 
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
-
-Calls paint_calls(const Widget& widget) {
-  RecordingPainter painter;
-  PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
-
-std::string line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  return "draw_line " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) +
-         " " + std::to_string(y2);
-}
-
-std::int64_t count_prefix(const Calls& calls, const std::string& prefix) {
-  return std::count_if(calls.begin(), calls.end(),
-                       [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
-}
 
 // ---------------------------------------------------------------------------------------------
 // Album-art tile at (10, 20), 238 x 176: art 148 px square at (55, 28), centre (129, 102).
@@ -41,7 +26,7 @@ std::int64_t count_prefix(const Calls& calls, const std::string& prefix) {
 Mp3AlbumArtTile tile() { return Mp3AlbumArtTile(10, 20, 238, 176); }
 
 TEST(AlbumArtTileTest, PaintsEightBandsTheDiscTheDotAndTheTitle) {
-  EXPECT_EQ(paint_calls(tile()),
+  EXPECT_EQ(painted(tile()),
             (Calls{"set_color 0x1f2937", "fill_rect 10 20 238 176",
                    "set_color 0x33415e", "draw_rect 10 20 237 175",
                    "set_color 0x184775", "fill_rect 55 28 148 19",
@@ -74,7 +59,7 @@ TEST(AlbumArtTileTest, BandColoursStepFourteenDegreesFromTheHue) {
   for (const Case& c : cases) {
     Mp3AlbumArtTile art = tile();
     art.hue = c.hue;
-    const Calls calls = paint_calls(art);
+    const Calls calls = painted(art);
     ASSERT_EQ(calls.size(), 28U);
     for (std::size_t i = 0; i < 8; ++i) {
       char expected[32];
@@ -98,15 +83,15 @@ TEST(AlbumArtTileTest, SmallTilesDropTheBandsAndThenTheDisc) {
       {32, 32, 8, 2},        // art size 4: disc of radius 1
   };
   for (const Case& c : cases) {
-    const Calls calls = paint_calls(Mp3AlbumArtTile(0, 0, c.w, c.h));
+    const Calls calls = painted(Mp3AlbumArtTile(0, 0, c.w, c.h));
     const std::int64_t panel_fills = c.w >= 1 && c.h >= 1 ? 1 : 0;
-    EXPECT_EQ(count_prefix(calls, "fill_rect") - panel_fills, c.bands) << c.w << "x" << c.h;
-    EXPECT_EQ(count_prefix(calls, "fill_arc"), c.arcs) << c.w << "x" << c.h;
+    EXPECT_EQ(count_starting(calls, "fill_rect") - panel_fills, c.bands) << c.w << "x" << c.h;
+    EXPECT_EQ(count_starting(calls, "fill_arc"), c.arcs) << c.w << "x" << c.h;
     EXPECT_EQ(calls.back(), "draw_text 8 " + std::to_string(c.h - 6) + " \"Neon Skyline\"");
   }
   // The centre dot still sits at the centre of the empty art: left + g/2, top + g/2.
   // With g = -7 that is (14 - 3, 8 - 3): the halving truncates toward zero.
-  EXPECT_EQ(paint_calls(Mp3AlbumArtTile(0, 0, 21, 21))[5], "fill_arc 6 0 10 10 0 23040");
+  EXPECT_EQ(painted(Mp3AlbumArtTile(0, 0, 21, 21))[5], "fill_arc 6 0 10 10 0 23040");
 }
 
 TEST(AlbumArtTileTest, TwelveCompletedClicksBringTheHueBack) {
@@ -164,7 +149,7 @@ TEST(AlbumArtTileTest, ClickWrapsAnyHueIntoAFullTurn) {
 Mp3BinauralDial binaural() { return Mp3BinauralDial(10, 20, 238, 176); }
 
 TEST(BinauralDialTest, PaintsDialPointerPivotAndBothTexts) {
-  EXPECT_EQ(paint_calls(binaural()),
+  EXPECT_EQ(painted(binaural()),
             (Calls{"set_color 0x1f2937", "fill_rect 10 20 238 176",
                    "set_color 0x33415e", "draw_rect 10 20 237 175",
                    "set_color 0x94a3b8", "draw_text 16 34 \"BINAURAL\"",
@@ -188,7 +173,7 @@ TEST(BinauralDialTest, PointerSweepsClockwiseWithTheBeat) {
   for (const Case& c : cases) {
     Mp3BinauralDial dial = binaural();
     dial.beat_hz = c.beat;
-    EXPECT_EQ(paint_calls(dial)[11], line(129, 112, 129 + c.dx, 112 + c.dy)) << c.beat;
+    EXPECT_EQ(painted(dial)[11], line(129, 112, 129 + c.dx, 112 + c.dy)) << c.beat;
   }
 }
 
@@ -208,7 +193,7 @@ TEST(BinauralDialTest, TextsRoundToEvenAndShowBothEars) {
     Mp3BinauralDial dial = binaural();
     dial.carrier_hz = c.carrier;
     dial.beat_hz = c.beat;
-    const Calls calls = paint_calls(dial);
+    const Calls calls = painted(dial);
     EXPECT_EQ(calls[15], "draw_text 20 178 \"" + c.tones + "\"");
     EXPECT_EQ(calls[17], "draw_text 20 191 \"" + c.beat_text + "\"");
   }
@@ -235,7 +220,7 @@ TEST(BinauralDialTest, WheelMovesTheCarrierWithinItsRange) {
   Mp3BinauralDial dial = binaural();
   dial.carrier_hz = 40.0;
   ASSERT_TRUE(dial.on_button_press(20, 100, 5));
-  EXPECT_EQ(paint_calls(dial)[15], "draw_text 20 178 \"L 40 R 50 Hz\"");
+  EXPECT_EQ(painted(dial)[15], "draw_text 20 178 \"L 40 R 50 Hz\"");
 }
 
 TEST(BinauralDialTest, PressMapsTheWholeWidthOntoTheBeat) {
@@ -276,11 +261,11 @@ TEST(BinauralDialTest, DragFollowsThePointerOutsideAndIsLimited) {
 }
 
 TEST(BinauralDialTest, DialSmallerThanFiftyDrawsNoDisc) {
-  const Calls small = paint_calls(Mp3BinauralDial(0, 0, 49, 120));
-  EXPECT_EQ(count_prefix(small, "draw_arc"), 0);
-  EXPECT_EQ(count_prefix(small, "fill_arc"), 1);  // the pivot
+  const Calls small = painted(Mp3BinauralDial(0, 0, 49, 120));
+  EXPECT_EQ(count_starting(small, "draw_arc"), 0);
+  EXPECT_EQ(count_starting(small, "fill_arc"), 1);  // the pivot
   EXPECT_EQ(small.size(), 14U);
-  const Calls fifty = paint_calls(Mp3BinauralDial(0, 0, 50, 120));
+  const Calls fifty = painted(Mp3BinauralDial(0, 0, 50, 120));
   EXPECT_EQ(fifty[7], "fill_arc 24 63 2 2 0 23040");
 }
 
@@ -290,7 +275,7 @@ TEST(BinauralDialTest, DialSmallerThanFiftyDrawsNoDisc) {
 Mp3SpeedKnob speed_knob() { return Mp3SpeedKnob(10, 20, 238, 176); }
 
 TEST(SpeedKnobTest, PaintsDialTicksPointerPivotAndSpeed) {
-  EXPECT_EQ(paint_calls(speed_knob()),
+  EXPECT_EQ(painted(speed_knob()),
             (Calls{"set_color 0x1f2937", "fill_rect 10 20 238 176",
                    "set_color 0x33415e", "draw_rect 10 20 237 175",
                    "set_color 0x94a3b8", "draw_text 16 34 \"SPEED\"",
@@ -322,7 +307,7 @@ TEST(SpeedKnobTest, PointerAndTextFollowTheSpeed) {
   for (const Case& c : cases) {
     Mp3SpeedKnob knob = speed_knob();
     knob.speed = c.speed;
-    const Calls calls = paint_calls(knob);
+    const Calls calls = painted(knob);
     EXPECT_EQ(calls[25], line(129, 110, 129 + c.dx, 110 + c.dy)) << c.speed;
     EXPECT_EQ(calls[29], "draw_text 113 190 \"" + c.text + "\"");
   }
@@ -368,9 +353,9 @@ TEST(SpeedKnobTest, DragFollowsThePointerOutsideAndIsLimited) {
 }
 
 TEST(SpeedKnobTest, KnobSmallerThanFiftyStillDrawsTicks) {
-  const Calls small = paint_calls(Mp3SpeedKnob(0, 0, 40, 40));
-  EXPECT_EQ(count_prefix(small, "draw_arc"), 0);
-  EXPECT_EQ(count_prefix(small, "draw_line"), 8);  // seven ticks and the pointer
+  const Calls small = painted(Mp3SpeedKnob(0, 0, 40, 40));
+  EXPECT_EQ(count_starting(small, "draw_arc"), 0);
+  EXPECT_EQ(count_starting(small, "draw_line"), 8);  // seven ticks and the pointer
   EXPECT_EQ(small.size(), 26U);
 }
 

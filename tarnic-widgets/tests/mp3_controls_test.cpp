@@ -1,45 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
 #include <string>
-#include <vector>
 
+#include "recording.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 
 namespace tarnic {
 namespace {
 
-using Calls = std::vector<std::string>;
+using test::Calls;
+using test::click;
+using test::count_starting;
+using test::line;
+using test::painted;
 
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
-
-Calls paint_calls(const Widget& widget) {
-  RecordingPainter painter;
-  PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
-
-std::string line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  return "draw_line " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) +
-         " " + std::to_string(y2);
-}
-
-std::int64_t count_prefix(const Calls& calls, const std::string& prefix) {
-  return std::count_if(calls.begin(), calls.end(),
-                       [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
-}
-
-void click(Widget& widget, std::int32_t px, std::int32_t py) {
-  ASSERT_TRUE(widget.on_button_press(px, py, 1));
-  ASSERT_TRUE(widget.on_button_release(px, py, 1));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Theme presets.
@@ -71,7 +52,7 @@ TEST(ThemePresetsTest, IndexIsTakenModuloTwentyInBothDirections) {
 Mp3ThemeChip chip() { return Mp3ThemeChip(10, 20, 238, 48); }
 
 TEST(ThemeChipTest, SelectedChipShowsSwatchNameAndPosition) {
-  EXPECT_EQ(paint_calls(chip()),
+  EXPECT_EQ(painted(chip()),
             (Calls{"set_color 0x273449", "fill_rect 10 20 238 48",
                    "set_color 0x38bdf8", "draw_rect 10 20 237 47",
                    "set_color 0x38bdf8", "fill_arc 20 36 16 16 0 23040",
@@ -83,14 +64,14 @@ TEST(ThemeChipTest, UnselectedChipIgnoresFocus) {
   Mp3ThemeChip unselected = chip();
   unselected.selected = false;
   unselected.common.focused = true;
-  const Calls calls = paint_calls(unselected);
+  const Calls calls = painted(unselected);
   EXPECT_EQ(calls[0], "set_color 0x1f2937");
   EXPECT_EQ(calls[2], "set_color 0x33415e");
-  const Calls tiny = paint_calls(Mp3ThemeChip(0, 0, 1, 1));
+  const Calls tiny = painted(Mp3ThemeChip(0, 0, 1, 1));
   EXPECT_EQ(tiny[0], "set_color 0x273449");
-  EXPECT_EQ(count_prefix(tiny, "draw_rect"), 0);
+  EXPECT_EQ(count_starting(tiny, "draw_rect"), 0);
   // The frame width w - 1 wraps to a positive 32-bit value.
-  EXPECT_EQ(paint_calls(Mp3ThemeChip(0, 0, int_min, 48))[1], "draw_rect 0 0 2147483647 47");
+  EXPECT_EQ(painted(Mp3ThemeChip(0, 0, int_min, 48))[1], "draw_rect 0 0 2147483647 47");
 }
 
 TEST(ThemeChipTest, NameUsesTheReducedIndexAndTheCounterTheRawOne) {
@@ -115,7 +96,7 @@ TEST(ThemeChipTest, NameUsesTheReducedIndexAndTheCounterTheRawOne) {
     Mp3ThemeChip theme = chip();
     theme.theme_index = c.index;
     theme.selected = false;
-    const Calls calls = paint_calls(theme);
+    const Calls calls = painted(theme);
     EXPECT_EQ(calls[7], "draw_text 44 48 \"" + c.name + "\"") << c.index;
     EXPECT_EQ(calls[9], "draw_text 206 48 \"" + c.counter + "\"") << c.index;
     click(theme, 100, 40);
@@ -128,7 +109,7 @@ TEST(ThemeChipTest, NameUsesTheReducedIndexAndTheCounterTheRawOne) {
 TEST(ThemeChipTest, TwentyClicksCycleBackToMidnight) {
   Mp3ThemeChip theme = chip();
   click(theme, 100, 40);
-  Calls calls = paint_calls(theme);
+  Calls calls = painted(theme);
   EXPECT_EQ(calls[4], "set_color 0xbd93f9");
   EXPECT_EQ(calls[7], "draw_text 44 48 \"Dracula\"");
   EXPECT_EQ(calls[9], "draw_text 206 48 \"2/20\"");
@@ -136,7 +117,7 @@ TEST(ThemeChipTest, TwentyClicksCycleBackToMidnight) {
   EXPECT_EQ(theme.theme_index, 0);
   EXPECT_EQ(theme.accent, 0x38BDF8U);
   EXPECT_EQ(theme.clicks, 20U);
-  EXPECT_EQ(paint_calls(theme), paint_calls(chip()));
+  EXPECT_EQ(painted(theme), painted(chip()));
 }
 
 TEST(ThemeChipTest, ReleaseRulesDecideTheAdvanceAndTheClick) {
@@ -168,7 +149,7 @@ TEST(ThemeChipTest, ReleaseRulesDecideTheAdvanceAndTheClick) {
 TEST(TransportButtonTest, PreviousIconAtSixtyFour) {
   // cx 132, cy 232, r 28, q 14.
   const Calls calls =
-      paint_calls(Mp3TransportButton(100, 200, 64, 64, Mp3TransportButton::Previous));
+      painted(Mp3TransportButton(100, 200, 64, 64, Mp3TransportButton::Previous));
   ASSERT_EQ(calls.size(), 4U + 1U + 29U + 2U);
   EXPECT_EQ(calls[0], "set_color 0x1f2937");
   EXPECT_EQ(calls[1], "fill_arc 104 204 56 56 0 23040");
@@ -183,27 +164,27 @@ TEST(TransportButtonTest, PreviousIconAtSixtyFour) {
 }
 
 TEST(TransportButtonTest, NextIconMirrorsPreviousAndOtherKindsAreNext) {
-  const Calls calls = paint_calls(Mp3TransportButton(100, 200, 64, 64, Mp3TransportButton::Next));
+  const Calls calls = painted(Mp3TransportButton(100, 200, 64, 64, Mp3TransportButton::Next));
   ASSERT_EQ(calls.size(), 36U);
   EXPECT_EQ(calls[5], line(118, 218, 118, 218));
   EXPECT_EQ(calls[5 + 14], line(118, 232, 134, 232));  // the tip at cx + 2
   EXPECT_EQ(calls[35], "fill_rect 137 218 5 28");
-  EXPECT_EQ(paint_calls(Mp3TransportButton(100, 200, 64, 64, 7)), calls);
-  EXPECT_EQ(paint_calls(Mp3TransportButton(100, 200, 64, 64, 255)), calls);
+  EXPECT_EQ(painted(Mp3TransportButton(100, 200, 64, 64, 7)), calls);
+  EXPECT_EQ(painted(Mp3TransportButton(100, 200, 64, 64, 255)), calls);
 }
 
 TEST(TransportButtonTest, PlayPauseAtEightyShowsBarsThenTheTriangle) {
   // cx 140, cy 240, r 36, q 18, r/4 9.
   Mp3TransportButton button(100, 200, 80, 80, Mp3TransportButton::PlayPause);
   button.set_playing(true);
-  EXPECT_EQ(paint_calls(button),
+  EXPECT_EQ(painted(button),
             (Calls{"set_color 0x1f2937", "fill_arc 104 204 72 72 0 23040",
                    "set_color 0x38bdf8", "draw_arc 104 204 72 72 0 23040",
                    "set_color 0xf8fafc", "fill_rect 131 222 5 36",
                    "set_color 0xf8fafc", "fill_rect 143 222 5 36"}));
   click(button, 140, 240);
   EXPECT_FALSE(button.playing);
-  const Calls calls = paint_calls(button);
+  const Calls calls = painted(button);
   ASSERT_EQ(calls.size(), 4U + 1U + 37U);
   EXPECT_EQ(calls[5], line(131, 222, 131, 222));
   EXPECT_EQ(calls[5 + 18], line(131, 240, 158, 240));  // the tip at cx + q
@@ -233,13 +214,13 @@ TEST(TransportButtonTest, SmallButtonsDropTheDiscBelowTenAndTheBarsBelowTwelve) 
   for (const Case& c : cases) {
     Mp3TransportButton button(0, 0, c.w, c.h, c.kind);
     button.set_playing(c.playing);
-    const Calls calls = paint_calls(button);
+    const Calls calls = painted(button);
     const std::string label = std::to_string(c.w) + "x" + std::to_string(c.h) + " kind " +
                               std::to_string(c.kind);
-    EXPECT_EQ(count_prefix(calls, "fill_arc"), c.discs) << label;
-    EXPECT_EQ(count_prefix(calls, "draw_arc"), c.discs) << label;
-    EXPECT_EQ(count_prefix(calls, "fill_rect"), c.bars) << label;
-    EXPECT_EQ(count_prefix(calls, "draw_line"), c.rows) << label;
+    EXPECT_EQ(count_starting(calls, "fill_arc"), c.discs) << label;
+    EXPECT_EQ(count_starting(calls, "draw_arc"), c.discs) << label;
+    EXPECT_EQ(count_starting(calls, "fill_rect"), c.bars) << label;
+    EXPECT_EQ(count_starting(calls, "draw_line"), c.rows) << label;
     if (c.discs + c.bars + c.rows == 0) {
       EXPECT_TRUE(calls.empty()) << label;
     }
@@ -249,9 +230,9 @@ TEST(TransportButtonTest, SmallButtonsDropTheDiscBelowTenAndTheBarsBelowTwelve) 
 TEST(TransportButtonTest, DiscDarkensWhileHeld) {
   Mp3TransportButton button(100, 200, 64, 64, Mp3TransportButton::Previous);
   ASSERT_TRUE(button.on_button_press(132, 232, 1));
-  EXPECT_EQ(paint_calls(button)[0], "set_color 0x273449");
+  EXPECT_EQ(painted(button)[0], "set_color 0x273449");
   ASSERT_TRUE(button.on_button_release(400, 400, 1));
-  EXPECT_EQ(paint_calls(button)[0], "set_color 0x1f2937");
+  EXPECT_EQ(painted(button)[0], "set_color 0x1f2937");
   EXPECT_EQ(button.clicks, 0U);
 }
 
@@ -286,7 +267,7 @@ TEST(TransportButtonTest, OnlyACompletedReleaseOnPlayPauseToggles) {
 Mp3JogWheel jog_wheel() { return Mp3JogWheel(10, 20, 238, 176); }
 
 TEST(JogWheelTest, PaintsPlatterHubTicksAndMarker) {
-  const Calls calls = paint_calls(jog_wheel());
+  const Calls calls = painted(jog_wheel());
   ASSERT_EQ(calls.size(), 4U + 2U + 6U + 48U + 4U);
   EXPECT_EQ(calls[4], "set_color 0x94a3b8");
   EXPECT_EQ(calls[5], "draw_text 16 34 \"JOG\"");
@@ -321,10 +302,10 @@ TEST(JogWheelTest, PlatterNeedsThirtyPixelsAndTheHubThirtyFour) {
   };
   const Case cases[] = {{29, 1, 0}, {30, 2, 1}, {33, 2, 1}, {34, 3, 1}, {-4, 1, 0}};
   for (const Case& c : cases) {
-    const Calls calls = paint_calls(Mp3JogWheel(0, 0, 200, c.side));
-    EXPECT_EQ(count_prefix(calls, "fill_arc"), c.fills) << c.side;
-    EXPECT_EQ(count_prefix(calls, "draw_arc"), c.outlines) << c.side;
-    EXPECT_EQ(count_prefix(calls, "draw_line"), 25) << c.side;
+    const Calls calls = painted(Mp3JogWheel(0, 0, 200, c.side));
+    EXPECT_EQ(count_starting(calls, "fill_arc"), c.fills) << c.side;
+    EXPECT_EQ(count_starting(calls, "draw_arc"), c.outlines) << c.side;
+    EXPECT_EQ(count_starting(calls, "draw_line"), 25) << c.side;
   }
 }
 

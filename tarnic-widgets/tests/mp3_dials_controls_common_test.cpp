@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "recording.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 
@@ -15,22 +14,9 @@ namespace {
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 
-using Maker =
-    std::function<std::unique_ptr<Widget>(std::int32_t, std::int32_t, std::int32_t, std::int32_t)>;
-
-struct WidgetType {
-  const char* label;
-  const char* name;
-  WidgetRole role;
-  Maker make;
-};
-
-template <typename T>
-WidgetType type(const char* name, WidgetRole role) {
-  return {name, name, role, [](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-            return std::make_unique<T>(x, y, w, h);
-          }};
-}
+using test::painted;
+using test::WidgetType;
+using test::widget_type;
 
 WidgetType transport(const char* label, std::uint8_t kind) {
   return {label, "Mp3TransportButton", WidgetRole::Button,
@@ -42,34 +28,22 @@ WidgetType transport(const char* label, std::uint8_t kind) {
 }
 
 const WidgetType widget_types[] = {
-    type<Mp3AlbumArtTile>("Mp3AlbumArtTile", WidgetRole::Tile),
-    type<Mp3BinauralDial>("Mp3BinauralDial", WidgetRole::Slider),
-    type<Mp3SpeedKnob>("Mp3SpeedKnob", WidgetRole::Slider),
-    type<Mp3ThemeChip>("Mp3ThemeChip", WidgetRole::Tile),
+    widget_type<Mp3AlbumArtTile>("Mp3AlbumArtTile", WidgetRole::Tile),
+    widget_type<Mp3BinauralDial>("Mp3BinauralDial", WidgetRole::Slider),
+    widget_type<Mp3SpeedKnob>("Mp3SpeedKnob", WidgetRole::Slider),
+    widget_type<Mp3ThemeChip>("Mp3ThemeChip", WidgetRole::Tile),
     transport("previous button", Mp3TransportButton::Previous),
     transport("play/pause button", Mp3TransportButton::PlayPause),
     transport("next button", Mp3TransportButton::Next),
-    type<Mp3JogWheel>("Mp3JogWheel", WidgetRole::Gauge),
+    widget_type<Mp3JogWheel>("Mp3JogWheel", WidgetRole::Gauge),
 };
-
-std::vector<std::string> paint_calls(const Widget& widget) {
-  RecordingPainter painter;
-  PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
 
 TEST(AudioDialsAndControlsTest, IdentifyThemselvesAndRefuseCsvData) {
   for (const WidgetType& t : widget_types) {
     const auto widget = t.make(10, 20, 238, 176);
-    EXPECT_EQ(widget->type_name(), t.name) << t.label;
-    EXPECT_EQ(widget->class_name(), t.name) << t.label;
-    EXPECT_EQ(widget->role(), t.role) << t.label;
-    EXPECT_EQ(widget->core().name, t.name) << t.label;
+    test::expect_identity(*widget, t);
     EXPECT_EQ(widget->bounds(), (Rect{10, 20, 238, 176})) << t.label;
-    const Status status = widget->load_csv("1,2\n");
-    EXPECT_EQ(status.error(),
-              std::string(t.name) + " plots no data series, so CSV data cannot be loaded into it");
+    test::expect_refuses_csv(*widget, t, "1,2\n");
     EXPECT_FALSE(widget->on_key(Key{KeyTag::Up})) << t.label;
     EXPECT_FALSE(widget->on_key(Key{KeyTag::Left})) << t.label;
   }
@@ -79,7 +53,7 @@ TEST(AudioDialsAndControlsTest, HiddenWidgetMakesNoPainterCallAndTakesNoPress) {
   for (const WidgetType& t : widget_types) {
     const auto widget = t.make(10, 20, 238, 176);
     widget->core_mut().visible = false;
-    EXPECT_TRUE(paint_calls(*widget).empty()) << t.label;
+    EXPECT_TRUE(painted(*widget).empty()) << t.label;
     EXPECT_FALSE(widget->on_button_press(50, 40, 1)) << t.label;
   }
 }
@@ -88,7 +62,7 @@ TEST(AudioDialsAndControlsTest, DisabledWidgetRefusesEveryPressAndKeepsItsState)
   for (const WidgetType& t : widget_types) {
     const auto widget = t.make(10, 20, 238, 176);
     widget->core_mut().enabled = false;
-    const auto before = paint_calls(*widget);
+    const auto before = painted(*widget);
     for (const std::int32_t button : {1, 3, 4, 5}) {
       EXPECT_FALSE(widget->on_button_press(50, 40, button)) << t.label << " button " << button;
     }
@@ -97,18 +71,18 @@ TEST(AudioDialsAndControlsTest, DisabledWidgetRefusesEveryPressAndKeepsItsState)
     EXPECT_FALSE(widget->on_button_release(50, 40, 1)) << t.label;
     EXPECT_FALSE(widget->on_motion(60, 50)) << t.label;
     EXPECT_EQ(widget->click_count(), 0U) << t.label;
-    EXPECT_EQ(paint_calls(*widget), before) << t.label;
+    EXPECT_EQ(painted(*widget), before) << t.label;
   }
 }
 
 TEST(AudioDialsAndControlsTest, PressOutsideIsRefusedAndAWheelPressOnlyFocuses) {
   for (const WidgetType& t : widget_types) {
     const auto widget = t.make(10, 20, 238, 176);
-    const auto before = paint_calls(*widget);
+    const auto before = painted(*widget);
     EXPECT_FALSE(widget->on_button_press(9, 40, 1)) << t.label;
     EXPECT_FALSE(widget->core().focused) << t.label;
     EXPECT_FALSE(widget->on_button_release(9, 40, 1)) << t.label;
-    EXPECT_EQ(paint_calls(*widget), before) << t.label;
+    EXPECT_EQ(painted(*widget), before) << t.label;
     EXPECT_TRUE(widget->on_button_press(248, 196, 4)) << t.label;  // the far corner is inside
     EXPECT_TRUE(widget->core().focused) << t.label;
     EXPECT_FALSE(widget->core().pressed) << t.label;
@@ -123,14 +97,14 @@ struct Box {
 void exercise(const WidgetType& t, const Box& b) {
   const auto widget = t.make(b.x, b.y, b.w, b.h);
   widget->core_mut().focused = true;
-  static_cast<void>(paint_calls(*widget));
+  static_cast<void>(painted(*widget));
   for (const std::int32_t button : {1, 3, 4, 5}) {
     static_cast<void>(widget->on_button_press(b.x, b.y, button));
     static_cast<void>(widget->on_motion(int_min, int_max));
     static_cast<void>(widget->on_button_release(b.x, b.y, button));
     static_cast<void>(widget->on_button_release(int_max, int_min, button));
   }
-  static_cast<void>(paint_calls(*widget));
+  static_cast<void>(painted(*widget));
 }
 
 // Coordinates wrap as 32-bit values instead of overflowing (the sanitizer build checks this).

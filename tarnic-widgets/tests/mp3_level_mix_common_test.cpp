@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
-#include <memory>
-#include <string>
-#include <vector>
 
+#include "recording.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 
@@ -15,48 +12,25 @@ namespace {
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 
-struct WidgetType {
-  const char* name;
-  WidgetRole role;
-  std::function<std::unique_ptr<Widget>(std::int32_t, std::int32_t, std::int32_t, std::int32_t)>
-      make;
-};
-
-template <typename T>
-WidgetType type(const char* name, WidgetRole role) {
-  return {name, role, [](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-            return std::make_unique<T>(x, y, w, h);
-          }};
-}
+using test::painted;
+using test::WidgetType;
+using test::widget_type;
 
 const WidgetType widget_types[] = {
-    type<Mp3EqSlider>("Mp3EqSlider", WidgetRole::Slider),
-    type<Mp3VuMeter>("Mp3VuMeter", WidgetRole::Gauge),
-    type<Mp3Waveform>("Mp3Waveform", WidgetRole::Plot),
-    type<Mp3SpectrumBars>("Mp3SpectrumBars", WidgetRole::Plot),
-    type<Mp3Crossfader>("Mp3Crossfader", WidgetRole::Slider),
-    type<Mp3PlaylistRow>("Mp3PlaylistRow", WidgetRole::ListRow),
+    widget_type<Mp3EqSlider>("Mp3EqSlider", WidgetRole::Slider),
+    widget_type<Mp3VuMeter>("Mp3VuMeter", WidgetRole::Gauge),
+    widget_type<Mp3Waveform>("Mp3Waveform", WidgetRole::Plot),
+    widget_type<Mp3SpectrumBars>("Mp3SpectrumBars", WidgetRole::Plot),
+    widget_type<Mp3Crossfader>("Mp3Crossfader", WidgetRole::Slider),
+    widget_type<Mp3PlaylistRow>("Mp3PlaylistRow", WidgetRole::ListRow),
 };
-
-std::vector<std::string> paint_calls(const Widget& widget) {
-  RecordingPainter painter;
-  PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
 
 TEST(AudioLevelAndMixWidgetsTest, IdentifyThemselvesAndRefuseCsvData) {
   for (const WidgetType& t : widget_types) {
     const auto widget = t.make(10, 20, 238, 176);
-    EXPECT_EQ(widget->type_name(), t.name);
-    EXPECT_EQ(widget->class_name(), t.name);
-    EXPECT_EQ(widget->role(), t.role) << t.name;
-    EXPECT_EQ(widget->core().name, t.name);
+    test::expect_identity(*widget, t);
     EXPECT_EQ(widget->bounds(), (Rect{10, 20, 238, 176})) << t.name;
-    const Status status = widget->load_csv("1,2\n");
-    EXPECT_FALSE(status.ok()) << t.name;
-    EXPECT_EQ(status.error(),
-              std::string(t.name) + " plots no data series, so CSV data cannot be loaded into it");
+    test::expect_refuses_csv(*widget, t, "1,2\n");
   }
 }
 
@@ -64,7 +38,7 @@ TEST(AudioLevelAndMixWidgetsTest, HiddenWidgetMakesNoPainterCall) {
   for (const WidgetType& t : widget_types) {
     const auto widget = t.make(10, 20, 238, 176);
     widget->core_mut().visible = false;
-    EXPECT_TRUE(paint_calls(*widget).empty()) << t.name;
+    EXPECT_TRUE(painted(*widget).empty()) << t.name;
   }
 }
 
@@ -72,7 +46,7 @@ TEST(AudioLevelAndMixWidgetsTest, DisabledWidgetRefusesEveryPressAndKeepsItsStat
   for (const WidgetType& t : widget_types) {
     const auto widget = t.make(10, 20, 238, 176);
     widget->core_mut().enabled = false;
-    const auto before = paint_calls(*widget);
+    const auto before = painted(*widget);
     for (const std::int32_t button : {1, 3, 4, 5}) {
       EXPECT_FALSE(widget->on_button_press(50, 40, button)) << t.name << " button " << button;
     }
@@ -80,17 +54,17 @@ TEST(AudioLevelAndMixWidgetsTest, DisabledWidgetRefusesEveryPressAndKeepsItsStat
     EXPECT_FALSE(widget->core().pressed) << t.name;
     EXPECT_FALSE(widget->on_button_release(50, 40, 1)) << t.name;
     EXPECT_EQ(widget->click_count(), 0U) << t.name;
-    EXPECT_EQ(paint_calls(*widget), before) << t.name;
+    EXPECT_EQ(painted(*widget), before) << t.name;
   }
 }
 
 TEST(AudioLevelAndMixWidgetsTest, PressOutsideIsRefusedAndPressInsideFocuses) {
   for (const WidgetType& t : widget_types) {
     const auto widget = t.make(10, 20, 238, 176);
-    const auto before = paint_calls(*widget);
+    const auto before = painted(*widget);
     EXPECT_FALSE(widget->on_button_press(9, 40, 1)) << t.name;
     EXPECT_FALSE(widget->core().focused) << t.name;
-    EXPECT_EQ(paint_calls(*widget), before) << t.name;
+    EXPECT_EQ(painted(*widget), before) << t.name;
     EXPECT_TRUE(widget->on_button_press(248, 196, 4)) << t.name;  // the far corner is inside
     EXPECT_TRUE(widget->core().focused) << t.name;
     EXPECT_FALSE(widget->core().pressed) << t.name;
@@ -112,13 +86,13 @@ TEST(AudioLevelAndMixWidgetsTest, ExtremeRectanglesPaintAndTakeInput) {
     for (const Box& b : boxes) {
       const auto widget = t.make(b.x, b.y, b.w, b.h);
       widget->core_mut().focused = true;
-      EXPECT_FALSE(paint_calls(*widget).empty()) << t.name;
+      EXPECT_FALSE(painted(*widget).empty()) << t.name;
       for (const std::int32_t button : {1, 4, 5}) {
         static_cast<void>(widget->on_button_press(b.x, b.y, button));
         static_cast<void>(widget->on_motion(int_min, int_max));
         static_cast<void>(widget->on_button_release(int_max, int_min, button));
       }
-      EXPECT_FALSE(paint_calls(*widget).empty()) << t.name;
+      EXPECT_FALSE(painted(*widget).empty()) << t.name;
     }
   }
 }

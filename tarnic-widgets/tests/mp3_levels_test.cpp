@@ -3,31 +3,21 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <vector>
 
+#include "recording.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 
 namespace tarnic {
 namespace {
 
-using Calls = std::vector<std::string>;
+using test::Calls;
+using test::fill_rect;
+using test::painted;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
-
-Calls paint_calls(const Widget& widget) {
-  RecordingPainter painter;
-  PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
-
-std::string fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-  return "fill_rect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
-         " " + std::to_string(h);
-}
 
 // ---------------------------------------------------------------------------------------------
 // EQ slider at (10, 20), 40 x 176: centre x 30, track 42..174 (132 px), zero mark at y 108.
@@ -35,7 +25,7 @@ std::string fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 Mp3EqSlider eq_slider() { return Mp3EqSlider(10, 20, 40, 176); }
 
 TEST(EqSliderTest, PaintsTrackZeroMarkFillBarKnobAndTexts) {
-  EXPECT_EQ(paint_calls(eq_slider()),
+  EXPECT_EQ(painted(eq_slider()),
             (Calls{"set_color 0x1f2937", "fill_rect 10 20 40 176",
                    "set_color 0x33415e", "draw_rect 10 20 39 175",
                    "set_color 0x94a3b8", "draw_text 16 34 \"EQ\"",
@@ -71,7 +61,7 @@ TEST(EqSliderTest, KnobFillBarAndGainTextFollowTheGain) {
   for (const Case& c : cases) {
     Mp3EqSlider slider = eq_slider();
     slider.gain_db = c.gain;
-    const Calls calls = paint_calls(slider);
+    const Calls calls = painted(slider);
     ASSERT_EQ(calls.size(), 20U) << c.gain;
     EXPECT_EQ(calls[11], c.fill_bar) << c.gain;
     EXPECT_EQ(calls[13], fill_rect(16, c.knob_y - 5, 28, 10)) << c.gain;
@@ -80,7 +70,7 @@ TEST(EqSliderTest, KnobFillBarAndGainTextFollowTheGain) {
 }
 
 TEST(EqSliderTest, ShortAndNarrowSlidersSkipTrackKnobAndOutline) {
-  EXPECT_EQ(paint_calls(Mp3EqSlider(0, 0, 13, 44)),
+  EXPECT_EQ(painted(Mp3EqSlider(0, 0, 13, 44)),
             (Calls{"set_color 0x1f2937", "fill_rect 0 0 13 44",
                    "set_color 0x33415e", "draw_rect 0 0 12 43",
                    "set_color 0x94a3b8", "draw_text 6 14 \"EQ\"",
@@ -89,7 +79,7 @@ TEST(EqSliderTest, ShortAndNarrowSlidersSkipTrackKnobAndOutline) {
                    "set_color 0x38bdf8", "fill_rect 6 17 1 10",
                    "set_color 0xe2e8f0", "draw_text -4 38 \"+0\"",
                    "set_color 0x94a3b8", "draw_text -2 26 \"1k\""}));
-  const Calls narrow = paint_calls(Mp3EqSlider(0, 0, 12, 176));
+  const Calls narrow = painted(Mp3EqSlider(0, 0, 12, 176));
   for (const std::string& call : narrow) {
     EXPECT_NE(call.rfind("draw_rect 6 ", 0), 0U) << call;
     EXPECT_NE(call.rfind("fill_rect 6 ", 0), 0U) << call;
@@ -216,7 +206,7 @@ TEST(VuMeterTest, LightsTwelveSegmentsAtTheInitialLevel) {
   }
   expected.push_back("set_color 0xf8fafc");
   expected.push_back(fill_rect(16, 60, 48, 2));  // peak 0.88: trunc(126.72) above the base
-  EXPECT_EQ(paint_calls(vu_meter()), expected);
+  EXPECT_EQ(painted(vu_meter()), expected);
 }
 
 TEST(VuMeterTest, SegmentColoursFollowTheLevel) {
@@ -226,7 +216,7 @@ TEST(VuMeterTest, SegmentColoursFollowTheLevel) {
   for (const double level : levels) {
     Mp3VuMeter meter = vu_meter();
     meter.level = level;
-    const Calls calls = paint_calls(meter);
+    const Calls calls = painted(meter);
     ASSERT_EQ(calls.size(), 6U + 36U + 2U);
     for (std::int32_t i = 1; i <= 18; ++i) {
       const std::string& colour = calls[static_cast<std::size_t>(4 + 2 * i)];
@@ -240,16 +230,16 @@ TEST(VuMeterTest, SegmentColoursFollowTheLevel) {
 }
 
 TEST(VuMeterTest, SmallMetersUseSliversAndSkipWhatDoesNotFit) {
-  const Calls short_meter = paint_calls(Mp3VuMeter(0, 0, 30, 100));  // pitch 3: 2 px segments
+  const Calls short_meter = painted(Mp3VuMeter(0, 0, 30, 100));  // pitch 3: 2 px segments
   ASSERT_EQ(short_meter.size(), 6U + 36U + 2U);
   EXPECT_EQ(short_meter[7], fill_rect(10, 90 - 3, 10, 2));
   EXPECT_EQ(short_meter[41], fill_rect(10, 90 - 68, 10, 2));
 
-  const Calls no_segments = paint_calls(Mp3VuMeter(0, 0, 20, 100));
+  const Calls no_segments = painted(Mp3VuMeter(0, 0, 20, 100));
   EXPECT_EQ(Calls(no_segments.begin() + 6, no_segments.end()),
             (Calls{"set_color 0xf8fafc", fill_rect(6, 90 - 59, 8, 2)}));
 
-  EXPECT_EQ(paint_calls(Mp3VuMeter(0, 0, 12, 100)).size(), 6U);
+  EXPECT_EQ(painted(Mp3VuMeter(0, 0, 12, 100)).size(), 6U);
 }
 
 TEST(VuMeterTest, AnyPressSetsTheLevelAndRaisesThePeak) {
@@ -296,7 +286,7 @@ TEST(WaveformTest, StartsWithTheTestSignalNarrowedToFloat) {
 TEST(WaveformTest, ColumnsSampleTheListAndColourUpToThePlayhead) {
   Mp3Waveform wave = waveform();
   wave.samples = {0.5F, -0.25F, 0.0F, 1.0F};  // columns 0-7, 8-15, 16-23, 24-31
-  const Calls calls = paint_calls(wave);
+  const Calls calls = painted(wave);
   ASSERT_EQ(calls.size(), 6U + 64U + 2U);
   struct Column {
     std::size_t c;
@@ -322,7 +312,7 @@ TEST(WaveformTest, EmptySampleListDrawsAFlatLine) {
   Mp3Waveform wave = waveform();
   wave.samples.clear();
   wave.playhead = 1.0;
-  const Calls calls = paint_calls(wave);
+  const Calls calls = painted(wave);
   ASSERT_EQ(calls.size(), 6U + 64U + 2U);
   for (std::size_t c = 0; c < 32; ++c) {
     EXPECT_EQ(calls[7 + 2 * c], fill_rect(18 + static_cast<std::int32_t>(c), 58, 1, 1));
@@ -331,11 +321,11 @@ TEST(WaveformTest, EmptySampleListDrawsAFlatLine) {
 }
 
 TEST(WaveformTest, SmallWaveformsSkipColumnsOrThePlayheadLine) {
-  EXPECT_EQ(paint_calls(Mp3Waveform(0, 0, 16, 64)),
+  EXPECT_EQ(painted(Mp3Waveform(0, 0, 16, 64)),
             (Calls{"set_color 0x1f2937", "fill_rect 0 0 16 64", "set_color 0x33415e",
                    "draw_rect 0 0 15 63", "set_color 0x94a3b8", "draw_text 6 14 \"WAVEFORM\"",
                    "set_color 0xf8fafc", "fill_rect 8 22 2 32"}));
-  const Calls flat = paint_calls(Mp3Waveform(0, 0, 48, 32));
+  const Calls flat = painted(Mp3Waveform(0, 0, 48, 32));
   ASSERT_EQ(flat.size(), 6U + 64U);
   EXPECT_EQ(flat.back(), fill_rect(39, 22, 1, 1));  // no height to scale by
 }

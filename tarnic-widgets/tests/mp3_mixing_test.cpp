@@ -5,28 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "recording.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 
 namespace tarnic {
 namespace {
 
-using Calls = std::vector<std::string>;
+using test::Calls;
+using test::fill_rect;
+using test::painted;
 
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
-
-Calls paint_calls(const Widget& widget) {
-  RecordingPainter painter;
-  PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
-
-std::string fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-  return "fill_rect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
-         " " + std::to_string(h);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Spectrum bars at (0, 0), 238 x 176: pitch 13, bars 10 wide from x 8, plot height 144, base 166.
@@ -49,7 +40,7 @@ TEST(SpectrumLevelTest, FewerThanTwoBarsAreUnweightedAndLevelsStayAboveTheFloor)
 }
 
 TEST(SpectrumBarsTest, PaintsEachBarWithItsCapLine) {
-  const Calls calls = paint_calls(spectrum());
+  const Calls calls = painted(spectrum());
   ASSERT_EQ(calls.size(), 6U + 16U * 4U);
   EXPECT_EQ(Calls(calls.begin(), calls.begin() + 6),
             (Calls{"set_color 0x1f2937", "fill_rect 0 0 238 176", "set_color 0x33415e",
@@ -83,7 +74,7 @@ TEST(SpectrumBarsTest, LevelsAreLimitedAndColouredByZone) {
     Mp3SpectrumBars bars = spectrum();
     bars.bars = {c.level};
     bars.common.w = 16 + 13;  // keeps the 13 px pitch for a single bar
-    const Calls calls = paint_calls(bars);
+    const Calls calls = painted(bars);
     EXPECT_EQ(Calls(calls.begin() + 6, calls.end()), c.bar) << c.level;
   }
 }
@@ -91,7 +82,7 @@ TEST(SpectrumBarsTest, LevelsAreLimitedAndColouredByZone) {
 TEST(SpectrumBarsTest, EightyBarsTouchAtTheMinimumWidth) {
   Mp3SpectrumBars bars = spectrum();
   bars.bars.assign(80, 0.5);
-  const Calls calls = paint_calls(bars);
+  const Calls calls = painted(bars);
   ASSERT_EQ(calls.size(), 6U + 80U * 4U);
   EXPECT_EQ(calls[7], fill_rect(8, 94, 2, 72));
   EXPECT_EQ(calls[11], fill_rect(10, 94, 2, 72));
@@ -101,7 +92,7 @@ TEST(SpectrumBarsTest, EightyBarsTouchAtTheMinimumWidth) {
 TEST(SpectrumBarsTest, EmptyListDrawsOnlyPanelAndCaptionAndIgnoresPresses) {
   Mp3SpectrumBars bars = spectrum();
   bars.bars.clear();
-  EXPECT_EQ(paint_calls(bars).size(), 6U);
+  EXPECT_EQ(painted(bars).size(), 6U);
   EXPECT_TRUE(bars.on_button_press(100, 100, 1));
   EXPECT_TRUE(bars.bars.empty());
   EXPECT_TRUE(bars.common.pressed);
@@ -146,7 +137,7 @@ TEST(SpectrumBarsTest, DragAndKeysChangeNoBar) {
 Mp3Crossfader crossfader() { return Mp3Crossfader(0, 0, 238, 60); }
 
 TEST(CrossfaderTest, PaintsTrackKnobLettersAndGains) {
-  EXPECT_EQ(paint_calls(crossfader()),
+  EXPECT_EQ(painted(crossfader()),
             (Calls{"set_color 0x1f2937", "fill_rect 0 0 238 60",
                    "set_color 0x33415e", "draw_rect 0 0 237 59",
                    "set_color 0x94a3b8", "draw_text 6 14 \"CROSSFADER\"",
@@ -171,7 +162,7 @@ TEST(CrossfaderTest, KnobFollowsTheRawPositionAndGainsTheLimitedOne) {
   for (const Case& c : cases) {
     Mp3Crossfader fader = crossfader();
     fader.position = c.position;
-    const Calls calls = paint_calls(fader);
+    const Calls calls = painted(fader);
     ASSERT_EQ(calls.size(), 18U) << c.position;
     EXPECT_EQ(calls[9], fill_rect(c.knob_x, 24, 14, 28)) << c.position;
     EXPECT_EQ(calls[17], "draw_text 91 54 \"" + c.gains + "\"") << c.position;
@@ -179,7 +170,7 @@ TEST(CrossfaderTest, KnobFollowsTheRawPositionAndGainsTheLimitedOne) {
 }
 
 TEST(CrossfaderTest, NarrowCrossfaderDrawsNoTrack) {
-  const Calls calls = paint_calls(Mp3Crossfader(0, 0, 32, 60));
+  const Calls calls = painted(Mp3Crossfader(0, 0, 32, 60));
   ASSERT_EQ(calls.size(), 16U);
   EXPECT_EQ(calls[7], fill_rect(9, 24, 14, 28));
 }
@@ -235,7 +226,7 @@ TEST(CrossfaderTest, ThirteenRightKeysEndExactlyAtB) {
 Mp3PlaylistRow playlist_row() { return Mp3PlaylistRow(10, 20, 300, 40); }
 
 TEST(PlaylistRowTest, SelectedPlayingRowShowsTheLevelBars) {
-  EXPECT_EQ(paint_calls(playlist_row()),
+  EXPECT_EQ(painted(playlist_row()),
             (Calls{"set_color 0x273449", "fill_rect 10 20 300 40",
                    "set_color 0x38bdf8", "draw_rect 10 20 299 39",
                    "set_color 0x94a3b8", "draw_text 20 44 \"03\"",
@@ -251,7 +242,7 @@ TEST(PlaylistRowTest, IdleRowShowsThePlayTriangleAndIgnoresFocus) {
   row.playing = false;
   row.selected = false;
   row.common.focused = true;
-  const Calls calls = paint_calls(row);
+  const Calls calls = painted(row);
   ASSERT_EQ(calls.size(), 6U + 1U + 15U + 6U);
   EXPECT_EQ(Calls(calls.begin(), calls.begin() + 4),
             (Calls{"set_color 0x1f2937", "fill_rect 10 20 300 40", "set_color 0x33415e",
@@ -273,13 +264,13 @@ TEST(PlaylistRowTest, TrackNumberIsPaddedToTwoCharacters) {
   for (const Case& c : cases) {
     Mp3PlaylistRow row = playlist_row();
     row.track_number = c.number;
-    EXPECT_EQ(paint_calls(row)[5], std::string("draw_text 20 44 \"") + c.text + "\"");
+    EXPECT_EQ(painted(row)[5], std::string("draw_text 20 44 \"") + c.text + "\"");
   }
 }
 
 TEST(PlaylistRowTest, TinyRowsSkipBackgroundAndBorder) {
-  EXPECT_EQ(paint_calls(Mp3PlaylistRow(0, 0, 0, 40))[0], "set_color 0x94a3b8");
-  const Calls one_pixel = paint_calls(Mp3PlaylistRow(0, 0, 1, 1));
+  EXPECT_EQ(painted(Mp3PlaylistRow(0, 0, 0, 40))[0], "set_color 0x94a3b8");
+  const Calls one_pixel = painted(Mp3PlaylistRow(0, 0, 1, 1));
   EXPECT_EQ(Calls(one_pixel.begin(), one_pixel.begin() + 3),
             (Calls{"set_color 0x273449", "fill_rect 0 0 1 1", "set_color 0x94a3b8"}));
 }

@@ -1,24 +1,16 @@
-#include <png.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "program_run.hpp"
+#include "support/scene.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 
 namespace tarnic {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::int32_t scene_width = 1024;
 constexpr std::int32_t scene_height = 640;
@@ -30,18 +22,7 @@ constexpr Rgb selected_fill = 0x273449;
 constexpr Rgb highlight = 0xF8FAFC;
 constexpr Rgb outline = 0xE2E8F0;
 
-bool overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
-}
-
-Canvas painted_scene() {
-  Canvas canvas(scene_width, scene_height);
-  canvas.clear(background);
-  PaintContext context;
-  for (const auto& widget : build_mp3_scene()) widget->paint(canvas, context);
-  return canvas;
-}
+Canvas painted_scene() { return test::render_scene(build_mp3_scene(), scene_width, scene_height); }
 
 TEST(Mp3SceneTest, HoldsFourteenWidgetsInPaintOrder) {
   const Scene scene = build_mp3_scene();
@@ -65,7 +46,7 @@ TEST(Mp3SceneTest, RectanglesFitTheCanvasWithoutOverlapping) {
     EXPECT_LE(r.x + r.width, scene_width) << i;
     EXPECT_LE(r.y + r.height, scene_height) << i;
     for (std::size_t j = i + 1; j < scene.size(); ++j) {
-      EXPECT_FALSE(overlap(r, scene[j]->bounds())) << i << " and " << j;
+      EXPECT_FALSE(test::overlap(r, scene[j]->bounds())) << i << " and " << j;
     }
   }
 }
@@ -162,56 +143,12 @@ TEST(Mp3SceneTest, TopStripKeepsTheBackground) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The demo, run with --mp3 in a fresh directory, writes the same picture.
-
-struct Decoded {
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-bool decode_png(const fs::path& file, Decoded& decoded) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return false;
-  image.format = PNG_FORMAT_RGB;
-  decoded.width = image.width;
-  decoded.height = image.height;
-  decoded.rgb.resize(PNG_IMAGE_SIZE(image));
-  const bool read = png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return read;
-}
+// The demo, run with --mp3; orbisnap_test compares the picture it writes with the painted scene.
 
 TEST(Mp3SceneTest, DemoWritesThePaintedSceneAndSummarisesIt) {
-  std::string dir = (fs::temp_directory_path() / "tarnic-mp3-scene-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-  const std::string command = "cd '" + dir + "' && '" TARNIC_ORBISNAP "' --mp3";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[256];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int status = ::pclose(pipe);
-
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(out, "14 widgets -> orbisnap.png (1024x640)\n");
-  Decoded decoded;
-  ASSERT_TRUE(decode_png(fs::path(dir) / "orbisnap.png", decoded));
-  EXPECT_EQ(decoded.width, 1024U);
-  EXPECT_EQ(decoded.height, 640U);
-  const Canvas canvas = painted_scene();
-  std::vector<std::uint8_t> expected;
-  for (const Rgb pixel : canvas.pixels()) {
-    expected.insert(expected.end(), {static_cast<std::uint8_t>(pixel >> 16),
-                                     static_cast<std::uint8_t>(pixel >> 8),
-                                     static_cast<std::uint8_t>(pixel)});
-  }
-  ASSERT_EQ(decoded.rgb.size(), expected.size());
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) differing += decoded.rgb[i] != expected[i];
-  EXPECT_EQ(differing, 0U) << "bytes of the decoded picture that differ from the canvas";
-  fs::remove_all(dir);
+  const test::Outcome result = test::Sandbox().run(TARNIC_ORBISNAP, {"--mp3"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "14 widgets -> orbisnap.png (1024x640)\n");
 }
 
 }  // namespace

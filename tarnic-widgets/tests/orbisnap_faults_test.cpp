@@ -18,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
-#include "orbisnap_run.hpp"
+#include "program_run.hpp"
 
 namespace tarnic {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Orbisnap;
+using test::Outcome;
+using test::read_text;
 
 constexpr const char* kOldContent = "the file that stood here";
 constexpr const char* kPngSignature = "\x89PNG\r\n\x1a\n";

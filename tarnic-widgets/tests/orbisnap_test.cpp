@@ -1,7 +1,4 @@
-#include <png.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
@@ -9,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "orbisnap_run.hpp"
+#include "program_run.hpp"
+#include "support/png_decode.hpp"
+#include "support/scene.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
@@ -18,36 +17,15 @@
 namespace tarnic {
 namespace {
 
-namespace fs = std::filesystem;
+using test::decode_png;
+using test::Decoded;
+using test::Orbisnap;
+using test::Outcome;
+using test::render_scene;
+using test::rgb_bytes;
 
 constexpr const char* kUsage = "usage: orbisnap [out.png] [--mp3|--video|--combined]\n";
 constexpr const char* kVersion = "orbisnap 0.1.0\n";
-
-struct Decoded {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::string error;
-};
-
-Decoded decode_png(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Decoded decoded;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
-    decoded.error = image.message;
-    return decoded;
-  }
-  image.format = PNG_FORMAT_RGB;
-  decoded.width = image.width;
-  decoded.height = image.height;
-  decoded.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr) == 0) {
-    decoded.error = image.message;
-  }
-  png_image_free(&image);
-  return decoded;
-}
 
 enum class SceneKind { Mp3, Video, Combined };
 
@@ -66,22 +44,6 @@ Expected expected_scene(SceneKind kind) {
     default:
       return {build_combined_scene(), 1536, 960};
   }
-}
-
-// The scene painted the way the demo paints it, as the RGB bytes a decoder gives back.
-std::vector<std::uint8_t> painted_rgb(const Expected& expected) {
-  Canvas canvas(expected.width, expected.height);
-  canvas.clear(0x111827);
-  PaintContext context;
-  for (const auto& widget : expected.scene) {
-    widget->paint(canvas, context);
-  }
-  std::vector<std::uint8_t> rgb;
-  for (const Rgb pixel : canvas.pixels()) {
-    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(pixel >> 16),
-                           static_cast<std::uint8_t>(pixel >> 8), static_cast<std::uint8_t>(pixel)});
-  }
-  return rgb;
 }
 
 struct SnapCase {
@@ -111,7 +73,8 @@ TEST_P(OrbisnapSnap, PaintsTheChosenSceneToTheChosenPathAndSummarises) {
   ASSERT_EQ(decoded.error, "");
   EXPECT_EQ(decoded.width, static_cast<std::uint32_t>(expected.width));
   EXPECT_EQ(decoded.height, static_cast<std::uint32_t>(expected.height));
-  EXPECT_TRUE(decoded.rgb == painted_rgb(expected)) << "pixels differ from the scene painted here";
+  const Canvas painted = render_scene(expected.scene, expected.width, expected.height);
+  EXPECT_TRUE(decoded.rgb == rgb_bytes(painted)) << "pixels differ from the scene painted here";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,13 +1,11 @@
 // Runs the built orbitrace and compares its trace with the scenes recorded here.
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "program_run.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
@@ -15,25 +13,6 @@
 
 namespace tarnic {
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-Outcome run(const std::string& args) {
-  const std::string command = std::string("'") + TARNIC_ORBITRACE + "' " + args + " 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
-  Outcome outcome;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    outcome.out.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
 
 std::string trace_of(const Scene& scene) {
   std::string out;
@@ -54,21 +33,22 @@ std::string first_line(const std::string& text) { return text.substr(0, text.fin
 
 TEST(OrbitraceTest, TracesTheChosenSceneWidgetByWidget) {
   struct Case {
-    const char* args;
+    std::vector<std::string> args;
     Scene (*build)();
     const char* first;
   };
   const Case cases[] = {
-      {"--mp3", build_mp3_scene, "widget 1 Mp3AlbumArtTile 16 56 238 176"},
-      {"--video --mp3", build_mp3_scene, "widget 1 Mp3AlbumArtTile 16 56 238 176"},
-      {"--video", build_video_scene, "widget 1 VidVideoTile 16 56 238 176"},
-      {"--combined --video", build_video_scene, "widget 1 VidVideoTile 16 56 238 176"},
-      {"", build_combined_scene, "widget 1 Mp3AlbumArtTile 16 56 238 176"},
-      {"--combined shot.png --MP3", build_combined_scene, "widget 1 Mp3AlbumArtTile 16 56 238 176"},
+      {{"--mp3"}, build_mp3_scene, "widget 1 Mp3AlbumArtTile 16 56 238 176"},
+      {{"--video", "--mp3"}, build_mp3_scene, "widget 1 Mp3AlbumArtTile 16 56 238 176"},
+      {{"--video"}, build_video_scene, "widget 1 VidVideoTile 16 56 238 176"},
+      {{"--combined", "--video"}, build_video_scene, "widget 1 VidVideoTile 16 56 238 176"},
+      {{}, build_combined_scene, "widget 1 Mp3AlbumArtTile 16 56 238 176"},
+      {{"--combined", "shot.png", "--MP3"}, build_combined_scene,
+       "widget 1 Mp3AlbumArtTile 16 56 238 176"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    const Outcome outcome = run(c.args);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const test::Outcome outcome = test::Sandbox().run(TARNIC_ORBITRACE, c.args);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(first_line(outcome.out), c.first);
     EXPECT_EQ(outcome.out, trace_of(c.build()));
@@ -76,10 +56,12 @@ TEST(OrbitraceTest, TracesTheChosenSceneWidgetByWidget) {
 }
 
 TEST(OrbitraceTest, HelpPrintsTheUsageLineOnly) {
-  for (const char* args : {"--help", "--mp3 --help"}) {
-    const Outcome outcome = run(args);
-    EXPECT_EQ(outcome.status, 0) << args;
-    EXPECT_EQ(outcome.out, "usage: orbitrace [--mp3|--video|--combined]\n") << args;
+  const std::vector<std::string> cases[] = {{"--help"}, {"--mp3", "--help"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const test::Outcome outcome = test::Sandbox().run(TARNIC_ORBITRACE, args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "usage: orbitrace [--mp3|--video|--combined]\n");
   }
 }
 

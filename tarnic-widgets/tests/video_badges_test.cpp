@@ -1,27 +1,18 @@
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "recording.hpp"
 #include "tarnic/video.hpp"
 
 namespace {
 
+using tarnic::test::click;
+using tarnic::test::count_starting;
+using tarnic::test::painted;
 using tarnic::VidMotionBadge;
 using tarnic::VidTimestampBadge;
-
-std::vector<std::string> calls_of(const tarnic::Widget& widget) {
-  tarnic::RecordingPainter painter;
-  tarnic::PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
-
-void click(tarnic::Widget& widget, std::int32_t px, std::int32_t py) {
-  ASSERT_TRUE(widget.on_button_press(px, py, 1));
-  ASSERT_TRUE(widget.on_button_release(px, py, 1));
-}
 
 const std::vector<std::string> timestamp_strip = {
     "set_color 0x111827", "fill_rect 10 20 238 48",
@@ -43,7 +34,7 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
 }
 
 TEST(VideoTimestampBadge, RecordingStripAt238By48ShowsDotRecTimeAndDate) {
-  EXPECT_EQ(calls_of(VidTimestampBadge(10, 20, 238, 48)),
+  EXPECT_EQ(painted(VidTimestampBadge(10, 20, 238, 48)),
             joined({timestamp_strip, timestamp_rec, timestamp_texts}));
 }
 
@@ -51,7 +42,7 @@ TEST(VideoTimestampBadge, ClickHidesDotAndRecButKeepsTimeAndDate) {
   VidTimestampBadge badge(10, 20, 238, 48);
   click(badge, 100, 40);
   EXPECT_FALSE(badge.recording);
-  EXPECT_EQ(calls_of(badge), joined({timestamp_strip, timestamp_texts}));
+  EXPECT_EQ(painted(badge), joined({timestamp_strip, timestamp_texts}));
   click(badge, 100, 40);
   EXPECT_TRUE(badge.recording);
   EXPECT_EQ(badge.clicks, 2u);
@@ -60,14 +51,14 @@ TEST(VideoTimestampBadge, ClickHidesDotAndRecButKeepsTimeAndDate) {
 TEST(VideoTimestampBadge, TimeTextIsTheClockOfSeconds) {
   VidTimestampBadge badge(10, 20, 238, 48);
   badge.seconds = 360000;
-  EXPECT_EQ(calls_of(badge)[9], "draw_text 82 48 \"100:00:00\"");
+  EXPECT_EQ(painted(badge)[9], "draw_text 82 48 \"100:00:00\"");
 }
 
 TEST(VideoTimestampBadge, FocusDoesNotChangeTheFrameAndTinyStripsDropIt) {
   VidTimestampBadge badge(10, 20, 238, 48);
   badge.common.focused = true;
-  EXPECT_EQ(calls_of(badge)[2], "set_color 0x33415e");
-  const std::vector<std::string> tiny = calls_of(VidTimestampBadge(10, 20, 1, 1));
+  EXPECT_EQ(painted(badge)[2], "set_color 0x33415e");
+  const std::vector<std::string> tiny = painted(VidTimestampBadge(10, 20, 1, 1));
   EXPECT_EQ(tiny[0], "set_color 0x111827");
   EXPECT_EQ(tiny[2], "set_color 0xff4d4d");
 }
@@ -87,11 +78,11 @@ const std::vector<std::string> alarm_look = {
 
 TEST(VideoMotionBadge, EachClickSwitchesBetweenTheQuietAndTheAlarmLook) {
   VidMotionBadge badge(10, 20, 238, 60);
-  EXPECT_EQ(calls_of(badge), quiet_look);
+  EXPECT_EQ(painted(badge), quiet_look);
   click(badge, 30, 50);
-  EXPECT_EQ(calls_of(badge), alarm_look);
+  EXPECT_EQ(painted(badge), alarm_look);
   click(badge, 30, 50);
-  EXPECT_EQ(calls_of(badge), quiet_look);
+  EXPECT_EQ(painted(badge), quiet_look);
 }
 
 TEST(VideoMotionBadge, QuietFrameNeedsFourPixelsAndFocusChangesNoLook) {
@@ -104,10 +95,8 @@ TEST(VideoMotionBadge, QuietFrameNeedsFourPixelsAndFocusChangesNoLook) {
     SCOPED_TRACE(c.size);
     VidMotionBadge badge(10, 20, c.size, 60);
     badge.common.focused = true;
-    const std::vector<std::string> calls = calls_of(badge);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                            [](const std::string& l) { return l.starts_with("draw_rect"); }),
-              static_cast<std::ptrdiff_t>(c.frames));
+    const std::vector<std::string> calls = painted(badge);
+    EXPECT_EQ(count_starting(calls, "draw_rect"), static_cast<std::ptrdiff_t>(c.frames));
     EXPECT_EQ(calls.back(), "draw_text 22 63 \"no detection running\"");
   }
 }

@@ -4,42 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <limits>
-#include <memory>
-#include <string>
 
+#include "recording.hpp"
 #include "tarnic/video.hpp"
-#include "video_recording.hpp"
 
 namespace tarnic {
 namespace {
 
-using testing::painted;
+using test::painted;
+using test::WidgetType;
+using test::widget_type;
 
-struct Case {
-  const char* name;
-  WidgetRole role;
-  std::function<std::unique_ptr<Widget>()> make;
-};
-
-template <typename W>
-Case widget_case(const char* name, WidgetRole role) {
-  return {name, role, [] { return std::make_unique<W>(10, 20, 238, 176); }};
-}
-
-const Case cases[] = {
-    widget_case<VidPlaylistRow>("VidPlaylistRow", WidgetRole::ListRow),
-    widget_case<VidSeekBar>("VidSeekBar", WidgetRole::Slider),
-    widget_case<VidChapterMarker>("VidChapterMarker", WidgetRole::Tile),
-    widget_case<VidGridCell>("VidGridCell", WidgetRole::Tile),
-    widget_case<VidThemeSwatch>("VidThemeSwatch", WidgetRole::Tile),
-    widget_case<VidLayoutSwitcher>("VidLayoutSwitcher", WidgetRole::Button),
+const WidgetType cases[] = {
+    widget_type<VidPlaylistRow>("VidPlaylistRow", WidgetRole::ListRow),
+    widget_type<VidSeekBar>("VidSeekBar", WidgetRole::Slider),
+    widget_type<VidChapterMarker>("VidChapterMarker", WidgetRole::Tile),
+    widget_type<VidGridCell>("VidGridCell", WidgetRole::Tile),
+    widget_type<VidThemeSwatch>("VidThemeSwatch", WidgetRole::Tile),
+    widget_type<VidLayoutSwitcher>("VidLayoutSwitcher", WidgetRole::Button),
 };
 
 TEST(VideoWidgetFlagsTest, HiddenWidgetsPaintNothingAndRefusePresses) {
-  for (const Case& c : cases) {
-    const auto widget = c.make();
+  for (const WidgetType& c : cases) {
+    const auto widget = c.make(10, 20, 238, 176);
     widget->core_mut().visible = false;
     EXPECT_TRUE(painted(*widget).empty()) << c.name;
     EXPECT_FALSE(widget->on_button_press(100, 100, 1)) << c.name;
@@ -48,8 +36,8 @@ TEST(VideoWidgetFlagsTest, HiddenWidgetsPaintNothingAndRefusePresses) {
 }
 
 TEST(VideoWidgetFlagsTest, DisabledWidgetsRefuseAClickAndKeepTheirLook) {
-  for (const Case& c : cases) {
-    const auto widget = c.make();
+  for (const WidgetType& c : cases) {
+    const auto widget = c.make(10, 20, 238, 176);
     widget->core_mut().enabled = false;
     const auto before = painted(*widget);
     EXPECT_FALSE(widget->on_button_press(200, 100, 1)) << c.name;
@@ -62,22 +50,16 @@ TEST(VideoWidgetFlagsTest, DisabledWidgetsRefuseAClickAndKeepTheirLook) {
 }
 
 TEST(VideoWidgetFlagsTest, IdentityAnswersTheTypeNameAndRoleAndRefusesCsvData) {
-  for (const Case& c : cases) {
-    const auto widget = c.make();
-    EXPECT_EQ(widget->type_name(), c.name);
-    EXPECT_EQ(widget->class_name(), c.name);
-    EXPECT_EQ(widget->core().name, c.name);
-    EXPECT_EQ(widget->role(), c.role) << c.name;
-    const Status status = widget->load_csv("0.5,0.7\n");
-    EXPECT_FALSE(status.ok()) << c.name;
-    EXPECT_EQ(status.error(),
-              std::string(c.name) + " plots no data series, so CSV data cannot be loaded into it");
+  for (const WidgetType& c : cases) {
+    const auto widget = c.make(10, 20, 238, 176);
+    test::expect_identity(*widget, c);
+    test::expect_refuses_csv(*widget, c, "0.5,0.7\n");
   }
 }
 
 TEST(VideoWidgetFlagsTest, OnlyAPrimaryPressAndReleaseBothInsideCountAClick) {
-  for (const Case& c : cases) {
-    const auto widget = c.make();
+  for (const WidgetType& c : cases) {
+    const auto widget = c.make(10, 20, 238, 176);
     EXPECT_FALSE(widget->on_button_release(100, 100, 1)) << c.name;  // no press before it
     ASSERT_TRUE(widget->on_button_press(100, 100, 3)) << c.name;
     EXPECT_FALSE(widget->on_button_release(100, 100, 1)) << c.name;
@@ -96,8 +78,8 @@ TEST(VideoWidgetFlagsTest, ExtremeRectanglesPointersAndKeysStayDefined) {
   constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
   const Rect rects[] = {{hi, hi, hi, hi}, {lo, lo, lo, lo}, {lo, lo, hi, hi}, {lo, 0, hi, -1},
                         {hi, 0, lo, 1},   {0, 0, 0, 0}};
-  for (const Case& c : cases) {
-    const auto widget = c.make();
+  for (const WidgetType& c : cases) {
+    const auto widget = c.make(10, 20, 238, 176);
     for (const Rect& r : rects) {
       widget->set_bounds(r.x, r.y, r.width, r.height);
       EXPECT_FALSE(painted(*widget).empty()) << c.name;

@@ -1,20 +1,17 @@
 // The video and combined scenes: their widgets, layout and settings, what painting them draws, and
-// the demo's summary and picture for them.
-
-#include <png.h>
-#include <stdlib.h>
-#include <sys/wait.h>
+// the demo's summary for them.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "program_run.hpp"
+#include "support/scene.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
@@ -22,8 +19,6 @@
 
 namespace tarnic {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr Rgb background = 0x111827;
 constexpr Rgb accent = 0x38BDF8;
@@ -66,18 +61,13 @@ struct SceneCase {
   const std::vector<Placed>* layout;
   std::int32_t width, height;
   std::int32_t right, bottom;  // the outermost widget edges
-  const char* flags;
+  std::vector<std::string> args;
 };
 
 const SceneCase scene_cases[] = {
-    {"video", build_video_scene, &video_layout, 1024, 640, 1004, 608, "--video"},
-    {"combined", build_combined_scene, &combined_layout, 1536, 960, 1506, 898, ""},
+    {"video", build_video_scene, &video_layout, 1024, 640, 1004, 608, {"--video"}},
+    {"combined", build_combined_scene, &combined_layout, 1536, 960, 1506, 898, {}},
 };
-
-bool overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
-}
 
 TEST(VideoScenesTest, HoldTheirWidgetsInPaintOrderFreshAndApart) {
   for (const SceneCase& c : scene_cases) {
@@ -100,7 +90,7 @@ TEST(VideoScenesTest, HoldTheirWidgetsInPaintOrderFreshAndApart) {
       right = std::max(right, r.x + r.width);
       bottom = std::max(bottom, r.y + r.height);
       for (std::size_t j = 0; j < i; ++j) {
-        EXPECT_FALSE(overlap(r, scene[j]->bounds())) << "overlaps widget " << j + 1;
+        EXPECT_FALSE(test::overlap(r, scene[j]->bounds())) << "overlaps widget " << j + 1;
       }
     }
     EXPECT_EQ(right, c.right);
@@ -128,14 +118,6 @@ TEST(VideoScenesTest, CombinedSceneShowsEveryTypeAndAppliesItsSettings) {
 }
 
 // --- What painting the scenes draws ------------------------------------------------------------
-
-Canvas paint_on_canvas(const Scene& scene, std::int32_t width, std::int32_t height) {
-  Canvas canvas(width, height);
-  canvas.clear(background);
-  PaintContext context;
-  for (const auto& widget : scene) widget->paint(canvas, context);
-  return canvas;
-}
 
 std::vector<std::string> record(const Scene& scene) {
   RecordingPainter painter;
@@ -200,7 +182,7 @@ void expect_calls(const std::vector<std::string>& calls, const std::vector<Drawn
 
 TEST(VideoScenesTest, PaintingTheVideoSceneDrawsItsDemonstrationState) {
   const Scene scene = build_video_scene();
-  const Canvas canvas = paint_on_canvas(scene, 1024, 640);
+  const Canvas canvas = test::render_scene(scene, 1024, 640);
   expect_pixels(canvas, {
                             {28, 68, accent, "tile play triangle"},
                             {28, 86, accent, "tile play triangle"},
@@ -245,7 +227,7 @@ TEST(VideoScenesTest, PaintingTheVideoSceneDrawsItsDemonstrationState) {
 
 TEST(VideoScenesTest, PaintingTheCombinedSceneDrawsItsDemonstrationState) {
   const Scene scene = build_combined_scene();
-  const Canvas canvas = paint_on_canvas(scene, 1536, 960);
+  const Canvas canvas = test::render_scene(scene, 1536, 960);
   expect_pixels(canvas, {
                             {28, 290, accent, "tile play triangle"},
                             {28, 308, accent, "tile play triangle"},
@@ -268,59 +250,19 @@ TEST(VideoScenesTest, PaintingTheCombinedSceneDrawsItsDemonstrationState) {
 }
 
 // --- The demo ----------------------------------------------------------------------------------
-
-std::vector<std::uint8_t> decode_rgb(const fs::path& file, std::uint32_t& width,
-                                     std::uint32_t& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  width = image.width;
-  height = image.height;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) rgb.clear();
-  png_image_free(&image);
-  return rgb;
-}
-
-std::vector<std::uint8_t> to_rgb(const Canvas& canvas) {
-  std::vector<std::uint8_t> rgb;
-  for (const Rgb pixel : canvas.pixels()) {
-    for (const int shift : {16, 8, 0}) rgb.push_back(static_cast<std::uint8_t>(pixel >> shift));
-  }
-  return rgb;
-}
+// orbisnap_test compares the pictures it writes with the painted scenes.
 
 TEST(VideoScenesTest, DemoSummarisesAndSavesTheScenesAsPainted) {
-  std::string dir = (fs::temp_directory_path() / "tarnic-video-scene-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
   const char* summaries[] = {"12 widgets -> orbisnap.png (1024x640)\n",
                              "26 widgets -> orbisnap.png (1536x960)\n"};
   for (std::size_t i = 0; i < std::size(scene_cases); ++i) {
     const SceneCase& c = scene_cases[i];
     SCOPED_TRACE(c.name);
-    const std::string command =
-        "cd '" + dir + "' && '" + TARNIC_ORBISNAP + "' " + c.flags + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[256];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      out.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(out, summaries[i]);
-
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    const std::vector<std::uint8_t> rgb = decode_rgb(fs::path(dir) / "orbisnap.png", width, height);
-    EXPECT_EQ(width, static_cast<std::uint32_t>(c.width));
-    EXPECT_EQ(height, static_cast<std::uint32_t>(c.height));
-    EXPECT_TRUE(rgb == to_rgb(paint_on_canvas(c.build(), c.width, c.height)))
-        << "the saved picture differs from the scene painted here";
+    const test::Outcome result = test::Sandbox().run(TARNIC_ORBISNAP, c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, summaries[i]);
+    EXPECT_EQ(result.err, "");
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

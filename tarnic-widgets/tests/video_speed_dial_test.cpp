@@ -1,13 +1,15 @@
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "recording.hpp"
 #include "tarnic/video.hpp"
 
 namespace {
 
+using tarnic::test::count_starting;
+using tarnic::test::painted;
 using tarnic::VidSpeedDial;
 
 constexpr std::int32_t x = 10;
@@ -18,21 +20,8 @@ constexpr std::int32_t h = 176;
 constexpr std::int32_t cx = x + 119;
 constexpr std::int32_t cy = y + 92;
 
-std::vector<std::string> calls_of(const tarnic::Widget& widget) {
-  tarnic::RecordingPainter painter;
-  tarnic::PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
-
-std::ptrdiff_t count_starting(const std::vector<std::string>& calls, const std::string& prefix) {
-  return std::count_if(calls.begin(), calls.end(),
-                       [&](const std::string& line) { return line.starts_with(prefix); });
-}
-
 std::string line_from_centre(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  return "draw_line " + std::to_string(cx + x1) + " " + std::to_string(cy + y1) + " " +
-         std::to_string(cx + x2) + " " + std::to_string(cy + y2);
+  return tarnic::test::line(cx + x1, cy + y1, cx + x2, cy + y2);
 }
 
 TEST(VideoSpeedDial, DialAt238By176PaintsFaceRingsTicksNeedleHubAndText) {
@@ -62,7 +51,7 @@ TEST(VideoSpeedDial, DialAt238By176PaintsFaceRingsTicksNeedleHubAndText) {
       "set_color 0xf1f5f9", "draw_text 111 190 \"1.00x\"",
   };
   expected.insert(expected.end(), tail.begin(), tail.end());
-  EXPECT_EQ(calls_of(VidSpeedDial(x, y, w, h)), expected);
+  EXPECT_EQ(painted(VidSpeedDial(x, y, w, h)), expected);
 }
 
 TEST(VideoSpeedDial, NeedleIsFiftySixPixelsAlongTheSpeedsAngle) {
@@ -75,7 +64,7 @@ TEST(VideoSpeedDial, NeedleIsFiftySixPixelsAlongTheSpeedsAngle) {
     SCOPED_TRACE(c.speed);
     VidSpeedDial dial(x, y, w, h);
     dial.speed = c.speed;
-    const std::vector<std::string> calls = calls_of(dial);
+    const std::vector<std::string> calls = painted(dial);
     EXPECT_EQ(calls[calls.size() - 5], line_from_centre(0, 0, c.dx, c.dy));
   }
 }
@@ -92,7 +81,7 @@ TEST(VideoSpeedDial, FaceNeedsASmallerSideAbove49AndTheInnerRingOneOfAtLeast58) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-    const std::vector<std::string> calls = calls_of(VidSpeedDial(x, y, c.w, c.h));
+    const std::vector<std::string> calls = painted(VidSpeedDial(x, y, c.w, c.h));
     EXPECT_EQ(count_starting(calls, "fill_arc"), c.fill_arcs);
     EXPECT_EQ(count_starting(calls, "draw_arc"), c.draw_arcs);
     EXPECT_EQ(count_starting(calls, "draw_line"), 9);
@@ -110,7 +99,7 @@ TEST(VideoSpeedDial, SpeedTextHasTwoDecimalsRoundedHalfToEven) {
   for (const Case& c : cases) {
     VidSpeedDial dial(x, y, w, h);
     dial.speed = c.speed;
-    EXPECT_EQ(calls_of(dial).back(), "draw_text 111 190 \"" + std::string(c.text) + "\"");
+    EXPECT_EQ(painted(dial).back(), "draw_text 111 190 \"" + std::string(c.text) + "\"");
   }
 }
 

@@ -4,27 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "recording.hpp"
 #include "tarnic/video.hpp"
 
 namespace {
 
+using tarnic::test::count_starting;
+using tarnic::test::has;
+using tarnic::test::painted;
 using tarnic::VidVideoTile;
-
-std::vector<std::string> calls_of(const tarnic::Widget& widget) {
-  tarnic::RecordingPainter painter;
-  tarnic::PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
-
-std::ptrdiff_t count_starting(const std::vector<std::string>& calls, const std::string& prefix) {
-  return std::count_if(calls.begin(), calls.end(),
-                       [&](const std::string& line) { return line.starts_with(prefix); });
-}
-
-bool has_line(const std::vector<std::string>& calls, const std::string& line) {
-  return std::find(calls.begin(), calls.end(), line) != calls.end();
-}
 
 TEST(VideoTile, PausedTileAt238By176PaintsBandsSunBorderBarsStripAndTexts) {
   VidVideoTile tile(10, 20, 238, 176);
@@ -48,12 +36,12 @@ TEST(VideoTile, PausedTileAt238By176PaintsBandsSunBorderBarsStripAndTexts) {
       "set_color 0xf1f5f9", "draw_text 20 185 \"Harbour dusk\"",
       "set_color 0xf1f5f9", "draw_text 196 40 \"1080p\"",
   };
-  EXPECT_EQ(calls_of(tile), expected);
+  EXPECT_EQ(painted(tile), expected);
 }
 
 TEST(VideoTile, PlayingTileDrawsTheTriangleGlyphBetweenBorderAndStrip) {
   const VidVideoTile tile(10, 20, 238, 176);
-  const std::vector<std::string> calls = calls_of(tile);
+  const std::vector<std::string> calls = painted(tile);
   const auto glyph = std::find(calls.begin(), calls.end(), "draw_rect 12 22 233 171") + 1;
   ASSERT_LT(glyph + 20, calls.end());
   EXPECT_EQ(*glyph, "set_color 0x38bdf8");
@@ -67,7 +55,7 @@ TEST(VideoTile, PlayingTileDrawsTheTriangleGlyphBetweenBorderAndStrip) {
 TEST(VideoTile, UnselectedTileFramesInTheIdleBorderColour) {
   VidVideoTile tile(10, 20, 238, 176);
   tile.selected = false;
-  const std::vector<std::string> calls = calls_of(tile);
+  const std::vector<std::string> calls = painted(tile);
   const auto frame = std::find(calls.begin(), calls.end(), "draw_rect 10 20 237 175");
   ASSERT_NE(frame, calls.end());
   EXPECT_EQ(frame[-1], "set_color 0x33415e");
@@ -92,7 +80,7 @@ TEST(VideoTile, SmallTilesDropBandsStripAndFramesButKeepSunGlyphAndTexts) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     VidVideoTile tile(10, 20, c.w, c.h);
     tile.playing = false;
-    const std::vector<std::string> calls = calls_of(tile);
+    const std::vector<std::string> calls = painted(tile);
     EXPECT_EQ(count_starting(calls, "set_color 0x1e3a5f"), c.bands ? 1 : 0);
     EXPECT_EQ(count_starting(calls, "draw_rect"), c.frames);
     EXPECT_EQ(count_starting(calls, "set_color 0x111827"), c.strip ? 1 : 0);
@@ -105,15 +93,15 @@ TEST(VideoTile, SmallTilesDropBandsStripAndFramesButKeepSunGlyphAndTexts) {
 TEST(VideoTile, TwentyThreeRowTileHasOnePixelBandsClimbingAboveTheTop) {
   // (h - 30) is negative here, so the band offsets truncate toward zero and step upwards.
   VidVideoTile tile(10, 20, 238, 23);
-  const std::vector<std::string> calls = calls_of(tile);
+  const std::vector<std::string> calls = painted(tile);
   EXPECT_EQ(calls[1], "fill_rect 13 23 232 1");
   EXPECT_EQ(calls[15], "fill_rect 13 17 232 1");
 }
 
 TEST(VideoTile, ExtremeRectangleWrapsInsteadOfOverflowing) {
   VidVideoTile tile(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
-  const std::vector<std::string> calls = calls_of(tile);
-  EXPECT_TRUE(has_line(calls, "draw_text -54 -2147483629 \"1080p\""));
+  const std::vector<std::string> calls = painted(tile);
+  EXPECT_TRUE(has(calls, "draw_text -54 -2147483629 \"1080p\""));
 }
 
 TEST(VideoTile, CompletedClickSelectsAndTogglesPlaying) {

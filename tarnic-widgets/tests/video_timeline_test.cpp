@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "recording.hpp"
 #include "tarnic/video.hpp"
-#include "video_recording.hpp"
 
 namespace tarnic {
 namespace {
 
-using testing::Calls;
-using testing::lines_only;
-using testing::painted;
-using testing::without_lines;
+using test::Calls;
+using test::lines_only;
+using test::painted;
+using test::without_lines;
 
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "recording.hpp"
 #include "tarnic/video.hpp"
 
 namespace {
 
+using tarnic::test::painted;
 using tarnic::Key;
 using tarnic::KeyTag;
 using tarnic::RecordingPainter;
@@ -18,13 +20,6 @@ constexpr std::int32_t w = 238;
 constexpr std::int32_t h = 48;
 constexpr std::int32_t cy = y + h / 2;
 constexpr std::int32_t right = x + w;
-
-std::vector<std::string> calls_of(const tarnic::Widget& widget) {
-  RecordingPainter painter;
-  tarnic::PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
 
 /// Steps 1 to 8 of the strip, which do not depend on `muted`; the play control as given.
 void expect_strip_and_controls(RecordingPainter& p, bool playing) {
@@ -61,7 +56,7 @@ TEST(VideoTransportBar, PlayingUnmutedBarShowsPauseBarsAndTwoSoundRings) {
   expected.draw_arc(right - 39, cy - 7, 14, 14, 0, 23040);
   expected.set_color(0x38BDF8);
   expected.draw_arc(right - 44, cy - 12, 24, 24, 0, 23040);
-  EXPECT_EQ(calls_of(VidTransportBar(x, y, w, h)), expected.calls());
+  EXPECT_EQ(painted(VidTransportBar(x, y, w, h)), expected.calls());
 }
 
 TEST(VideoTransportBar, PausedMutedBarShowsPlayTriangleAndRedCross) {
@@ -74,14 +69,14 @@ TEST(VideoTransportBar, PausedMutedBarShowsPlayTriangleAndRedCross) {
   expected.draw_line(right - 30, cy - 8, right - 16, cy + 8);
   expected.set_color(0xF87171);
   expected.draw_line(right - 16, cy - 8, right - 30, cy + 8);
-  EXPECT_EQ(calls_of(bar), expected.calls());
+  EXPECT_EQ(painted(bar), expected.calls());
 }
 
 TEST(VideoTransportBar, FocusDoesNotChangeTheFrame) {
   VidTransportBar bar(x, y, w, h);
-  const std::vector<std::string> unfocused = calls_of(bar);
+  const std::vector<std::string> unfocused = painted(bar);
   bar.common.focused = true;
-  EXPECT_EQ(calls_of(bar), unfocused);
+  EXPECT_EQ(painted(bar), unfocused);
 }
 
 TEST(VideoTransportBar, ReleaseInTheRightmostSixtyPixelsTogglesMutedElsewherePlaying) {

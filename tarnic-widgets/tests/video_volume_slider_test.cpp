@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "recording.hpp"
 #include "tarnic/video.hpp"
 
 namespace {
 
+using tarnic::test::painted;
 using tarnic::Key;
 using tarnic::KeyTag;
 using tarnic::RecordingPainter;
@@ -18,13 +20,6 @@ constexpr std::int32_t y = 30;
 constexpr std::int32_t w = 238;
 constexpr std::int32_t h = 100;
 constexpr std::int32_t cy = y + h / 2;
-
-std::vector<std::string> calls_of(const tarnic::Widget& widget) {
-  RecordingPainter painter;
-  tarnic::PaintContext context;
-  widget.paint(painter, context);
-  return painter.calls();
-}
 
 struct Look {
   double volume;
@@ -72,14 +67,14 @@ TEST(VideoVolumeSlider, TrackFillKnobAndTextsFollowTheVolume) {
     SCOPED_TRACE(look.volume);
     VidVolumeSlider slider(x, y, w, h);
     slider.volume = look.volume;
-    EXPECT_EQ(calls_of(slider), expected_calls(look));
+    EXPECT_EQ(painted(slider), expected_calls(look));
   }
 }
 
 TEST(VideoVolumeSlider, OutOfRangeVolumeClampsOnlyTheLevelText) {
   VidVolumeSlider slider(x, y, w, h);
   slider.volume = 1.5;
-  const std::vector<std::string> calls = calls_of(slider);
+  const std::vector<std::string> calls = painted(slider);
   EXPECT_EQ(calls[calls.size() - 3], "draw_text 208 94 \"150%\"");
   EXPECT_EQ(calls.back(), "draw_text 54 122 \"0.0 dB\"");
 }
@@ -88,7 +83,7 @@ TEST(VideoVolumeSlider, FocusedPanelFramesInTheAccent) {
   VidVolumeSlider slider(x, y, w, h);
   slider.accent = 0x123456;
   slider.common.focused = true;
-  const std::vector<std::string> calls = calls_of(slider);
+  const std::vector<std::string> calls = painted(slider);
   EXPECT_EQ(calls[2], "set_color 0x123456");
   EXPECT_EQ(calls[3], "draw_rect 20 30 237 99");
 }

@@ -7,30 +7,19 @@
 #include <limits>
 #include <string>
 
+#include "recording.hpp"
 #include "tarnic/video.hpp"
-#include "video_recording.hpp"
 
 namespace tarnic {
 namespace {
 
-using testing::Calls;
-using testing::painted;
+using test::Calls;
+using test::click;
+using test::count_starting;
+using test::has;
+using test::painted;
 
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
-
-bool has(const Calls& calls, const std::string& call) {
-  return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
-long count_starting(const Calls& calls, const std::string& prefix) {
-  return std::count_if(calls.begin(), calls.end(),
-                       [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
-}
-
-void click(Widget& widget, std::int32_t px, std::int32_t py) {
-  ASSERT_TRUE(widget.on_button_press(px, py, 1));
-  ASSERT_TRUE(widget.on_button_release(px, py, 1));
-}
 
 // --- VidGridCell ------------------------------------------------------------------------------
 
