@@ -198,9 +198,12 @@ class ArcPoints {
     // than the tolerance from every half is never a tie.
     constexpr double kShift = 0x1.8p52;
     const Lanes shift = {kShift, kShift};
-    const Lanes plain = {kPlainRounding, kPlainRounding};
-    const double limit_x = 0.5 - tolerance_x_;
-    const double limit_y = 0.5 - tolerance_y_;
+    // Squares, compared as squares: squaring rounds monotonically, so a value at or beyond its
+    // bound never squares below the bound's square.
+    constexpr double kPlainSquare = kPlainRounding * kPlainRounding;
+    const Lanes plain = {kPlainSquare, kPlainSquare};
+    const double limit_x = std::max(0.5 - tolerance_x_, 0.0) * std::max(0.5 - tolerance_x_, 0.0);
+    const double limit_y = std::max(0.5 - tolerance_y_, 0.0) * std::max(0.5 - tolerance_y_, 0.0);
     const Lanes clear_x = {limit_x, limit_x};
     const Lanes clear_y = {limit_y, limit_y};
     std::uint64_t library_points = 0;
@@ -212,9 +215,10 @@ class ArcPoints {
       const Lanes nearest_x = shifted_x - shift;
       const Lanes nearest_y = shifted_y - shift;
       // |p| < 2^30 and |p - nearest| < 1/2 - tolerance on both axes; false for NaN.
-      const LaneMasks clear = (px < plain) & (-plain < px) & (px - nearest_x < clear_x) &
-                              (nearest_x - px < clear_x) & (py < plain) & (-plain < py) &
-                              (py - nearest_y < clear_y) & (nearest_y - py < clear_y);
+      const Lanes off_x = px - nearest_x;
+      const Lanes off_y = py - nearest_y;
+      const LaneMasks clear = (px * px < plain) & (off_x * off_x < clear_x) & (py * py < plain) &
+                              (off_y * off_y < clear_y);
       // The differences of the bit patterns wrap, and so hold the nearest integer in two's
       // complement: meaningless where a lane is not clear, but never undefined.
       const LanePixels x =
