@@ -174,8 +174,8 @@ class ArcPoints {
     std::int32_t y[kRun];
   };
 
-  /// Fills `run`. The lanes are GNU vectors of two points, the width every 64-bit processor has;
-  /// each operation acts on each lane as the scalar one would.
+  /// Fills `run`. The lanes are GNU vectors of two points, the width of the vector registers every
+  /// x86-64 processor has; each operation acts on each lane as the scalar one would.
   void turn_run(std::int64_t first, Run& run) const noexcept {
     using Lanes = double __attribute__((vector_size(16)));
     using LaneMasks = std::int64_t __attribute__((vector_size(16)));
@@ -198,12 +198,17 @@ class ArcPoints {
     // than the tolerance from every half is never a tie.
     constexpr double kShift = 0x1.8p52;
     const Lanes shift = {kShift, kShift};
-    // Squares, compared as squares: squaring rounds monotonically, so a value at or beyond its
-    // bound never squares below the bound's square.
+    // The bounds are squared and compared with squares: squaring rounds monotonically, so a value
+    // at or beyond its bound never squares below the bound's square, and no point passes that
+    // the plain comparison would refuse.
+    const auto squared_limit = [](double tolerance) {
+      const double limit = std::max(0.5 - tolerance, 0.0);
+      return limit * limit;
+    };
     constexpr double kPlainSquare = kPlainRounding * kPlainRounding;
     const Lanes plain = {kPlainSquare, kPlainSquare};
-    const double limit_x = std::max(0.5 - tolerance_x_, 0.0) * std::max(0.5 - tolerance_x_, 0.0);
-    const double limit_y = std::max(0.5 - tolerance_y_, 0.0) * std::max(0.5 - tolerance_y_, 0.0);
+    const double limit_x = squared_limit(tolerance_x_);
+    const double limit_y = squared_limit(tolerance_y_);
     const Lanes clear_x = {limit_x, limit_x};
     const Lanes clear_y = {limit_y, limit_y};
     std::uint64_t library_points = 0;
