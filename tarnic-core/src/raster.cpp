@@ -174,8 +174,8 @@ class ArcPoints {
     std::int32_t y[kRun];
   };
 
-  /// Fills `run`. The lanes are GNU vectors of two points, the width every 64-bit processor has;
-  /// each operation acts on each lane as the scalar one would.
+  /// Fills `run`. The lanes are GNU vectors of two points, the width of the vector registers every
+  /// x86-64 processor has; each operation acts on each lane as the scalar one would.
   void turn_run(std::int64_t first, Run& run) const noexcept {
     using Lanes = double __attribute__((vector_size(16)));
     using LaneMasks = std::int64_t __attribute__((vector_size(16)));
@@ -198,9 +198,17 @@ class ArcPoints {
     // than the tolerance from every half is never a tie.
     constexpr double kShift = 0x1.8p52;
     const Lanes shift = {kShift, kShift};
-    const Lanes plain = {kPlainRounding, kPlainRounding};
-    const double limit_x = 0.5 - tolerance_x_;
-    const double limit_y = 0.5 - tolerance_y_;
+    // The bounds are squared and compared with squares: squaring rounds monotonically, so a value
+    // at or beyond its bound never squares below the bound's square, and no point passes that
+    // the plain comparison would refuse.
+    const auto squared_limit = [](double tolerance) {
+      const double limit = std::max(0.5 - tolerance, 0.0);
+      return limit * limit;
+    };
+    constexpr double kPlainSquare = kPlainRounding * kPlainRounding;
+    const Lanes plain = {kPlainSquare, kPlainSquare};
+    const double limit_x = squared_limit(tolerance_x_);
+    const double limit_y = squared_limit(tolerance_y_);
     const Lanes clear_x = {limit_x, limit_x};
     const Lanes clear_y = {limit_y, limit_y};
     std::uint64_t library_points = 0;
@@ -212,9 +220,10 @@ class ArcPoints {
       const Lanes nearest_x = shifted_x - shift;
       const Lanes nearest_y = shifted_y - shift;
       // |p| < 2^30 and |p - nearest| < 1/2 - tolerance on both axes; false for NaN.
-      const LaneMasks clear = (px < plain) & (-plain < px) & (px - nearest_x < clear_x) &
-                              (nearest_x - px < clear_x) & (py < plain) & (-plain < py) &
-                              (py - nearest_y < clear_y) & (nearest_y - py < clear_y);
+      const Lanes off_x = px - nearest_x;
+      const Lanes off_y = py - nearest_y;
+      const LaneMasks clear = (px * px < plain) & (off_x * off_x < clear_x) & (py * py < plain) &
+                              (off_y * off_y < clear_y);
       // The differences of the bit patterns wrap, and so hold the nearest integer in two's
       // complement: meaningless where a lane is not clear, but never undefined.
       const LanePixels x =

@@ -129,6 +129,25 @@ std::vector<Arc> whole_turns_of_every_small_box() {
   return arcs;
 }
 
+// Circles of odd sizes up to 2^27 across whose top, bottom, left or right point lies on the grid.
+// Their centre is a pixel edge on both axes, so the points at 0, 90, 180 and 270 degrees lie
+// within a hair of a rounding half, where a turned coordinate may round the other way than the
+// library's: the canvas must take those points from the library. Starts of whole eighths of a
+// turn put those points at different places in the runs of turned points.
+std::vector<Arc> circles_with_points_on_rounding_halves() {
+  std::vector<Arc> arcs;
+  for (std::int32_t w = 3; w < (1 << 27); w = w * 3 + 2) {
+    const std::int32_t half = w / 2;  // the centre lies at x + half + 0.5
+    for (std::int32_t start = -315 * 64; start <= 45 * 64; start += 45 * 64) {
+      arcs.push_back({80 - half, 10, w, w, start, kFullTurn});           // top on row 10
+      arcs.push_back({80 - half, 110 - w + 1, w, w, start, kFullTurn});  // bottom on row 110
+      arcs.push_back({10, 60 - half, w, w, start, kFullTurn});           // left on column 10
+      arcs.push_back({150 - w + 1, 60 - half, w, w, start, kFullTurn});  // right on column 150
+    }
+  }
+  return arcs;
+}
+
 // Starts and boxes at the 32-bit limits, where the angle or the coordinates are too large for the
 // turned points to be trusted and the canvas must fall back to the library at every point.
 const Arc kExtremes[] = {
@@ -168,6 +187,10 @@ TEST(ArcEquivalence, RandomArcsSetTheLiteralPixels) {
 
 TEST(ArcEquivalence, ArcsOfManyTurnsSetTheLiteralPixels) {
   for (const Arc& arc : random_arcs(12, 20, 40 * kFullTurn)) EXPECT_TRUE(same_pixels(arc));
+}
+
+TEST(ArcEquivalence, PointsOnRoundingHalvesSetTheLiteralPixels) {
+  for (const Arc& arc : circles_with_points_on_rounding_halves()) EXPECT_TRUE(same_pixels(arc));
 }
 
 TEST(ArcEquivalence, ArcsAtTheThirtyTwoBitLimitsSetTheLiteralPixels) {
