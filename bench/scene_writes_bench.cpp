@@ -3,6 +3,10 @@
 // BM_PaintSceneWrites with BM_PaintScene for the cost of the rasterisers and with BM_CanvasClear
 // for the cost of the stores themselves. The counters tell how many pixels the pass writes, how
 // many of them differ, and how many 64-byte lines of the frame it touches.
+//
+// BM_PaintSceneFinalSpans stores only the pass's result: every pixel it writes, once, with its
+// final colour, row by row in the longest spans of one colour. No painter can store less, however
+// it orders or combines the calls, so it bounds from below what any painter of the scene costs.
 
 #include <benchmark/benchmark.h>
 
@@ -150,19 +154,54 @@ void write_runs(Rgb* frame, const RowRun* runs, std::size_t count) {
   }
 }
 
-void BM_PaintSceneWrites(benchmark::State& state, SceneShape shape) {
-  const Scene scene = shape.build();
+std::vector<RowRun> record_runs(const Scene& scene, SceneShape shape) {
   RunRecorder recorder(shape.width, shape.height);
   PaintContext context;
   for (const auto& widget : scene) widget->paint(recorder, context);
-  const std::vector<RowRun>& runs = recorder.runs();
+  return recorder.runs();
+}
 
-  // The frame the canvas would be: the finished picture, backed as a canvas backs its pixels.
+/// The frame the canvas would be: the finished picture, backed as a canvas backs its pixels.
+std::vector<Rgb> finished_frame(const Scene& scene, SceneShape shape) {
   const Canvas picture = render_scene(scene, shape.width, shape.height);
   std::vector<Rgb> frame;
   frame.reserve(picture.pixels().size());
   detail::prefer_huge_pages(frame.data(), picture.pixels().size() * sizeof(Rgb));
   frame.assign(picture.pixels().begin(), picture.pixels().end());
+  return frame;
+}
+
+/// The pixels `runs` write, each once with the colour the last run gave it, as maximal spans of
+/// one colour within a row.
+std::vector<RowRun> final_spans(const std::vector<RowRun>& runs, SceneShape shape) {
+  const auto width = static_cast<std::size_t>(shape.width);
+  const std::size_t pixels = width * static_cast<std::size_t>(shape.height);
+  std::vector<Rgb> color(pixels);
+  std::vector<bool> written(pixels);
+  for (const RowRun& run : runs) {
+    for (std::size_t i = run.offset; i < run.offset + run.length; ++i) {
+      color[i] = run.color;
+      written[i] = true;
+    }
+  }
+  std::vector<RowRun> spans;
+  for (std::size_t i = 0; i < pixels;) {
+    if (!written[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t past = i + 1;
+    while (past % width != 0 && written[past] && color[past] == color[i]) ++past;
+    spans.push_back({i, past - i, color[i]});
+    i = past;
+  }
+  return spans;
+}
+
+void BM_PaintSceneWrites(benchmark::State& state, SceneShape shape) {
+  const Scene scene = shape.build();
+  const std::vector<RowRun> runs = record_runs(scene, shape);
+  std::vector<Rgb> frame = finished_frame(scene, shape);
 
   for (auto _ : state) {
     write_runs(frame.data(), runs.data(), runs.size());
@@ -192,6 +231,26 @@ void BM_PaintSceneWrites(benchmark::State& state, SceneShape shape) {
                           static_cast<std::int64_t>(sizeof(Rgb)));
 }
 BENCHMARK_CAPTURE(BM_PaintSceneWrites, combined,
+                  SceneShape{build_combined_scene, kCombinedWidth, kCombinedHeight});
+
+void BM_PaintSceneFinalSpans(benchmark::State& state, SceneShape shape) {
+  const Scene scene = shape.build();
+  const std::vector<RowRun> spans = final_spans(record_runs(scene, shape), shape);
+  std::vector<Rgb> frame = finished_frame(scene, shape);
+
+  for (auto _ : state) {
+    write_runs(frame.data(), spans.data(), spans.size());
+    benchmark::DoNotOptimize(frame.data());
+  }
+
+  double stored = 0;
+  for (const RowRun& span : spans) stored += static_cast<double>(span.length);
+  state.counters["spans"] = static_cast<double>(spans.size());
+  state.counters["stored"] = stored;
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stored) *
+                          static_cast<std::int64_t>(sizeof(Rgb)));
+}
+BENCHMARK_CAPTURE(BM_PaintSceneFinalSpans, combined,
                   SceneShape{build_combined_scene, kCombinedWidth, kCombinedHeight});
 
 }  // namespace
