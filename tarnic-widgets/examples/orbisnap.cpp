@@ -21,7 +21,7 @@ constexpr std::string_view kUsage = "usage: orbisnap [out.png] [--mp3|--video|--
 constexpr std::string_view kVersion = "orbisnap 0.1.0";
 constexpr std::string_view kDefaultPath = "orbisnap.png";
 constexpr tarnic::Rgb kBackground = 0x111827;
-constexpr int kWriteFailedStatus = 101;
+constexpr int kFatalStatus = 101;
 
 enum class Action { Help, Version, Mp3, Video, Combined };
 
@@ -112,14 +112,22 @@ std::string debug_quoted(std::string_view text) {
   return out + "\"";
 }
 
+// What the run prints reaches its caller only through standard output, so a line that cannot be
+// written there (a full disk, say) fails the run instead of passing for success.
+int finish_printing() {
+  if (std::cout.flush()) return 0;
+  std::cerr << "cannot print to standard output\n";
+  return kFatalStatus;
+}
+
 int report(const Shot& shot, const std::string& path, const tarnic::Status& written) {
   if (!written.ok()) {
     std::cerr << "write png: " << debug_quoted(written.error()) << '\n';
-    return kWriteFailedStatus;
+    return kFatalStatus;
   }
   std::cout << shot.scene.size() << " widgets -> " << path << " (" << shot.width << "x"
             << shot.height << ")\n";
-  return 0;
+  return finish_printing();
 }
 
 }  // namespace
@@ -131,7 +139,7 @@ int main(int argc, char** argv) {
   const Action action = parse(args);
   if (action == Action::Help || action == Action::Version) {
     std::cout << (action == Action::Help ? kUsage : kVersion) << '\n';
-    return 0;
+    return finish_printing();
   }
   const Shot shot = choose_scene(action);
   const std::string path = choose_path(operands);

@@ -2,6 +2,7 @@
 // that what each widget draws can be read and two builds can be compared line by line.
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <span>
 #include <string_view>
@@ -40,14 +41,21 @@ void trace(const tarnic::Scene& scene, std::ostream& out) {
   }
 }
 
+// The trace is the program's only result: output that cannot be written fails the run.
+int finish_printing() {
+  if (std::cout.flush()) return EXIT_SUCCESS;
+  std::cerr << "cannot print to standard output\n";
+  return EXIT_FAILURE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   if (has_flag(args, "--help")) {
     std::cout << kUsage << '\n';
-    return 0;
+    return finish_printing();
   }
   trace(choose_scene(args), std::cout);
-  return 0;
+  return finish_printing();
 }

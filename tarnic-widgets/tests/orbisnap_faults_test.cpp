@@ -196,5 +196,18 @@ TEST_F(Orbisnap, FailedWriteLeavesOnlyThePartWrittenOfTheNewFile) {
   EXPECT_EQ(left.find('o'), std::string::npos);
 }
 
+// Standard output on a full device: the screenshot is saved, but the line that should tell the
+// caller so cannot be printed, and the run must not pass for a success.
+TEST_F(Orbisnap, OutputThatCannotBePrintedFailsTheRun) {
+  const std::vector<std::string> cases[] = {{"--mp3", "shot.png"}, {"--help"}, {"--version"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const Outcome result = run(args, test::stdout_to_full_device);
+    EXPECT_EQ(result.status, 101);
+    EXPECT_EQ(result.err, "cannot print to standard output\n");
+  }
+  EXPECT_TRUE(read_text(work_ / "shot.png").starts_with(kPngSignature));
+}
+
 }  // namespace
 }  // namespace tarnic

@@ -65,5 +65,16 @@ TEST(OrbitraceTest, HelpPrintsTheUsageLineOnly) {
   }
 }
 
+TEST(OrbitraceTest, OutputThatCannotBePrintedFailsTheRun) {
+  const std::vector<std::string> cases[] = {{"--mp3"}, {"--help"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const test::Outcome outcome =
+        test::Sandbox().run(TARNIC_ORBITRACE, args, test::stdout_to_full_device);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "cannot print to standard output\n");
+  }
+}
+
 }  // namespace
 }  // namespace tarnic

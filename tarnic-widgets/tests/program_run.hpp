@@ -73,6 +73,12 @@ class Sandbox {
   std::filesystem::path work_ = root_.path() / "work";
 };
 
+/// For `in_child`: standard output goes to /dev/full, where every write fails with ENOSPC.
+inline void stdout_to_full_device() {
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full >= 0) ::dup2(full, 1);
+}
+
 /// Tests of the built orbisnap, each run in a sandbox of its own.
 class Orbisnap : public ::testing::Test {
  protected:
