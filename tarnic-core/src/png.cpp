@@ -350,7 +350,7 @@ Status save(std::string_view path, const Status& checked, Encode encode_file) {
     return checked;
   }
   if (Status parent = create_parent(target); !parent.ok()) {
-    return parent;
+    return Status::failure("cannot write screenshot " + target + ": " + parent.error());
   }
   if (const int failure = write_whole_file(target, encode_file()); failure != 0) {
     return Status::failure("cannot write screenshot " + target + ": " + describe_errno(failure));

@@ -200,11 +200,12 @@ TEST_F(PngFile, ReplacesALongerExistingFileCompletely) {
   EXPECT_EQ(decode_png(file).error, "");
 }
 
-TEST_F(PngFile, ParentBelowARegularFileAnswersTheSystemDescriptionAlone) {
+TEST_F(PngFile, ParentBelowARegularFileAnswersTheErrorNamingThePath) {
   std::ofstream(dir_ / "blocker") << "x";
-  const Status status = write_png((dir_ / "blocker" / "sub" / "x.png").string(), 1, 1, Bytes(3, 0));
+  const std::string path = (dir_ / "blocker" / "sub" / "x.png").string();
+  const Status status = write_png(path, 1, 1, Bytes(3, 0));
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error(), "Not a directory (os error 20)");
+  EXPECT_EQ(status.error(), "cannot write screenshot " + path + ": Not a directory (os error 20)");
 }
 
 TEST_F(PngFile, UnwritableFileAnswersTheWriteErrorNamingThePath) {

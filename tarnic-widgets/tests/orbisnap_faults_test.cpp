@@ -78,9 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, OrbisnapFault,
     ::testing::Values(
         FaultCase{"below_a_regular_file", "blocker/x.png", {}, {"blocker"},
-                  report("Not a directory (os error 20)")},
+                  report("cannot write screenshot blocker/x.png: Not a directory (os error 20)")},
         FaultCase{"deep_below_a_regular_file", "blocker/a/b/x.png", {}, {"blocker"},
-                  report("Not a directory (os error 20)")},
+                  report("cannot write screenshot blocker/a/b/x.png: Not a directory (os error "
+                         "20)")},
         FaultCase{"an_existing_directory", "shots.png", {"shots.png"}, {"shots.png/keep"},
                   report("cannot write screenshot shots.png: Is a directory (os error 21)")},
         FaultCase{"a_directory_with_quotes_and_control_characters", kOddName, {kOddName}, {},
@@ -94,9 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                   report("cannot write screenshot " + kLongName +
                          ": File name too long (os error 36)")},
         FaultCase{"a_directory_name_over_name_max", kLongDirectory + "/x.png", {}, {},
-                  report("File name too long (os error 36)")},
+                  report("cannot write screenshot " + kLongDirectory +
+                         "/x.png: File name too long (os error 36)")},
         FaultCase{"a_path_over_path_max", too_long_path(), {}, {},
-                  report("File name too long (os error 36)")}),
+                  report("cannot write screenshot " + too_long_path() +
+                         ": File name too long (os error 36)")}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 struct CleanCase {
