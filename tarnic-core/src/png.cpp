@@ -338,17 +338,44 @@ int write_whole_file(const std::string& path, std::span<const std::uint8_t> byte
   return failure;
 }
 
+// The C escape of a control byte or the backslash; empty for a byte that shows as itself.
+std::string escape_of(unsigned char byte) {
+  switch (byte) {
+    case '\\': return "\\\\";
+    case '\0': return "\\0";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: break;
+  }
+  if (byte >= 0x20 && byte != 0x7F) return {};
+  constexpr std::string_view kHex = "0123456789abcdef";
+  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+// The path with its control bytes escaped: a raw NUL would end the report for any reader of C
+// strings, and the escaped backslash keeps the text unambiguous.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const std::string escape = escape_of(static_cast<unsigned char>(c));
+    out += escape.empty() ? std::string(1, c) : escape;
+  }
+  return out;
+}
+
 // `encode()` builds the file once the image is known to be valid.
 template <class Encode>
 Status save(std::string_view path, const Status& checked, Encode encode_file) {
-  const std::string target(path);
   // The system calls take a terminated name: an embedded NUL would silently pick another file.
-  if (target.find('\0') != std::string::npos) {
-    return Status::failure("cannot write screenshot " + target + ": the path contains a NUL byte");
+  if (path.find('\0') != std::string_view::npos) {
+    return Status::failure("cannot write screenshot " + escaped(path) +
+                           ": the path contains a NUL byte");
   }
   if (!checked.ok()) {
     return checked;
   }
+  const std::string target(path);
   if (Status parent = create_parent(target); !parent.ok()) {
     return Status::failure("cannot write screenshot " + target + ": " + parent.error());
   }

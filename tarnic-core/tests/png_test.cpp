@@ -218,12 +218,33 @@ TEST_F(PngFile, UnwritableFileAnswersTheWriteErrorNamingThePath) {
             "cannot write screenshot " + file.string() + ": Is a directory (os error 21)");
 }
 
-TEST_F(PngFile, PathWithANulByteIsRefusedRatherThanTruncated) {
-  const std::string path = (dir_ / "cut").string() + std::string("\0.png", 5);
-  const Status status = write_png(path, 1, 1, Bytes(3, 0));
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error(), "cannot write screenshot " + path + ": the path contains a NUL byte");
-  EXPECT_TRUE(fs::is_empty(dir_));
+// The report shows the whole path: a raw NUL would end it for a reader of C strings, so control
+// bytes are escaped, and the backslash too, so that an escape cannot be mistaken for path text.
+TEST_F(PngFile, PathWithANulByteIsRefusedWithThePathEscapedInTheReport) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"cut\0.png"s, "cut\\0.png"},
+      {"\0"s, "\\0"},
+      {"a\0\0b.png"s, "a\\0\\0b.png"},
+      {"tab\tline\nreturn\r\0.png"s, "tab\\tline\\nreturn\\r\\0.png"},
+      {"esc\x1b[1m\x01\x1f\x7f\0.png"s, "esc\\x1b[1m\\x01\\x1f\\x7f\\0.png"},
+      {"back\\slash\\0\0.png"s, "back\\\\slash\\\\0\\0.png"},
+      {"caf\xc3\xa9 \"q\" \xff\0.png"s, "caf\xc3\xa9 \"q\" \xff\\0.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string path = (dir_ / "").string() + c.name;
+    const Status status = write_png(path, 1, 1, Bytes(3, 0));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "cannot write screenshot " + (dir_ / "").string() + c.shown +
+                                  ": the path contains a NUL byte");
+    EXPECT_EQ(status.error().find('\0'), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir_));
+  }
 }
 
 TEST_F(PngFile, RefusesImagesThatWouldGiveABrokenFileOrReadPastTheBuffer) {

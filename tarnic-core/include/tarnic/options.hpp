@@ -15,7 +15,8 @@ class Canvas;
 /// PNG with one IDAT of stored deflate blocks and writes it to `path` in one operation, creating
 /// missing parent directories first. Zero sizes, an `rgb` shorter than width * height * 3, an
 /// image too large for one data chunk and a path holding a NUL byte are refused with an error text
-/// before anything is created; bytes beyond width * height * 3 are ignored.
+/// before anything is created; bytes beyond width * height * 3 are ignored. The report of a NUL
+/// byte shows the path escaped: \0, \n, \r, \t, \\, and \xHH for other bytes below 0x20 and 0x7F.
 Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
                  std::span<const std::uint8_t> rgb);
 
