@@ -1,9 +1,7 @@
 // The screenshot writer. The file is laid out in one buffer of its final size: the raw image data
 // goes straight into its stored deflate blocks, and each block is summed for the Adler-32 and the
-// IDAT CRC as soon as it is complete, while it is still in cache. One write saves the buffer.
-
-#include <fcntl.h>
-#include <unistd.h>
+// IDAT CRC as soon as it is complete, while it is still in cache. The buffer is then saved whole
+// (file_output.hpp), so a failed save leaves the file that was there.
 
 #include <algorithm>
 #include <array>
@@ -11,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +23,7 @@
 #endif
 
 #include "checksum.hpp"
+#include "file_output.hpp"
 #include "huge_pages.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
@@ -49,12 +47,9 @@ constexpr std::size_t kImageHeaderChunk = 12 + 13;
 // Length and type before a chunk's data, CRC after it.
 constexpr std::size_t kChunkFraming = 12;
 
-std::string describe_os_error(const std::error_code& error) {
-  return error.message() + " (os error " + std::to_string(error.value()) + ")";
-}
-
 std::string describe_errno(int number) {
-  return describe_os_error(std::error_code(number, std::system_category()));
+  const std::error_code error(number, std::system_category());
+  return error.message() + " (os error " + std::to_string(number) + ")";
 }
 
 std::string size_text(std::uint32_t width, std::uint32_t height) {
@@ -303,41 +298,6 @@ Status check_canvas(const Canvas& canvas) {
                     static_cast<std::uint32_t>(canvas.height()));
 }
 
-Status create_parent(const std::filesystem::path& path) {
-  const std::filesystem::path parent = path.parent_path();
-  if (parent.empty()) {
-    return {};
-  }
-  std::error_code error;
-  std::filesystem::create_directories(parent, error);
-  return error ? Status::failure(describe_os_error(error)) : Status();
-}
-
-// Answers 0 or the errno of the first failing step. write() may take a regular file's buffer in
-// more than one piece (a signal, a nearly full disk), so it is repeated until all is written.
-int write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    return errno;
-  }
-  int failure = 0;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      failure = written < 0 ? errno : EIO;
-      break;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  if (::close(fd) != 0 && failure == 0) {
-    failure = errno;
-  }
-  return failure;
-}
-
 // The C escape of a control byte or the backslash; empty for a byte that shows as itself.
 std::string escape_of(unsigned char byte) {
   switch (byte) {
@@ -376,10 +336,7 @@ Status save(std::string_view path, const Status& checked, Encode encode_file) {
     return checked;
   }
   const std::string target(path);
-  if (Status parent = create_parent(target); !parent.ok()) {
-    return Status::failure("cannot write screenshot " + target + ": " + parent.error());
-  }
-  if (const int failure = write_whole_file(target, encode_file()); failure != 0) {
+  if (const int failure = detail::write_file(target, encode_file()); failure != 0) {
     return Status::failure("cannot write screenshot " + target + ": " + describe_errno(failure));
   }
   return {};

@@ -157,8 +157,8 @@ pid_t start(const fs::path& program, const char* argument) {
   return child;
 }
 
-// A running program cannot be opened for writing, even by root (ETXTBSY): the open fails before
-// anything of the file changes.
+// A running program cannot be opened for writing, even by root (ETXTBSY), so it is not replaced
+// either: the save fails before anything is created.
 TEST_F(Orbisnap, FailedOpenLeavesTheFileThatStoodThereUnchanged) {
   const fs::path busy = work_ / "busy.png";
   fs::copy_file("/bin/sleep", busy);
@@ -178,13 +178,15 @@ TEST_F(Orbisnap, FailedOpenLeavesTheFileThatStoodThereUnchanged) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, report("cannot write screenshot busy.png: Text file busy (os error 26)"));
   EXPECT_TRUE(read_text(busy) == before);
+  EXPECT_EQ(written_files(), std::set<std::string>{"busy.png"});
 }
 
-// Once the file is open it has been truncated: a write that then fails (here at a file size
-// limit) leaves only what was written of the new file, never the old one.
-TEST_F(Orbisnap, FailedWriteLeavesOnlyThePartWrittenOfTheNewFile) {
-  constexpr rlim_t kLimit = 1000;
-  std::ofstream(work_ / "shot.png") << std::string(5 * kLimit, 'o');
+// A write that fails part way (here at a file size limit) leaves the old file whole: the new one
+// was being written beside it, and goes.
+TEST_F(Orbisnap, FailedWriteKeepsTheOldFile) {
+  constexpr rlim_t kLimit = 100 * 1024;
+  const std::string old_file(5000, 'o');
+  std::ofstream(work_ / "shot.png") << old_file;
   const Outcome result = run({"--mp3", "shot.png"}, [] {
     ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
     const rlimit limit{kLimit, kLimit};
@@ -193,10 +195,8 @@ TEST_F(Orbisnap, FailedWriteLeavesOnlyThePartWrittenOfTheNewFile) {
   EXPECT_EQ(result.status, 101);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, report("cannot write screenshot shot.png: File too large (os error 27)"));
-  const std::string left = read_text(work_ / "shot.png");
-  EXPECT_EQ(left.size(), kLimit);
-  EXPECT_TRUE(left.starts_with(kPngSignature));
-  EXPECT_EQ(left.find('o'), std::string::npos);
+  EXPECT_EQ(written_files(), std::set<std::string>{"shot.png"});
+  EXPECT_TRUE(read_text(work_ / "shot.png") == old_file);
 }
 
 // Standard output on a full device: the screenshot is saved, but the line that should tell the

@@ -12,11 +12,24 @@ namespace tarnic {
 class Canvas;
 
 /// Encodes `rgb` (rows top to bottom, three bytes per pixel, nothing between rows) as an 8-bit RGB
-/// PNG with one IDAT of stored deflate blocks and writes it to `path` in one operation, creating
-/// missing parent directories first. Zero sizes, an `rgb` shorter than width * height * 3, an
-/// image too large for one data chunk and a path holding a NUL byte are refused with an error text
-/// before anything is created; bytes beyond width * height * 3 are ignored. The report of a NUL
-/// byte shows the path escaped: \0, \n, \r, \t, \\, and \xHH for other bytes below 0x20 and 0x7F.
+/// PNG with one IDAT of stored deflate blocks and saves it at `path`, creating missing parent
+/// directories first. Zero sizes, an `rgb` shorter than width * height * 3, an image too large for
+/// one data chunk and a path holding a NUL byte are refused with an error text before anything is
+/// created; bytes beyond width * height * 3 are ignored.
+///
+/// A failed save never costs the file that was there: a regular file, or a name where none exists,
+/// is replaced by a temporary file in its directory that is written, synced and renamed over it;
+/// on any failure the old file stays byte for byte and the temporary file is removed.
+/// - A symbolic link is followed: its target is replaced (created, for a dangling link) and the
+///   link stays. Other hard links of a replaced file keep its old bytes.
+/// - A replaced file keeps its permission bits and, where the system allows, its owner; a new one
+///   gets mode 0666 less the umask.
+/// - A path that is no regular file (a FIFO, a terminal, a device) is written directly; a FIFO
+///   waits for its reader.
+/// - It fails wherever opening the existing file for writing fails, and also where its directory
+///   lets no file be created (EACCES, EROFS).
+/// Errors read "cannot write screenshot PATH: DESCRIPTION (os error N)", PATH as given. The report
+/// of a NUL byte escapes it: \0, \n, \r, \t, \\, and \xHH for other bytes below 0x20 and 0x7F.
 Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
                  std::span<const std::uint8_t> rgb);
 

@@ -1,0 +1,204 @@
+// Replacing a file whole. The order of the steps is what keeps the old file: nothing touches the
+// target's name until the new bytes are complete and synced in a file of their own, and the one
+// step that does, rename(), either happens entirely or not at all.
+
+#include "file_output.hpp"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <system_error>
+
+namespace tarnic::detail {
+namespace {
+
+int open_file(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+constexpr FileCalls kSystemCalls = {open_file, ::write,  ::fstat, ::fchown, ::fchmod,
+                                    ::ftruncate, ::fsync, ::close, ::rename, ::unlink};
+
+// The one piece of mutable global state here, so that tests can reach the calls of a write made
+// deep inside write_png. Atomic so that a swap before a writer thread starts is ordered with it.
+std::atomic<const FileCalls*> g_calls{&kSystemCalls};
+
+// Distinguishes the temporary files of the threads of one process; the process id does it
+// between processes, and O_EXCL settles any remaining clash.
+std::atomic<std::uint32_t> g_temporaries{0};
+
+// The kernel follows at most this many links in one path, too.
+constexpr int kMaxLinks = 40;
+// Long enough to tell whose temporary file it is, short enough to stay below NAME_MAX.
+constexpr std::size_t kTemporaryNamePrefix = 64;
+constexpr int kTemporaryAttempts = 100;
+// A file that exists keeps these bits of its mode; set-ID and sticky bits are not carried over.
+constexpr mode_t kPermissionBits = 0777;
+
+int create_parent(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (parent.empty()) return 0;
+  std::error_code error;
+  std::filesystem::create_directories(parent, error);
+  return error.value();
+}
+
+// The directory part of `path` with its final slash ("a/b/" of "a/b/c"); empty for a bare name.
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string name_of(const std::string& path) { return path.substr(directory_of(path).size()); }
+
+// Replaces `path` by the name that the chain of symbolic links at it ends in: where the file is,
+// or where it is to be created. A link's relative target is taken from the link's directory.
+int resolve_links(std::string& path) {
+  for (int links = 0; links < kMaxLinks; ++links) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(status.st_mode)) return 0;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) == target.size()) return ENAMETOOLONG;
+    target.resize(static_cast<std::size_t>(length));
+    path = target.starts_with('/') ? target : directory_of(path) + target;
+  }
+  return ELOOP;
+}
+
+// Whether `path` names the file open as `file`. A link under /proc that stands for a descriptor
+// (/dev/stdout on a redirected output, say) reads as a text that names no such file.
+bool names(const std::string& path, const struct stat& file) {
+  struct stat named {};
+  return ::stat(path.c_str(), &named) == 0 && named.st_dev == file.st_dev &&
+         named.st_ino == file.st_ino;
+}
+
+// write() may take the buffer in pieces (a signal, a nearly full disk), so it is repeated until
+// all is written; one that takes nothing and names no error would repeat for ever.
+int write_all(const FileCalls& calls, int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = calls.write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : EIO;
+    bytes = bytes.subspan(std::min(static_cast<std::size_t>(written), bytes.size()));
+  }
+  return 0;
+}
+
+int sync_to_disk(const FileCalls& calls, int fd) {
+  while (calls.fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// Closes `fd` and answers `failure`, or the error of the close when there was none before. An
+// interrupted close has still released the descriptor and lost nothing that was synced.
+int close_after(const FileCalls& calls, int fd, int failure) {
+  if (calls.close(fd) != 0 && failure == 0 && errno != EINTR) return errno;
+  return failure;
+}
+
+struct Temporary {
+  std::string name;
+  int fd = -1;
+};
+
+// A new file of its own beside `target`, hidden by its leading dot and named after the target, so
+// that one left by a crash shows whose it was.
+int create_temporary(const FileCalls& calls, const std::string& target, mode_t mode,
+                     Temporary& temporary) {
+  const std::string stem = directory_of(target) + "." +
+                           name_of(target).substr(0, kTemporaryNamePrefix) + "." +
+                           std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    temporary.name = stem + std::to_string(g_temporaries.fetch_add(1, std::memory_order_relaxed)) +
+                     ".tmp";
+    temporary.fd = calls.open(temporary.name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (temporary.fd >= 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+// The owner is kept where the system lets the writer give the file away (root, or a group the
+// writer is in); elsewhere the new file is the writer's, as any new file would be. The mode is
+// set after the owner, which may clear it, and whatever the umask says.
+int keep_owner_and_mode(const FileCalls& calls, int fd, const struct stat& existing) {
+  (void)calls.fchown(fd, existing.st_uid, existing.st_gid);
+  return calls.fchmod(fd, existing.st_mode & kPermissionBits) == 0 ? 0 : errno;
+}
+
+// `existing` is the regular file at `target`, or null where there is none yet.
+int replace(const FileCalls& calls, const std::string& target, const struct stat* existing,
+            std::span<const std::uint8_t> bytes) {
+  Temporary temporary;
+  if (const int failure = create_temporary(calls, target, existing ? 0600 : 0666, temporary)) {
+    return failure;
+  }
+  int failure = existing ? keep_owner_and_mode(calls, temporary.fd, *existing) : 0;
+  if (failure == 0) failure = write_all(calls, temporary.fd, bytes);
+  if (failure == 0) failure = sync_to_disk(calls, temporary.fd);
+  failure = close_after(calls, temporary.fd, failure);
+  if (failure == 0 && calls.rename(temporary.name.c_str(), target.c_str()) != 0) failure = errno;
+  if (failure != 0) (void)calls.unlink(temporary.name.c_str());
+  return failure;
+}
+
+// `fd` is open for writing on the regular file at `path`.
+int replace_regular_file(const FileCalls& calls, const std::string& path, int fd,
+                         const struct stat& existing, std::span<const std::uint8_t> bytes) {
+  std::string target = path;
+  const int failure = resolve_links(target);
+  if (failure == 0 && !names(target, existing)) {
+    // No name to put a new file at: only the open file itself can take the bytes.
+    const int cut = calls.ftruncate(fd, 0) == 0 ? 0 : errno;
+    return close_after(calls, fd, cut != 0 ? cut : write_all(calls, fd, bytes));
+  }
+  // Only opened to learn that it may be written; nothing was written through it.
+  (void)calls.close(fd);
+  return failure != 0 ? failure : replace(calls, target, &existing, bytes);
+}
+
+// Opening what is there for writing first answers every error the old in-place writer gave
+// (permissions, a busy program, a read-only mount) before anything is created.
+int save(const FileCalls& calls, const std::string& path, std::span<const std::uint8_t> bytes) {
+  const int fd = calls.open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
+  if (fd < 0) {
+    if (errno != ENOENT) return errno;
+    std::string target = path;
+    const int failure = resolve_links(target);
+    return failure != 0 ? failure : replace(calls, target, nullptr, bytes);
+  }
+  struct stat existing {};
+  if (calls.fstat(fd, &existing) != 0) return close_after(calls, fd, errno);
+  if (!S_ISREG(existing.st_mode)) return close_after(calls, fd, write_all(calls, fd, bytes));
+  return replace_regular_file(calls, path, fd, existing, bytes);
+}
+
+}  // namespace
+
+const FileCalls& system_file_calls() noexcept { return kSystemCalls; }
+
+void use_file_calls(const FileCalls* calls) noexcept {
+  g_calls.store(calls != nullptr ? calls : &kSystemCalls, std::memory_order_release);
+}
+
+int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const FileCalls& calls = *g_calls.load(std::memory_order_acquire);
+  if (const int failure = create_parent(path)) return failure;
+  return save(calls, path, bytes);
+}
+
+}  // namespace tarnic::detail

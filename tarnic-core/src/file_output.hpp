@@ -1,0 +1,53 @@
+#pragma once
+
+// Saving a file so that a failure never costs the file that was there: the bytes go to a new file
+// beside the target, reach the disk, and only then take the target's name in one rename. The
+// system calls that change anything go through a table, so that tests and fuzzers can make any
+// one of them fail.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tarnic::detail {
+
+/// The system calls `write_file` makes on files it opens, creates or names.
+struct FileCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*write)(int fd, const void* bytes, std::size_t size);
+  int (*fstat)(int fd, struct stat* status);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*ftruncate)(int fd, off_t length);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+};
+
+/// The real system calls.
+const FileCalls& system_file_calls() noexcept;
+
+/// Makes every later `write_file` use `calls` (null: the real ones again). For tests and fuzzers;
+/// call it only while no `write_file` runs, and keep `calls` alive until it is replaced.
+void use_file_calls(const FileCalls* calls) noexcept;
+
+/// Writes `bytes` to the file at `path`, creating missing parent directories first, and answers 0
+/// or the errno of the step that failed.
+///
+/// A regular file, or a name where none exists yet, is replaced whole: the bytes go to a temporary
+/// file in the target's directory, are synced, and are renamed over the target, so a failure at
+/// any step leaves the old file byte for byte as it was and removes the temporary file. A file
+/// that exists keeps its permission bits (0777) and, where the system allows, its owner; a new
+/// one gets what `open` with mode 0666 gives under the umask. A symbolic link at `path` is
+/// followed: its final target is replaced and the link stays. Anything else that opens for
+/// writing (a FIFO, a terminal, a device) is written directly; a FIFO waits for its reader.
+/// It fails wherever opening the existing file for writing would fail, and also where the
+/// target's directory does not let a file be created in it (EACCES, EROFS, ...).
+int write_file(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace tarnic::detail
