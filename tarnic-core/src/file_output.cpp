@@ -6,6 +6,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +44,47 @@ constexpr std::size_t kTemporaryNamePrefix = 64;
 constexpr int kTemporaryAttempts = 100;
 // A file that exists keeps these bits of its mode; set-ID and sticky bits are not carried over.
 constexpr mode_t kPermissionBits = 0777;
+
+// Blocks SIGXFSZ in this thread while it lives, so that a write past the file size limit fails
+// with EFBIG instead of ending the process. The kernel still makes the signal pending: the one
+// the write raised is taken back before the mask is restored, so it is never delivered later.
+class FileSizeSignalBlock {
+ public:
+  FileSizeSignalBlock() noexcept {
+    ::sigemptyset(&signal_);
+    ::sigaddset(&signal_, SIGXFSZ);
+    ::pthread_sigmask(SIG_BLOCK, &signal_, &previous_);
+    // A signal pending now is someone else's: only one of a kind is kept, so it cannot be told
+    // apart from ours later, and it is left alone.
+    pending_before_ = pending();
+  }
+  ~FileSizeSignalBlock() {
+    if (raised_ && !pending_before_ && pending()) take_back();
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  FileSizeSignalBlock(const FileSizeSignalBlock&) = delete;
+  FileSizeSignalBlock& operator=(const FileSizeSignalBlock&) = delete;
+
+  /// Notes the outcome of the write: EFBIG is when the kernel raises the signal.
+  void note(int failure) noexcept { raised_ = raised_ || failure == EFBIG; }
+
+ private:
+  [[nodiscard]] bool pending() const noexcept {
+    sigset_t set;
+    return ::sigpending(&set) == 0 && ::sigismember(&set, SIGXFSZ) == 1;
+  }
+
+  void take_back() const noexcept {
+    const timespec no_wait{};
+    while (::sigtimedwait(&signal_, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+
+  sigset_t signal_{};
+  sigset_t previous_{};
+  bool pending_before_ = false;
+  bool raised_ = false;
+};
 
 int create_parent(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -198,7 +242,10 @@ void use_file_calls(const FileCalls* calls) noexcept {
 int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
   const FileCalls& calls = *g_calls.load(std::memory_order_acquire);
   if (const int failure = create_parent(path)) return failure;
-  return save(calls, path, bytes);
+  FileSizeSignalBlock signal_block;
+  const int failure = save(calls, path, bytes);
+  signal_block.note(failure);
+  return failure;
 }
 
 }  // namespace tarnic::detail

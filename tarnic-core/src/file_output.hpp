@@ -48,6 +48,9 @@ void use_file_calls(const FileCalls* calls) noexcept;
 /// writing (a FIFO, a terminal, a device) is written directly; a FIFO waits for its reader.
 /// It fails wherever opening the existing file for writing would fail, and also where the
 /// target's directory does not let a file be created in it (EACCES, EROFS, ...).
+/// SIGXFSZ cannot end the process during the write: the calling thread blocks it, so a file size
+/// limit answers EFBIG, and the signal that this write raised is taken back before the mask is
+/// restored. A SIGXFSZ that was pending before the call stays pending.
 int write_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace tarnic::detail

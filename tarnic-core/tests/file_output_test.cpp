@@ -1,4 +1,5 @@
-// Saving a screenshot where saving can fail: a full file system, a read-only directory. Whatever fails, the file that
+// Saving a screenshot where saving can fail: a full file system, a file size limit, a read-only
+// directory. Whatever fails, the file that
 // was there stays byte for byte and nothing else is left behind; and the callers' paths (links,
 // modes, FIFOs, devices) behave as before.
 //
@@ -7,7 +8,9 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,6 +180,62 @@ TEST_F(FileOutput, FullFileSystemKeepsTheOldFileAndLeavesNoTemporaryFile) {
   if (const auto why = refusal(result)) GTEST_SKIP() << *why;
   EXPECT_EQ(result, kept_outcome(cannot_write(shot_, ENOSPC), {"shot.png"}));
 }
+
+struct SignalCase {
+  const char* name;
+  bool pending_before;  // a SIGXFSZ already blocked and pending when the write starts
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class FileSizeLimit : public FileOutput, public ::testing::WithParamInterface<SignalCase> {};
+
+// The signal mask as a list of the blocked signals, and whether SIGXFSZ waits.
+std::string signal_state() {
+  sigset_t mask;
+  sigset_t pending;
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  ::sigpending(&pending);
+  std::string text = "blocked:";
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (::sigismember(&mask, signal) == 1) text += " " + std::to_string(signal);
+  }
+  return text + (::sigismember(&pending, SIGXFSZ) == 1 ? ", SIGXFSZ pending\n" : "\n");
+}
+
+// Past the limit (ulimit -f) the kernel raises SIGXFSZ, whose default action ends the process
+// with status 153 and no report; the writer answers EFBIG instead. A SIGXFSZ that waited before
+// is the caller's and still waits; the one the write raised does not.
+TEST_P(FileSizeLimit, AnswersFileTooLargeKeepsTheOldFileAndTheSignalState) {
+  const SignalCase& c = GetParam();
+  const std::string result = in_child([&] {
+    if (c.pending_before) {
+      sigset_t file_size;
+      ::sigemptyset(&file_size);
+      ::sigaddset(&file_size, SIGXFSZ);
+      ::pthread_sigmask(SIG_BLOCK, &file_size, nullptr);
+      ::raise(SIGXFSZ);
+    }
+    if (const Status written = old_.write(shot_); !written.ok()) return written.error();
+    const std::string before = signal_state();
+    constexpr rlim_t kLimit = 100 * 1024;
+    const rlimit limit{kLimit, kLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("skip: no file size limit");
+    const Status status = write_png(shot_.string(), combined_size_canvas());
+    const std::string after = signal_state();
+    return outcome(status, shot_, old_.file, dir_) + (before == after ? "same " : "changed ") +
+           after;
+  });
+  if (const auto why = refusal(result)) GTEST_SKIP() << *why;
+  const std::string signals =
+      c.pending_before ? "blocked: " + std::to_string(SIGXFSZ) + ", SIGXFSZ pending\n" : "blocked:\n";
+  EXPECT_EQ(result, kept_outcome(cannot_write(shot_, EFBIG), {"shot.png"}) + "same " + signals);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FileSizeLimit,
+    ::testing::Values(SignalCase{"nothing_pending", false}, SignalCase{"already_pending", true}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 struct ReadOnlyCase {
   const char* name;

@@ -181,14 +181,14 @@ TEST_F(Orbisnap, FailedOpenLeavesTheFileThatStoodThereUnchanged) {
   EXPECT_EQ(written_files(), std::set<std::string>{"busy.png"});
 }
 
-// A write that fails part way (here at a file size limit) leaves the old file whole: the new one
-// was being written beside it, and goes.
-TEST_F(Orbisnap, FailedWriteKeepsTheOldFile) {
+// A file size limit (ulimit -f) makes the write fail with EFBIG and raises SIGXFSZ, whose default
+// action would end the run with status 153 and no report. The old file is still whole: the new
+// one was being written beside it.
+TEST_F(Orbisnap, WriteBeyondTheFileSizeLimitReportsWithStatus101AndKeepsTheOldFile) {
   constexpr rlim_t kLimit = 100 * 1024;
   const std::string old_file(5000, 'o');
   std::ofstream(work_ / "shot.png") << old_file;
   const Outcome result = run({"--mp3", "shot.png"}, [] {
-    ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
     const rlimit limit{kLimit, kLimit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   });

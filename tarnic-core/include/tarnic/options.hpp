@@ -28,6 +28,8 @@ class Canvas;
 ///   waits for its reader.
 /// - It fails wherever opening the existing file for writing fails, and also where its directory
 ///   lets no file be created (EACCES, EROFS).
+/// - A file size limit answers "File too large (os error 27)" instead of ending the process with
+///   SIGXFSZ; the thread's signal mask, and a SIGXFSZ pending before the call, stay as they were.
 /// Errors read "cannot write screenshot PATH: DESCRIPTION (os error N)", PATH as given. The report
 /// of a NUL byte escapes it: \0, \n, \r, \t, \\, and \xHH for other bytes below 0x20 and 0x7F.
 Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
