@@ -1,5 +1,5 @@
 // Saving a screenshot where saving can fail: a full file system, a file size limit, a read-only
-// directory. Whatever fails, the file that
+// directory, and every system call of the writer failing in turn. Whatever fails, the file that
 // was there stays byte for byte and nothing else is left behind; and the callers' paths (links,
 // modes, FIFOs, devices) behave as before.
 //
@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include "faulty_file_calls.hpp"
 #include "support/scratch_dir.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
@@ -43,6 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using test::FaultPlan;
 using test::read_bytes;
 
 constexpr uid_t kNobody = 65534;
@@ -510,6 +512,98 @@ TEST_F(FileOutput, ConcurrentSavesToOneNameLeaveOneWholePicture) {
   for (const Bytes& picture : pictures) matches += saved == detail::encode_png(64, 48, picture);
   EXPECT_EQ(matches, 1);
   EXPECT_EQ(entries_below(dir_), std::set<std::string>{"shot.png"});
+}
+
+class FaultInjection : public FileOutput {
+ protected:
+  // Saves the new picture over the old one (when `old_file`) with `plan` in place.
+  Status save(const FaultPlan& plan, bool old_file = true) {
+    std::error_code ignored;
+    fs::remove(shot_, ignored);
+    if (old_file) {
+      EXPECT_TRUE(old_.write(shot_).ok());
+    }
+    return faulty_.save_with(plan, [&] { return write_png(shot_.string(), 64, 48, new_rgb_); });
+  }
+
+  test::FaultyFileCalls faulty_;
+  const Bytes new_rgb_ = patterned_rgb(64, 48, 7);
+  const Bytes new_file_ = detail::encode_png(64, 48, new_rgb_);
+};
+
+struct FaultCase {
+  const char* name;
+  FaultPlan plan;
+  int error;  // what the report names
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingCall : public FaultInjection, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FailingCall, AnswersItsErrorAndLeavesTheOldFileAlone) {
+  const FaultCase& c = GetParam();
+  const Status status = save(c.plan);
+  EXPECT_EQ(status.error(), cannot_write(shot_, c.error));
+  EXPECT_TRUE(read_bytes(shot_) == old_.file);
+  EXPECT_EQ(entries_below(dir_), std::set<std::string>{"shot.png"});
+}
+
+// The first open looks at the old file; the second creates the temporary one. The first close is
+// of the look, whose failure changes nothing.
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FailingCall,
+    ::testing::Values(FaultCase{"open_of_the_old_file", {"open", 1, EACCES}, EACCES},
+                      FaultCase{"fstat_of_the_old_file", {"fstat", 1, EIO}, EIO},
+                      FaultCase{"open_of_the_temporary_file", {"open", 2, EMFILE}, EMFILE},
+                      FaultCase{"fchmod", {"fchmod", 1, EPERM}, EPERM},
+                      FaultCase{"first_write", {"write", 1, ENOSPC}, ENOSPC},
+                      FaultCase{"later_write", {"write", 3, EDQUOT, 1000}, EDQUOT},
+                      FaultCase{"write_taking_nothing", {"write", 2, 0, 1000}, EIO},
+                      FaultCase{"fsync", {"fsync", 1, EIO}, EIO},
+                      FaultCase{"close_of_the_temporary_file", {"close", 2, EIO}, EIO},
+                      FaultCase{"rename", {"rename", 1, EXDEV}, EXDEV}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FaultInjection, InterruptedAndShortWritesStillGiveTheWholeFile) {
+  const FaultPlan plans[] = {{{}, 0, 0, 1}, {{}, 0, 0, 777}, {{}, 0, 0, 0, 2}, {{}, 0, 0, 100, 3}};
+  for (const FaultPlan& plan : plans) {
+    SCOPED_TRACE(::testing::Message() << "piece " << plan.piece << ", EINTR every "
+                                      << plan.interrupt_every);
+    const Status status = save(plan);
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_TRUE(read_bytes(shot_) == new_file_);
+    EXPECT_EQ(entries_below(dir_), std::set<std::string>{"shot.png"});
+  }
+}
+
+// Each call of a save fails in turn: the save either answers that error with the old file (or
+// none) left as it was, or, where the failure costs nothing, succeeds. Never anything between.
+TEST_F(FaultInjection, EveryCallFailingInTurnLeavesTheOldFileOrTheWholeNewOne) {
+  for (const bool old_file : {true, false}) {
+    SCOPED_TRACE(old_file ? "over an old file" : "no file before");
+    ASSERT_TRUE(save({}, old_file).ok());
+    const std::vector<std::string_view> calls = faulty_.calls();
+    // Looking at the old file opens and closes it: that close has nothing to lose.
+    const auto look_closed =
+        static_cast<std::size_t>(std::find(calls.begin(), calls.end(), "close") - calls.begin());
+    for (std::size_t nth = 1; nth <= calls.size(); ++nth) {
+      SCOPED_TRACE(::testing::Message() << "call " << nth << ": " << calls[nth - 1]);
+      const Status status = save({{}, static_cast<int>(nth), EIO}, old_file);
+      const std::set<std::string> left = entries_below(dir_);
+      if (status.ok()) {
+        EXPECT_TRUE(read_bytes(shot_) == new_file_);
+        EXPECT_TRUE(calls[nth - 1] == "fchown" || (old_file && nth == look_closed + 1));
+      } else {
+        EXPECT_EQ(status.error(), cannot_write(shot_, EIO));
+        if (old_file) {
+          EXPECT_TRUE(read_bytes(shot_) == old_.file);
+        }
+      }
+      EXPECT_EQ(left, old_file || status.ok() ? std::set<std::string>{"shot.png"}
+                                              : std::set<std::string>{});
+    }
+  }
 }
 
 }  // namespace
