@@ -29,11 +29,14 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kLargestBuffer = 3 * 300 * 300;
 constexpr std::uint64_t kStoredBlock = 65535;
 
-/// A fresh directory below the system's temporary directory, removed with everything in it.
+/// A fresh directory, removed with everything in it. It is on a memory file system where there is
+/// one: every save syncs its file, which on a disk would cost more than the rest of a run.
 class Scratch {
  public:
   Scratch() {
-    std::string name = (fs::temp_directory_path() / "tarnic-png-fuzz-XXXXXX").string();
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string name = (base / "tarnic-png-fuzz-XXXXXX").string();
     expect(::mkdtemp(name.data()) != nullptr, "a scratch directory");
     path_ = name;
   }

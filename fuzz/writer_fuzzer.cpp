@@ -37,12 +37,13 @@ constexpr std::string_view kKinds[] = {"",       "open",  "write", "fstat", "fch
 constexpr int kErrors[] = {EIO,   ENOSPC, EDQUOT, EFBIG, EACCES, EPERM,
                            EROFS, EXDEV,  EMFILE, EINTR, ENOENT, 0};
 
-/// A fresh directory, on a memory file system where there is one so that fsync costs nothing.
+/// A fresh directory, removed with everything in it. It is on a memory file system where there is
+/// one: every save syncs its file, which on a disk would cost more than the rest of a run.
 class Scratch {
  public:
   Scratch() {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                        : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string name = (base / "tarnic-writer-fuzz-XXXXXX").string();
     expect(::mkdtemp(name.data()) != nullptr, "a scratch directory");
     path_ = name;
