@@ -29,6 +29,19 @@ struct ExtraRecord {
   friend bool operator==(const ExtraRecord&, const ExtraRecord&) = default;
 };
 
+/// The part of its target a painter can change: columns [left, right) and rows [top, bottom),
+/// with the width its strokes have now. Answered by `Painter::paint_area`.
+struct PaintArea {
+  std::int64_t left = 0;
+  std::int64_t top = 0;
+  std::int64_t right = 0;
+  std::int64_t bottom = 0;
+  /// The width `draw_line` and `draw_rect` stroke with; below 1 they draw nothing.
+  std::int32_t line_width = 1;
+
+  friend bool operator==(const PaintArea&, const PaintArea&) = default;
+};
+
 /// Immediate-mode drawing interface: integer pixels, x right, y down, rectangles as x, y, w, h and
 /// arc angles in 1/64 degree counter-clockwise from 3 o'clock (23040 is a full turn).
 /// Drawing never fails: everything outside the target is clipped silently.
@@ -82,6 +95,10 @@ class Painter {
   /// Source elements missing from a short `source` leave their pixels unchanged.
   virtual void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                           std::span<const Rgb> source) = 0;
+  /// An area outside which no call changes a pixel by the rules above, so that a caller may leave
+  /// out calls that change nothing inside it and then set the colour the last one left out would
+  /// have set; nothing (the default) when every call counts, as for a painter that records calls.
+  virtual std::optional<PaintArea> paint_area() const noexcept { return std::nullopt; }
 };
 
 /// Number of characters (bytes that are not UTF-8 continuation bytes) in `text`.
@@ -131,6 +148,10 @@ class Canvas final : public Painter {
   std::optional<Font> font() const noexcept override;
   void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                   std::span<const Rgb> source) noexcept override;
+  /// The whole canvas, with the stored line width.
+  std::optional<PaintArea> paint_area() const noexcept override {
+    return PaintArea{0, 0, width_, height_, line_width_};
+  }
 
  private:
   std::vector<Rgb> pixels_;
