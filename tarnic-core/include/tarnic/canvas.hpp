@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -174,15 +175,32 @@ class Canvas final : public Painter {
 };
 
 /// A painter that records every drawing call as one line of text, for exact call-sequence checks
-/// and call-level snapshots. Queries record nothing; `text_width` answers as the canvas does.
+/// and call-level snapshots. Queries record nothing; `text_width` answers as the canvas does, and
+/// `paint_area` answers nothing, so that callers make every call. At most `limit` calls are
+/// recorded: the calls after them are only counted, so that a caller making billions of calls
+/// cannot exhaust memory, and `truncated` tells that the record is incomplete.
 class RecordingPainter final : public Painter {
  public:
+  /// 2^24 calls, about 1.5 GB of lines at their longest.
+  static constexpr std::size_t kDefaultLimit = std::size_t{1} << 24;
+
+  explicit RecordingPainter(std::size_t limit = kDefaultLimit) noexcept : limit_(limit) {}
+
   /// Every call recorded so far, one line each, in call order.
   [[nodiscard]] const std::vector<std::string>& calls() const noexcept { return calls_; }
   /// The recorded lines joined, each followed by a newline.
   [[nodiscard]] std::string text() const;
-  /// Forgets the recorded calls.
-  void clear() noexcept { calls_.clear(); }
+  /// The most calls this painter records.
+  [[nodiscard]] std::size_t limit() const noexcept { return limit_; }
+  /// Calls made after the limit was reached, which are not in `calls`.
+  [[nodiscard]] std::uint64_t dropped_calls() const noexcept { return dropped_; }
+  /// Whether any call was dropped.
+  [[nodiscard]] bool truncated() const noexcept { return dropped_ != 0; }
+  /// Forgets the recorded and the dropped calls.
+  void clear() noexcept {
+    calls_.clear();
+    dropped_ = 0;
+  }
 
   void set_color(Rgb color) override;
   void set_line_width(std::int32_t width) override;
@@ -201,8 +219,13 @@ class RecordingPainter final : public Painter {
                   std::span<const Rgb> source) override;
 
  private:
+  /// Whether the next call has room; counts it as dropped if not.
+  bool has_room() noexcept;
+
   std::vector<std::string> calls_;
   std::optional<Font> font_;
+  std::size_t limit_;
+  std::uint64_t dropped_ = 0;
 };
 
 }  // namespace tarnic
