@@ -2,9 +2,12 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "arith.hpp"
 #include "tarnic/mp3.hpp"
+#include "visible.hpp"
 
 namespace tarnic {
 namespace {
@@ -26,6 +29,20 @@ Wrap32 edge_x(Vertex from, Vertex to, Wrap32 y) {
   return from.x + (to.x - from.x) * (y - from.y) / (to.y - from.y);
 }
 
+/// The rows from `top` to `bottom` (inclusive) whose one-row line can change a pixel of the area:
+/// a line of width L at row y sets the rows y to y + L - 1, and none below a width of 1.
+std::pair<std::int64_t, std::int64_t> rows_to_draw(const std::optional<PaintArea>& area,
+                                                   std::int64_t top, std::int64_t bottom) {
+  if (!area) return {top, bottom};
+  if (area->line_width < 1) return {top, top - 1};
+  return {std::max(top, area->top - area->line_width + 1), std::min(bottom, area->bottom - 1)};
+}
+
+/// Whether a one-row line over the columns [left, right] can change a column of the area.
+bool reaches_columns(const std::optional<PaintArea>& area, std::int64_t left, std::int64_t right) {
+  return !area || (right >= area->left && left < area->right);
+}
+
 }  // namespace
 
 void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int32_t x1,
@@ -39,11 +56,17 @@ void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int3
   const std::int64_t bottom = c.y.get();
   if (bottom - a.y.get() > std::numeric_limits<std::int32_t>::max()) return;
   painter.set_color(color);
-  for (std::int64_t row = a.y.get(); row <= bottom; ++row) {
+  // Every row has the one colour set above, so leaving out rows that cannot show changes neither
+  // a pixel nor the painter's state.
+  const std::optional<PaintArea> area = detail::limited_area(painter);
+  const auto [first, last] = rows_to_draw(area, a.y.get(), bottom);
+  for (std::int64_t row = first; row <= last; ++row) {
     const Wrap32 y = static_cast<std::int32_t>(row);
     const std::int32_t left = edge_x(a, c, y);
     const std::int32_t right = y <= b.y ? edge_x(a, b, y) : edge_x(b, c, y);
-    painter.draw_line(std::min(left, right), y, std::max(left, right), y);
+    const std::int32_t from = std::min(left, right);
+    const std::int32_t to = std::max(left, right);
+    if (reaches_columns(area, from, to)) painter.draw_line(from, y, to, y);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "arith.hpp"
 #include "tarnic/mp3.hpp"
+#include "visible.hpp"
 
 namespace tarnic {
 namespace {
@@ -46,13 +47,22 @@ void paint_columns(Painter& painter, const Mp3Waveform& wave) {
   const Wrap32 mid = y + 22 + plot_height / 2;
   const Wrap32 left = x + 8;
   const auto n = static_cast<std::uint64_t>(columns.get());
-  for (std::int32_t c = 0; c < columns; ++c) {
-    const auto column = static_cast<std::uint64_t>(c);
-    const Wrap32 a = column_height(wave.samples, column, n, plot_height);
+  const auto color_of = [&](std::int32_t c) {
     const bool played = wave.playhead >= static_cast<double>(c) / columns.get();
-    painter.set_color(played ? wave.accent : unplayed_color);
-    painter.fill_rect(left + c, mid - a / 2, 1, a);
+    return played ? wave.accent : unplayed_color;
+  };
+  // Column c lands on column left + c: only those on the painter's area are drawn, and the colour
+  // of the last column is set even when it lies off the area.
+  const detail::StepRanges shown =
+      detail::steps_reaching_columns(detail::limited_area(painter), left, 1, columns, 1);
+  for (const detail::StepRange range : shown) {
+    for (auto c = static_cast<std::int32_t>(range.first); c < range.end; ++c) {
+      const Wrap32 a = column_height(wave.samples, static_cast<std::uint64_t>(c), n, plot_height);
+      painter.set_color(color_of(c));
+      painter.fill_rect(left + c, mid - a / 2, 1, a);
+    }
   }
+  if (!shown.contains(columns - 1)) painter.set_color(color_of(columns - 1));
 }
 
 /// The playhead a pointer at px selects: 0 at the left inner edge, 1 at the right one.
