@@ -96,9 +96,10 @@ class Painter {
   /// Source elements missing from a short `source` leave their pixels unchanged.
   virtual void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                           std::span<const Rgb> source) = 0;
-  /// An area outside which no call changes a pixel by the rules above, so that a caller may leave
-  /// out calls that change nothing inside it and then set the colour the last one left out would
-  /// have set; nothing (the default) when every call counts, as for a painter that records calls.
+  /// An area outside which no call changes a pixel, for a painter that draws by the rules above:
+  /// a caller may then leave out calls that change nothing inside it, or make others that set the
+  /// same pixels, as long as it leaves the same colour and line width. Nothing (the default) when
+  /// every call counts, as for a painter that records calls.
   virtual std::optional<PaintArea> paint_area() const noexcept { return std::nullopt; }
 };
 
