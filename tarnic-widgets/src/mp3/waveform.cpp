@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "arith.hpp"
@@ -39,6 +40,44 @@ Wrap32 column_height(const std::vector<float>& samples, std::uint64_t c, std::ui
   return a < 2 ? Wrap32(1) : a;
 }
 
+/// Columns side by side, each a one-pixel fill from `top` of `height` rows in `color`. On a
+/// painter that answers its area, neighbours of the same colour and extent are filled at once:
+/// the same pixels, as no two columns overlap, in fewer and wider fills.
+class ColumnFills {
+ public:
+  ColumnFills(Painter& painter, bool join) : painter_(painter), join_(join) {}
+
+  void add(Wrap32 x, Wrap32 top, Wrap32 height, Rgb color) {
+    if (count_ > 0 && join_ && x == x_ + count_ && top == top_ && height == height_ &&
+        color == color_) {
+      count_ = count_ + 1;
+      return;
+    }
+    flush();
+    x_ = x;
+    top_ = top;
+    height_ = height;
+    color_ = color;
+    count_ = 1;
+  }
+
+  void flush() {
+    if (count_ == 0) return;
+    painter_.set_color(color_);
+    painter_.fill_rect(x_, top_, count_, height_);
+    count_ = 0;
+  }
+
+ private:
+  Painter& painter_;
+  bool join_;
+  Wrap32 x_;
+  Wrap32 top_;
+  Wrap32 height_;
+  Wrap32 count_ = 0;
+  Rgb color_ = 0;
+};
+
 void paint_columns(Painter& painter, const Mp3Waveform& wave) {
   const auto [x, y, w, h] = detail::box(wave.common);
   if (w <= 16) return;
@@ -53,15 +92,16 @@ void paint_columns(Painter& painter, const Mp3Waveform& wave) {
   };
   // Column c lands on column left + c: only those on the painter's area are drawn, and the colour
   // of the last column is set even when it lies off the area.
-  const detail::StepRanges shown =
-      detail::steps_reaching_columns(detail::limited_area(painter), left, 1, columns, 1);
+  const std::optional<PaintArea> area = detail::limited_area(painter);
+  const detail::StepRanges shown = detail::steps_reaching_columns(area, left, 1, columns, 1);
+  ColumnFills fills(painter, area.has_value());
   for (const detail::StepRange range : shown) {
     for (auto c = static_cast<std::int32_t>(range.first); c < range.end; ++c) {
       const Wrap32 a = column_height(wave.samples, static_cast<std::uint64_t>(c), n, plot_height);
-      painter.set_color(color_of(c));
-      painter.fill_rect(left + c, mid - a / 2, 1, a);
+      fills.add(left + c, mid - a / 2, a, color_of(c));
     }
   }
+  fills.flush();
   if (!shown.contains(columns - 1)) painter.set_color(color_of(columns - 1));
 }
 
