@@ -114,6 +114,26 @@ class RowClaims {
   std::vector<std::int32_t> next_;
 };
 
+/// The rows [top, bottom) that some bar's body or cap may cover: the levels limit a bar's height to
+/// between 0 and the plot height, unless its rows wrap around the 32-bit range.
+struct ReachedRows {
+  std::int64_t top;
+  std::int64_t bottom;
+};
+
+ReachedRows reached_rows(const BarLayout& layout) {
+  constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kBeyondHighest =
+      std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  const std::int64_t base = layout.base;
+  const std::int64_t highest = std::max<std::int64_t>(layout.plot_height, 0);
+  const std::int64_t lowest = std::min<std::int64_t>(layout.plot_height, 0);
+  // A body spans [base - u, base), a cap [base - u - 4, base - u - 2).
+  const ReachedRows unwrapped{base - highest - 4, std::max(base, base - lowest - 2)};
+  if (unwrapped.top >= kLowest && base - lowest < kBeyondHighest) return unwrapped;
+  return {kLowest, std::int64_t{1} << 32};
+}
+
 /// More rows than this in an area leave the stacked bars to the plain loop.
 constexpr std::int64_t kMostClaimedRows = std::int64_t{1} << 26;
 
@@ -123,9 +143,9 @@ constexpr std::int64_t kMostClaimedRows = std::int64_t{1} << 26;
 /// last cap is set as the plain loop leaves it. Answers false for an area too tall to claim.
 bool paint_stacked_bars(Painter& painter, const PaintArea& area, const std::vector<double>& bars,
                         Wrap32 left, const BarLayout& layout) {
-  const std::int64_t first_row =
-      std::max<std::int64_t>(area.top, std::numeric_limits<std::int32_t>::min());
-  const std::int64_t end_row = std::min<std::int64_t>(area.bottom, std::int64_t{1} << 32);
+  const ReachedRows reached = reached_rows(layout);
+  const std::int64_t first_row = std::max(area.top, reached.top);
+  const std::int64_t end_row = std::min(area.bottom, reached.bottom);
   if (end_row - first_row > kMostClaimedRows) return false;
   RowClaims rows(first_row, std::max<std::int64_t>(end_row - first_row, 0));
   // Call 2i is bar i's body, call 2i + 1 its cap; the owners are found last first.
