@@ -23,8 +23,8 @@ std::vector<float> initial_samples() {
   std::vector<float> samples(initial_sample_count);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const double t = static_cast<double>(i);
-    samples[i] =
-        static_cast<float>(std::sin(1.7 * t) * 0.3 + (std::sin(0.31 * t) * 0.65) * std::sin(0.043 * t));
+    samples[i] = static_cast<float>(std::sin(1.7 * t) * 0.3 +
+                                    (std::sin(0.31 * t) * 0.65) * std::sin(0.043 * t));
   }
   return samples;
 }
@@ -41,41 +41,56 @@ Wrap32 column_height(const std::vector<float>& samples, std::uint64_t c, std::ui
 }
 
 /// Columns side by side, each a one-pixel fill from `top` of `height` rows in `color`. On a
-/// painter that answers its area, neighbours of the same colour and extent are filled at once:
-/// the same pixels, as no two columns overlap, in fewer and wider fills.
+/// painter that answers its area, each column is cut to the area's rows, columns left with no row
+/// are left out, and neighbours of the same colour and cut extent are filled at once: the same
+/// pixels, as no two columns overlap, in fewer and wider fills.
 class ColumnFills {
  public:
-  ColumnFills(Painter& painter, bool join) : painter_(painter), join_(join) {}
+  ColumnFills(Painter& painter, const std::optional<PaintArea>& area)
+      : painter_(painter), area_(area) {}
 
-  void add(Wrap32 x, Wrap32 top, Wrap32 height, Rgb color) {
-    if (count_ > 0 && join_ && x == x_ + count_ && top == top_ && height == height_ &&
-        color == color_) {
-      count_ = count_ + 1;
-      return;
+  void add(std::int32_t index, Wrap32 x, Wrap32 top, Wrap32 height, Rgb color) {
+    std::int64_t from = top;
+    std::int64_t to = std::int64_t{top} + height.get();
+    if (area_) {
+      from = std::max(from, area_->top);
+      to = std::min(to, area_->bottom);
+      if (from >= to) return;
+      if (count_ > 0 && x == x_ + count_ && from == from_ && to == to_ && color == color_) {
+        count_ = count_ + 1;
+        last_ = index;
+        return;
+      }
     }
     flush();
     x_ = x;
-    top_ = top;
-    height_ = height;
+    from_ = from;
+    to_ = to;
     color_ = color;
     count_ = 1;
+    last_ = index;
   }
 
   void flush() {
     if (count_ == 0) return;
     painter_.set_color(color_);
-    painter_.fill_rect(x_, top_, count_, height_);
+    painter_.fill_rect(x_, static_cast<std::int32_t>(from_), count_,
+                       static_cast<std::int32_t>(to_ - from_));
     count_ = 0;
   }
 
+  /// The last column filled, -1 before the first.
+  [[nodiscard]] std::int32_t last() const { return last_; }
+
  private:
   Painter& painter_;
-  bool join_;
+  std::optional<PaintArea> area_;
   Wrap32 x_;
-  Wrap32 top_;
-  Wrap32 height_;
+  std::int64_t from_ = 0;
+  std::int64_t to_ = 0;
   Wrap32 count_ = 0;
   Rgb color_ = 0;
+  std::int32_t last_ = -1;
 };
 
 void paint_columns(Painter& painter, const Mp3Waveform& wave) {
@@ -91,18 +106,18 @@ void paint_columns(Painter& painter, const Mp3Waveform& wave) {
     return played ? wave.accent : unplayed_color;
   };
   // Column c lands on column left + c: only those on the painter's area are drawn, and the colour
-  // of the last column is set even when it lies off the area.
+  // of the last column is set even when it is left out.
   const std::optional<PaintArea> area = detail::limited_area(painter);
   const detail::StepRanges shown = detail::steps_reaching_columns(area, left, 1, columns, 1);
-  ColumnFills fills(painter, area.has_value());
+  ColumnFills fills(painter, area);
   for (const detail::StepRange range : shown) {
     for (auto c = static_cast<std::int32_t>(range.first); c < range.end; ++c) {
       const Wrap32 a = column_height(wave.samples, static_cast<std::uint64_t>(c), n, plot_height);
-      fills.add(left + c, mid - a / 2, a, color_of(c));
+      fills.add(c, left + c, mid - a / 2, a, color_of(c));
     }
   }
   fills.flush();
-  if (!shown.contains(columns - 1)) painter.set_color(color_of(columns - 1));
+  if (fills.last() != columns - 1) painter.set_color(color_of(columns - 1));
 }
 
 /// The playhead a pointer at px selects: 0 at the left inner edge, 1 at the right one.
