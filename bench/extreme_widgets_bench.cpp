@@ -53,6 +53,25 @@ std::unique_ptr<Widget> covering_button() {
 
 std::unique_ptr<Widget> widest_waveform() { return std::make_unique<Mp3Waveform>(0, 0, kMax, 200); }
 
+/// A waveform across the canvas with a sample of its own for every column, from -1 to 1.
+std::unique_ptr<Mp3Waveform> waveform_with_a_sample_per_column(std::int32_t y, std::int32_t h) {
+  auto wave = std::make_unique<Mp3Waveform>(-8, y, kCombinedWidth + 16, h);
+  wave->samples.resize(kCombinedWidth);
+  for (std::size_t i = 0; i < wave->samples.size(); ++i) {
+    wave->samples[i] = static_cast<float>(i % 97) / 48.0F - 1.0F;
+  }
+  return wave;
+}
+
+/// Every column reaches past the canvas, so each is cut to its full height.
+std::unique_ptr<Widget> tallest_waveform() { return waveform_with_a_sample_per_column(-16, kMax); }
+
+/// Every column ends inside the canvas at its own height: one-pixel fills the canvas must take one
+/// by one.
+std::unique_ptr<Widget> canvas_high_waveform() {
+  return waveform_with_a_sample_per_column(-22, kCombinedHeight * 2);
+}
+
 /// 2^22 bars on the scene's spectrum: more bars than columns, so every bar stands on one column
 /// pair.
 std::unique_ptr<Widget> stacked_bars(double (*level)(std::size_t)) {
@@ -124,6 +143,9 @@ TARNIC_COVERING(VidGridCell);
 TARNIC_COVERING(VidThemeSwatch);
 TARNIC_COVERING(VidLayoutSwitcher);
 BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3Waveform_widest, &widest_waveform);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3Waveform_tallest_sample_per_column, &tallest_waveform);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3Waveform_canvas_high_sample_per_column,
+                  &canvas_high_waveform);
 BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3SpectrumBars_4M_stacked_pattern, &stacked_pattern_bars);
 BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3SpectrumBars_4M_stacked_even, &stacked_even_bars);
 BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3SpectrumBars_4M_covering, &covering_bars);
