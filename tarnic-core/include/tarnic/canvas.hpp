@@ -182,7 +182,7 @@ class Canvas final : public Painter {
 /// cannot exhaust memory, and `truncated` tells that the record is incomplete.
 class RecordingPainter final : public Painter {
  public:
-  /// 2^24 calls, about 1.5 GB of lines at their longest.
+  /// 2^24 calls: about 2 GB of lines at their longest, 1 GB for typical ones.
   static constexpr std::size_t kDefaultLimit = std::size_t{1} << 24;
 
   explicit RecordingPainter(std::size_t limit = kDefaultLimit) noexcept : limit_(limit) {}
