@@ -77,8 +77,8 @@ TEST(StepsLandingInTest, MatchTryingEveryStepForRandomLoops) {
     const std::int64_t pitch = rng() % 3 == 0
                                    ? std::uniform_int_distribution<std::int64_t>(-most, most)(rng)
                                    : std::uniform_int_distribution<std::int64_t>(-9, 9)(rng);
-    const auto origin = static_cast<std::int32_t>(
-        anchors[rng() % std::size(anchors)] + std::uniform_int_distribution<int>(-300, 300)(rng));
+    const std::int32_t origin = Wrap32(anchors[rng() % std::size(anchors)]) +
+                                std::uniform_int_distribution<int>(-300, 300)(rng);
     const std::int64_t low = std::uniform_int_distribution<std::int64_t>(-400, 100)(rng) +
                              (rng() % 4 == 0 ? std::int64_t{kMin} : 0);
     const std::int64_t high = low + std::uniform_int_distribution<std::int64_t>(0, 600)(rng) +
