@@ -4,12 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <limits>
 
+#include "clears.hpp"
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
 
@@ -19,30 +18,6 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kFullTurn = 23040;
-
-using Seconds = std::chrono::duration<double>;
-
-/// The time of one full clear of the canvas: the median of several rounds of many clears, after
-/// a warm-up, measured as the benchmark loop measures.
-double clear_seconds() {
-  static const double seconds = [] {
-    Canvas canvas(kCombinedWidth, kCombinedHeight);
-    constexpr int kClears = 200;
-    std::array<double, 7> rounds{};
-    for (int warm_up = 0; warm_up < kClears; ++warm_up) canvas.clear(kBackground);
-    for (double& round : rounds) {
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < kClears; ++i) {
-        canvas.clear(kBackground ^ static_cast<Rgb>(i & 1));
-        benchmark::DoNotOptimize(canvas.pixels().data());
-      }
-      round = Seconds(std::chrono::steady_clock::now() - start).count() / kClears;
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-  }();
-  return seconds;
-}
 
 void BM_ExtremeCall(benchmark::State& state, void (*draw)(Canvas&)) {
   Canvas canvas(kCombinedWidth, kCombinedHeight);

@@ -1,17 +1,22 @@
 // One widget of any type with a fuzzed rectangle, fuzzed fields (NaN, infinities, huge and
 // negative numbers, empty, long and broken texts) and a fuzzed sequence of presses, releases,
-// motions and keys, then painted onto a canvas and onto a RecordingPainter. The recorded calls must
-// read back as themselves and, replayed onto a second canvas, paint exactly the same pixels.
+// motions, keys and the operations every widget shares, under no theme, an active palette or an
+// override theme with fuzzed radius tokens, so that the hit test rounds corners and makes pills.
 //
-// A widget's painter calls grow with its size (a waveform draws a column per pixel of width, a
-// transport button's triangle a row per pixel of its size), so each paint is cut off after a
-// budget of calls. Only widgets larger than kLargestWidgetSide may need more: what a widget
-// draws must not grow with its position.
+// The widget is then painted twice. Onto a canvas, through a meter that answers the canvas's area
+// and charges each call for the pixels it can touch: a paint whose charge passes a bound derived
+// from the canvas size fails, whatever the widget's size or lists. And onto a RecordingPainter,
+// which sees the literal call sequence: its lines must read back as themselves and, replayed onto
+// a second canvas, give exactly the pixels, colour and line width of the first. The literal
+// sequence grows with the widget (a waveform draws a column per pixel of width), so it is cut off
+// after a budget of calls and only compared when complete; only widgets larger than
+// kLargestWidgetSide may need more: what a widget draws must not grow with its position.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,6 +29,7 @@
 #include "support.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/tokens.hpp"
 #include "tarnic/video.hpp"
 #include "tarnic/widget.hpp"
 
@@ -34,7 +40,7 @@ using detail::Wrap32;
 
 constexpr std::int32_t kLargestCanvasSide = 256;
 constexpr std::int64_t kLargestWidgetSide = 1024;
-constexpr std::size_t kCallBudget = 1 << 14;
+constexpr std::size_t kCallBudget = 1 << 16;
 constexpr int kMostEvents = 64;
 
 template <typename Number>
@@ -230,11 +236,6 @@ constexpr Builder kBuilders[] = {
     &build<VidGridCell>,     &build<VidThemeSwatch>,     &build<VidLayoutSwitcher>,
 };
 
-/// A pointer position: anywhere, or relative to the widget's corner so that it often lands inside.
-std::int32_t pointer(Reader& in, std::int32_t origin) {
-  return in.flag() ? Wrap32(origin) + in.coordinate() : Wrap32(in.coordinate());
-}
-
 Key key(Reader& in) {
   const std::uint8_t selector = in.byte();
   const KeyTag tag = selector < 4     ? static_cast<KeyTag>(selector)
@@ -247,9 +248,98 @@ Key key(Reader& in) {
   return {tag, payload};
 }
 
+/// Palettes of static storage, so that an activation never outlives its palette.
+const Palette kPalettes[] = {
+    {"night", {}, true},
+    {"paper",
+     {ThemeColor{250, 250, 250}, {20, 20, 20}, {0, 120, 215}, {255, 255, 255}, {-40, 300, 7}},
+     false},
+};
+
+/// The one place that activates a palette.
+void activate_palette(const Palette& palette) { set_active_palette(&palette); }
+
+/// No theme, an active palette, or an override theme whose base size and radius tokens are
+/// fuzzed: the hit test then rounds corners by the tokens, and makes badges and chips pills.
+void activate_theme(Reader& in) {
+  set_override_theme(std::nullopt);
+  set_active_palette(nullptr);
+  const std::uint8_t choice = in.byte() % 3;
+  const Palette& palette = kPalettes[in.byte() % std::size(kPalettes)];
+  if (choice == 1) activate_palette(palette);
+  if (choice != 2) return;
+  Theme theme = derive_theme(palette, in.real32());
+  theme.base_size = in.real32();
+  for (std::int32_t& radius : theme.radii) radius = in.coordinate();
+  set_override_theme(theme);
+}
+
+/// A pointer position: anywhere, or relative to the widget's corner so that it often lands inside.
+std::int32_t pointer(Reader& in, std::int32_t origin) {
+  return in.flag() ? Wrap32(origin) + in.coordinate() : Wrap32(in.coordinate());
+}
+
+/// A range bound: a NaN bound stops the program by design, so NaN reads as 0.
+double bound(Reader& in) {
+  const double value = in.real();
+  return std::isnan(value) ? 0.0 : value;
+}
+
+/// One of the operations every widget shares, checked against what it promises.
+void call_common(Reader& in, Widget& widget) {
+  switch (in.byte() % 8) {
+    case 0: {
+      widget.set_value(in.real());
+      const WidgetCore& c = widget.core();
+      expect(c.min >= c.max ? c.value == c.min
+                            : std::isnan(c.value) || (c.min <= c.value && c.value <= c.max),
+             "set_value keeps the value in its range");
+      break;
+    }
+    case 1: {
+      const double min = bound(in);
+      const double max = bound(in);
+      widget.set_range(min, max);
+      expect(widget.min() == min && widget.max() == max, "set_range stores its bounds");
+      break;
+    }
+    case 2: {
+      const double step = in.real();
+      widget.set_step(step);
+      expect(widget.step() == step || (std::isnan(step) && std::isnan(widget.step())),
+             "set_step stores the step");
+      break;
+    }
+    case 3: {
+      const Rect r{in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate()};
+      widget.set_bounds(r.x, r.y, r.width, r.height);
+      expect(widget.bounds() == r, "set_bounds stores the rectangle");
+      break;
+    }
+    case 4: {
+      const std::string text = in.text();
+      widget.set_text(text);
+      expect(widget.text() == text, "set_text stores the text");
+      break;
+    }
+    case 5:
+      expect(widget.items().empty(), "no widget has list items");
+      break;
+    case 6:
+      expect(!widget.load_csv(in.text()).ok(), "no widget loads CSV data");
+      break;
+    default: {
+      const Rect r = widget.bounds();
+      const bool inside = widget.contains(pointer(in, r.x), pointer(in, r.y));
+      expect(widget.is_visible() || !inside, "a hidden widget contains nothing");
+      break;
+    }
+  }
+}
+
 void feed(Reader& in, Widget& widget) {
   const Rect bounds = widget.bounds();
-  switch (in.byte() % 4) {
+  switch (in.byte() % 5) {
     case 0: {
       const std::int32_t px = pointer(in, bounds.x), py = pointer(in, bounds.y);
       widget.on_button_press(px, py, in.coordinate());
@@ -265,7 +355,12 @@ void feed(Reader& in, Widget& widget) {
       widget.on_motion(px, py);
       break;
     }
-    default: widget.on_key(key(in)); break;
+    case 3:
+      widget.on_key(key(in));
+      break;
+    default:
+      call_common(in, widget);
+      break;
   }
 }
 
@@ -276,7 +371,8 @@ void check_identity(const Widget& widget) {
 
 struct OverBudget {};
 
-/// Forwards every call to `target` until `budget` calls were made, then throws OverBudget.
+/// Forwards every call to `target` until `budget` calls were made, then throws OverBudget. It
+/// answers no paint area, so the widget makes every call of its literal sequence.
 class BudgetPainter final : public Painter {
  public:
   BudgetPainter(Painter& target, std::size_t budget) : target_(target), left_(budget) {}
@@ -322,8 +418,119 @@ class BudgetPainter final : public Painter {
   std::size_t left_;
 };
 
-/// Paints within the call budget; answers whether the widget finished.
-bool paint(const Widget& widget, Painter& target) {
+/// Pixels of [left, right) x [top, bottom) on a width x height canvas.
+std::int64_t clipped_area(std::int64_t left, std::int64_t top, std::int64_t right,
+                          std::int64_t bottom, std::int64_t width, std::int64_t height) {
+  const std::int64_t w = std::min(right, width) - std::max<std::int64_t>(left, 0);
+  const std::int64_t h = std::min(bottom, height) - std::max<std::int64_t>(top, 0);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+/// Forwards every call to a canvas and answers its area, charging each call a fixed price and the
+/// pixels it can touch by the canvas's own rules; throws OverBudget once the charge passes
+/// `budget`. The charge depends on the calls alone, not on the time they take.
+class MeteredCanvas final : public Painter {
+ public:
+  static constexpr std::int64_t kCallPrice = 16;
+
+  MeteredCanvas(Canvas& canvas, std::int64_t budget) : canvas_(canvas), budget_(budget) {}
+
+  [[nodiscard]] std::int64_t charge() const { return charge_; }
+
+  void set_color(Rgb color) override {
+    pay(0);
+    canvas_.set_color(color);
+  }
+  void set_line_width(std::int32_t width) override {
+    pay(0);
+    canvas_.set_line_width(width);
+  }
+  void set_font(Font font) override {
+    pay(0);
+    canvas_.set_font(font);
+  }
+  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
+    pay(area(x, y, std::int64_t{x} + w, std::int64_t{y} + h));
+    canvas_.fill_rect(x, y, w, h);
+  }
+  // The canvas fills the frame as four bands as deep as the outlines.
+  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
+    const std::int64_t d = std::min(
+        {std::int64_t{canvas_.line_width()}, std::int64_t{w} / 2 + 1, std::int64_t{h} / 2 + 1});
+    const std::int64_t right = std::int64_t{x} + w + 1;
+    const std::int64_t bottom = std::int64_t{y} + h + 1;
+    pay(canvas_.line_width() < 1 || w < 0 || h < 0
+            ? 0
+            : area(x, y, right, y + d) + area(x, bottom - d, right, bottom) +
+                  area(x, y + d, x + d, bottom - d) + area(right - d, y + d, right, bottom - d));
+    canvas_.draw_rect(x, y, w, h);
+  }
+  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) override {
+    pay(area(x, y, std::int64_t{x} + w, std::int64_t{y} + h));
+    canvas_.fill_arc(x, y, w, h, angle1, angle2);
+  }
+  // An outline costs its points, whatever the box: two per degree of extent and eight more.
+  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) override {
+    pay(2 * static_cast<std::int64_t>(std::max(angle2 / 64.0, 1.0)) + 8);
+    canvas_.draw_arc(x, y, w, h, angle1, angle2);
+  }
+  // A line stamps a run of line-width pixels at each point whose major coordinate is on the canvas.
+  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
+    const std::int64_t dx = std::abs(std::int64_t{x2} - x1);
+    const std::int64_t dy = std::abs(std::int64_t{y2} - y1);
+    const bool steep = dx < dy;
+    const std::int64_t low = steep ? std::min(y1, y2) : std::min(x1, x2);
+    const std::int64_t high = steep ? std::max(y1, y2) : std::max(x1, x2);
+    const std::int64_t extent = steep ? canvas_.height() : canvas_.width();
+    const std::int64_t across = steep ? canvas_.width() : canvas_.height();
+    const std::int64_t points =
+        std::max<std::int64_t>(std::min(high + 1, extent) - std::max<std::int64_t>(low, 0), 0);
+    const std::int64_t run = std::clamp<std::int64_t>(canvas_.line_width(), 0, across);
+    pay(points * run);
+    canvas_.draw_line(x1, y1, x2, y2);
+  }
+  void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
+    pay(0);
+    canvas_.draw_text(x, y, text);
+  }
+  std::int32_t text_width(std::string_view text) const override { return canvas_.text_width(text); }
+  std::optional<Font> font() const override { return canvas_.font(); }
+  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                  std::span<const Rgb> source) override {
+    pay(area(x, y, std::int64_t{x} + w, std::int64_t{y} + h));
+    canvas_.draw_image(x, y, w, h, source);
+  }
+  std::optional<PaintArea> paint_area() const noexcept override { return canvas_.paint_area(); }
+
+ private:
+  [[nodiscard]] std::int64_t area(std::int64_t left, std::int64_t top, std::int64_t right,
+                                  std::int64_t bottom) const {
+    return clipped_area(left, top, right, bottom, canvas_.width(), canvas_.height());
+  }
+
+  void pay(std::int64_t pixels) {
+    charge_ += kCallPrice + pixels;
+    if (charge_ > budget_) throw OverBudget{};
+  }
+
+  Canvas& canvas_;
+  std::int64_t budget_;
+  std::int64_t charge_ = 0;
+};
+
+/// What a paint on a width x height canvas may be charged: ten times its pixels, and a few calls
+/// per row and column (a waveform column, a triangle row, a stacked bar's two calls per row, each
+/// with its colour) plus the outlines of a dozen full circles.
+std::int64_t paint_bound(std::int32_t width, std::int32_t height) {
+  const std::int64_t pixels = std::int64_t{width} * height;
+  const std::int64_t calls = 8 * (std::int64_t{width} + height) + 256;
+  return 10 * pixels + MeteredCanvas::kCallPrice * calls + 12 * 728;
+}
+
+/// Paints the literal call sequence within the call budget; answers whether the widget finished.
+bool paint_literal(const Widget& widget, Painter& target) {
   BudgetPainter budgeted(target, kCallBudget);
   PaintContext context;
   try {
@@ -335,30 +542,53 @@ bool paint(const Widget& widget, Painter& target) {
   return true;
 }
 
-void check_paint(const Widget& widget, std::int32_t width, std::int32_t height) {
-  RecordingPainter recorded;
-  const bool finished = paint(widget, recorded);
+/// A canvas with a line width and colour another caller might have left: the widgets set neither
+/// for themselves. Widths stay below a few canvas sides, as a triangle looks at a row for each.
+Canvas prepared_canvas(std::int32_t width, std::int32_t height, std::int32_t line_width,
+                       Rgb color) {
+  Canvas canvas(width, height);
+  canvas.set_line_width(line_width);
+  canvas.set_color(color);
+  return canvas;
+}
+
+void check_paint(const Widget& widget, std::int32_t width, std::int32_t height,
+                 std::int32_t line_width) {
+  Canvas canvas = prepared_canvas(width, height, line_width, 0xABCDEF);
+  {
+    MeteredCanvas metered(canvas, paint_bound(canvas.width(), canvas.height()));
+    PaintContext context;
+    try {
+      widget.paint(metered, context);
+    } catch (const OverBudget&) {
+      expect(false, "a paint on a canvas costs no more than the bound of its size");
+    }
+  }
+
+  RecordingPainter recorded(kCallBudget);
+  const bool finished = paint_literal(widget, recorded);
   const Rect r = widget.bounds();
   expect(finished || std::abs(std::int64_t{r.width}) > kLargestWidgetSide ||
              std::abs(std::int64_t{r.height}) > kLargestWidgetSide,
          "a widget of ordinary size paints within the call budget");
   expect(widget.core().visible || recorded.calls().empty(), "a hidden widget makes no call");
-  RecordingPainter again;
-  paint(widget, again);
+  RecordingPainter again(kCallBudget);
+  paint_literal(widget, again);
   expect(again.calls() == recorded.calls(), "painting twice makes the same calls");
-
-  Canvas canvas(width, height);
-  paint(widget, canvas);
-  Canvas replayed(width, height);
   for (const std::string& line : recorded.calls()) {
     RecordingPainter echo;
     expect(replay(line, echo) && echo.calls().size() == 1 && echo.calls()[0] == line,
            "recorded line reads back as its call");
-    replay(line, replayed);
   }
+  if (!finished) return;
+
+  Canvas replayed = prepared_canvas(width, height, line_width, 0xABCDEF);
+  for (const std::string& line : recorded.calls()) replay(line, replayed);
   const auto pixels = canvas.pixels();
   const auto twin = replayed.pixels();
   expect(std::equal(pixels.begin(), pixels.end(), twin.begin()), "pixels of the replayed calls");
+  expect(canvas.color() == replayed.color() && canvas.line_width() == replayed.line_width(),
+         "colour and line width of the replayed calls");
 }
 
 }  // namespace
@@ -372,8 +602,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t height = in.extent(kLargestCanvasSide);
   const tarnic::Rect rect{in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate()};
   const std::unique_ptr<tarnic::Widget> widget = builder(in, rect);
+  const std::int32_t line_width = in.extent(2 * kLargestCanvasSide);
+  activate_theme(in);
   for (int events = 0; events < kMostEvents && !in.empty(); ++events) feed(in, *widget);
   check_identity(*widget);
-  check_paint(*widget, width, height);
+  check_paint(*widget, width, height, line_width);
   return 0;
 }

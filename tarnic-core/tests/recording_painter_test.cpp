@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace tarnic {
 namespace {
@@ -95,6 +97,35 @@ TEST(RecordingPainterTest, TextJoinsLinesEachFollowedByANewlineAndClearForgetsTh
   painter.clear();
   EXPECT_TRUE(painter.calls().empty());
   EXPECT_EQ(painter.text(), "");
+}
+
+TEST(RecordingPainterTest, RecordsUpToItsLimitThenCountsTheDroppedCalls) {
+  RecordingPainter painter(2);
+  EXPECT_EQ(painter.limit(), 2U);
+  painter.set_color(0x123456);
+  painter.fill_rect(1, 2, 3, 4);
+  EXPECT_FALSE(painter.truncated());
+  painter.set_font(Font{0, 0, 5});
+  painter.draw_line(0, 0, 1, 1);
+  painter.draw_text(0, 0, "dropped");
+  EXPECT_TRUE(painter.truncated());
+  EXPECT_EQ(painter.dropped_calls(), 3U);
+  EXPECT_EQ(painter.text(), "set_color 0x123456\nfill_rect 1 2 3 4\n");
+  EXPECT_EQ(painter.font(), (Font{0, 0, 5})) << "a dropped call still sets the font";
+  EXPECT_EQ(painter.text_width("ab"), 10);
+  painter.clear();
+  EXPECT_FALSE(painter.truncated());
+  EXPECT_EQ(painter.dropped_calls(), 0U);
+  painter.draw_rect(0, 0, 1, 1);
+  EXPECT_EQ(painter.calls(), std::vector<std::string>{"draw_rect 0 0 1 1"});
+}
+
+TEST(RecordingPainterTest, ALimitOfZeroRecordsNothingAndTheDefaultIsGenerous) {
+  RecordingPainter none(0);
+  none.set_color(1);
+  EXPECT_TRUE(none.calls().empty());
+  EXPECT_EQ(none.dropped_calls(), 1U);
+  EXPECT_EQ(RecordingPainter().limit(), std::size_t{1} << 24);
 }
 
 }  // namespace

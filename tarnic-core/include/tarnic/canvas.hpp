@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,19 @@ struct ExtraRecord {
   std::uint32_t value = 0;
 
   friend bool operator==(const ExtraRecord&, const ExtraRecord&) = default;
+};
+
+/// The part of its target a painter can change: columns [left, right) and rows [top, bottom),
+/// with the width its strokes have now. Answered by `Painter::paint_area`.
+struct PaintArea {
+  std::int64_t left = 0;
+  std::int64_t top = 0;
+  std::int64_t right = 0;
+  std::int64_t bottom = 0;
+  /// The width `draw_line` and `draw_rect` stroke with; below 1 they draw nothing.
+  std::int32_t line_width = 1;
+
+  friend bool operator==(const PaintArea&, const PaintArea&) = default;
 };
 
 /// Immediate-mode drawing interface: integer pixels, x right, y down, rectangles as x, y, w, h and
@@ -82,6 +96,11 @@ class Painter {
   /// Source elements missing from a short `source` leave their pixels unchanged.
   virtual void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                           std::span<const Rgb> source) = 0;
+  /// An area outside which no call changes a pixel, for a painter that draws by the rules above:
+  /// a caller may then leave out calls that change nothing inside it, or make others that set the
+  /// same pixels, as long as it leaves the same colour and line width. Nothing (the default) when
+  /// every call counts, as for a painter that records calls.
+  virtual std::optional<PaintArea> paint_area() const noexcept { return std::nullopt; }
 };
 
 /// Number of characters (bytes that are not UTF-8 continuation bytes) in `text`.
@@ -131,6 +150,10 @@ class Canvas final : public Painter {
   std::optional<Font> font() const noexcept override;
   void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                   std::span<const Rgb> source) noexcept override;
+  /// The whole canvas, with the stored line width.
+  std::optional<PaintArea> paint_area() const noexcept override {
+    return PaintArea{0, 0, width_, height_, line_width_};
+  }
 
  private:
   std::vector<Rgb> pixels_;
@@ -153,15 +176,32 @@ class Canvas final : public Painter {
 };
 
 /// A painter that records every drawing call as one line of text, for exact call-sequence checks
-/// and call-level snapshots. Queries record nothing; `text_width` answers as the canvas does.
+/// and call-level snapshots. Queries record nothing; `text_width` answers as the canvas does, and
+/// `paint_area` answers nothing, so that callers make every call. At most `limit` calls are
+/// recorded: the calls after them are only counted, so that a caller making billions of calls
+/// cannot exhaust memory, and `truncated` tells that the record is incomplete.
 class RecordingPainter final : public Painter {
  public:
+  /// 2^24 calls: about 2 GB of lines at their longest, 1 GB for typical ones.
+  static constexpr std::size_t kDefaultLimit = std::size_t{1} << 24;
+
+  explicit RecordingPainter(std::size_t limit = kDefaultLimit) noexcept : limit_(limit) {}
+
   /// Every call recorded so far, one line each, in call order.
   [[nodiscard]] const std::vector<std::string>& calls() const noexcept { return calls_; }
   /// The recorded lines joined, each followed by a newline.
   [[nodiscard]] std::string text() const;
-  /// Forgets the recorded calls.
-  void clear() noexcept { calls_.clear(); }
+  /// The most calls this painter records.
+  [[nodiscard]] std::size_t limit() const noexcept { return limit_; }
+  /// Calls made after the limit was reached, which are not in `calls`.
+  [[nodiscard]] std::uint64_t dropped_calls() const noexcept { return dropped_; }
+  /// Whether any call was dropped.
+  [[nodiscard]] bool truncated() const noexcept { return dropped_ != 0; }
+  /// Forgets the recorded and the dropped calls.
+  void clear() noexcept {
+    calls_.clear();
+    dropped_ = 0;
+  }
 
   void set_color(Rgb color) override;
   void set_line_width(std::int32_t width) override;
@@ -180,8 +220,13 @@ class RecordingPainter final : public Painter {
                   std::span<const Rgb> source) override;
 
  private:
+  /// Whether the next call has room; counts it as dropped if not.
+  bool has_room() noexcept;
+
   std::vector<std::string> calls_;
   std::optional<Font> font_;
+  std::size_t limit_;
+  std::uint64_t dropped_ = 0;
 };
 
 }  // namespace tarnic

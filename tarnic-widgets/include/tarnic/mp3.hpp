@@ -39,6 +39,9 @@ bool handle_release(WidgetCore& core, std::uint32_t& clicks, std::int32_t px, st
 
 /// Scanline fill of a triangle: one `draw_line` per row from the top vertex to the bottom one.
 /// A triangle more than INT32_MAX rows tall, which only wrapped corners give, makes no call.
+/// On a painter that answers its `paint_area`, the rows that cannot change it are left out and the
+/// others filled as rectangles, rows with the same columns at once: with line width L at most
+/// (area height + L - 1) rows are looked at, none for L below 1.
 void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                    std::int32_t y1, std::int32_t x2, std::int32_t y2, Rgb color);
 /// A filled disc of `radius` around (cx, cy); a radius below 1 draws nothing.

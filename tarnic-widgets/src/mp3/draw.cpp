@@ -2,9 +2,12 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "arith.hpp"
 #include "tarnic/mp3.hpp"
+#include "visible.hpp"
 
 namespace tarnic {
 namespace {
@@ -26,6 +29,81 @@ Wrap32 edge_x(Vertex from, Vertex to, Wrap32 y) {
   return from.x + (to.x - from.x) * (y - from.y) / (to.y - from.y);
 }
 
+/// The rows from `top` to `bottom` (inclusive) whose one-row line can change a pixel of the area:
+/// a line of width L at row y sets the rows y to y + L - 1, and none below a width of 1.
+std::pair<std::int64_t, std::int64_t> rows_to_draw(const std::optional<PaintArea>& area,
+                                                   std::int64_t top, std::int64_t bottom) {
+  if (!area) return {top, bottom};
+  if (area->line_width < 1) return {top, top - 1};
+  return {std::max(top, area->top - area->line_width + 1), std::min(bottom, area->bottom - 1)};
+}
+
+/// Whether a one-row line over the columns [left, right] can change a column of the area.
+bool reaches_columns(const std::optional<PaintArea>& area, std::int64_t left, std::int64_t right) {
+  return !area || (right >= area->left && left < area->right);
+}
+
+/// Whether every rectangle inside the area can be given to `fill_rect` in 32 bits.
+bool fits_fill_rect(const PaintArea& area) {
+  constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+  return area.left >= kLowest && area.top >= kLowest && area.right <= kHighest &&
+         area.bottom <= kHighest && area.right - area.left <= kHighest &&
+         area.bottom - area.top <= kHighest;
+}
+
+/// The pixels a triangle's row lines set inside a bounded painter's area, filled a block of rows at
+/// a time. A one-row line of width L over the columns [from, to] sets exactly [from, to] x [y, y +
+/// L), and all rows share one colour, so rows whose clipped columns agree make one rectangle: a
+/// triangle wider than the area fills it in one call instead of a line walk per row.
+class RowBlocks {
+ public:
+  RowBlocks(Painter& painter, const PaintArea& area) : painter_(painter), area_(area) {}
+
+  void add_line(std::int64_t y, std::int64_t from, std::int64_t to) {
+    const std::int64_t left = std::max(from, area_.left);
+    const std::int64_t right = std::min(to + 1, area_.right);
+    const std::int64_t top = std::max(y, area_.top);
+    const std::int64_t bottom = std::min(y + area_.line_width, area_.bottom);
+    if (left >= right || top >= bottom) return;
+    if (pending_ && left == left_ && right == right_ && top <= bottom_) {
+      bottom_ = std::max(bottom_, bottom);
+      return;
+    }
+    flush();
+    pending_ = true;
+    left_ = left;
+    right_ = right;
+    top_ = top;
+    bottom_ = bottom;
+  }
+
+  /// Fills the block gathered last.
+  void flush() {
+    if (!pending_) return;
+    painter_.fill_rect(static_cast<std::int32_t>(left_), static_cast<std::int32_t>(top_),
+                       static_cast<std::int32_t>(right_ - left_),
+                       static_cast<std::int32_t>(bottom_ - top_));
+    pending_ = false;
+  }
+
+ private:
+  Painter& painter_;
+  PaintArea area_;
+  bool pending_ = false;
+  std::int64_t left_ = 0;
+  std::int64_t right_ = 0;
+  std::int64_t top_ = 0;
+  std::int64_t bottom_ = 0;
+};
+
+/// The row of the triangle a, b, c (sorted by y) at y, as the columns [from, to].
+std::pair<std::int32_t, std::int32_t> row_span(Vertex a, Vertex b, Vertex c, Wrap32 y) {
+  const std::int32_t left = edge_x(a, c, y);
+  const std::int32_t right = y <= b.y ? edge_x(a, b, y) : edge_x(b, c, y);
+  return {std::min(left, right), std::max(left, right)};
+}
+
 }  // namespace
 
 void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int32_t x1,
@@ -39,11 +117,23 @@ void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int3
   const std::int64_t bottom = c.y.get();
   if (bottom - a.y.get() > std::numeric_limits<std::int32_t>::max()) return;
   painter.set_color(color);
-  for (std::int64_t row = a.y.get(); row <= bottom; ++row) {
+  // Every row has the one colour set above, so leaving out rows that cannot show, or filling the
+  // pixels of several rows at once, changes neither a pixel nor the painter's state.
+  const std::optional<PaintArea> area = detail::limited_area(painter);
+  const auto [first, last] = rows_to_draw(area, a.y.get(), bottom);
+  if (area && fits_fill_rect(*area)) {
+    RowBlocks blocks(painter, *area);
+    for (std::int64_t row = first; row <= last; ++row) {
+      const auto [from, to] = row_span(a, b, c, static_cast<std::int32_t>(row));
+      blocks.add_line(row, from, to);
+    }
+    blocks.flush();
+    return;
+  }
+  for (std::int64_t row = first; row <= last; ++row) {
     const Wrap32 y = static_cast<std::int32_t>(row);
-    const std::int32_t left = edge_x(a, c, y);
-    const std::int32_t right = y <= b.y ? edge_x(a, b, y) : edge_x(b, c, y);
-    painter.draw_line(std::min(left, right), y, std::max(left, right), y);
+    const auto [from, to] = row_span(a, b, c, y);
+    if (reaches_columns(area, from, to)) painter.draw_line(from, y, to, y);
   }
 }
 

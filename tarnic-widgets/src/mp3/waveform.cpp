@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "arith.hpp"
 #include "tarnic/mp3.hpp"
+#include "visible.hpp"
 
 namespace tarnic {
 namespace {
@@ -21,8 +23,8 @@ std::vector<float> initial_samples() {
   std::vector<float> samples(initial_sample_count);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const double t = static_cast<double>(i);
-    samples[i] =
-        static_cast<float>(std::sin(1.7 * t) * 0.3 + (std::sin(0.31 * t) * 0.65) * std::sin(0.043 * t));
+    samples[i] = static_cast<float>(std::sin(1.7 * t) * 0.3 +
+                                    (std::sin(0.31 * t) * 0.65) * std::sin(0.043 * t));
   }
   return samples;
 }
@@ -38,6 +40,59 @@ Wrap32 column_height(const std::vector<float>& samples, std::uint64_t c, std::ui
   return a < 2 ? Wrap32(1) : a;
 }
 
+/// Columns side by side, each a one-pixel fill from `top` of `height` rows in `color`. On a
+/// painter that answers its area, each column is cut to the area's rows, columns left with no row
+/// are left out, and neighbours of the same colour and cut extent are filled at once: the same
+/// pixels, as no two columns overlap, in fewer and wider fills.
+class ColumnFills {
+ public:
+  ColumnFills(Painter& painter, const std::optional<PaintArea>& area)
+      : painter_(painter), area_(area) {}
+
+  void add(std::int32_t index, Wrap32 x, Wrap32 top, Wrap32 height, Rgb color) {
+    std::int64_t from = top;
+    std::int64_t to = std::int64_t{top} + height.get();
+    if (area_) {
+      from = std::max(from, area_->top);
+      to = std::min(to, area_->bottom);
+      if (from >= to) return;
+      if (count_ > 0 && x == x_ + count_ && from == from_ && to == to_ && color == color_) {
+        count_ = count_ + 1;
+        last_ = index;
+        return;
+      }
+    }
+    flush();
+    x_ = x;
+    from_ = from;
+    to_ = to;
+    color_ = color;
+    count_ = 1;
+    last_ = index;
+  }
+
+  void flush() {
+    if (count_ == 0) return;
+    painter_.set_color(color_);
+    painter_.fill_rect(x_, static_cast<std::int32_t>(from_), count_,
+                       static_cast<std::int32_t>(to_ - from_));
+    count_ = 0;
+  }
+
+  /// The last column filled, -1 before the first.
+  [[nodiscard]] std::int32_t last() const { return last_; }
+
+ private:
+  Painter& painter_;
+  std::optional<PaintArea> area_;
+  Wrap32 x_;
+  std::int64_t from_ = 0;
+  std::int64_t to_ = 0;
+  Wrap32 count_ = 0;
+  Rgb color_ = 0;
+  std::int32_t last_ = -1;
+};
+
 void paint_columns(Painter& painter, const Mp3Waveform& wave) {
   const auto [x, y, w, h] = detail::box(wave.common);
   if (w <= 16) return;
@@ -46,13 +101,23 @@ void paint_columns(Painter& painter, const Mp3Waveform& wave) {
   const Wrap32 mid = y + 22 + plot_height / 2;
   const Wrap32 left = x + 8;
   const auto n = static_cast<std::uint64_t>(columns.get());
-  for (std::int32_t c = 0; c < columns; ++c) {
-    const auto column = static_cast<std::uint64_t>(c);
-    const Wrap32 a = column_height(wave.samples, column, n, plot_height);
+  const auto color_of = [&](std::int32_t c) {
     const bool played = wave.playhead >= static_cast<double>(c) / columns.get();
-    painter.set_color(played ? wave.accent : unplayed_color);
-    painter.fill_rect(left + c, mid - a / 2, 1, a);
+    return played ? wave.accent : unplayed_color;
+  };
+  // Column c lands on column left + c: only those on the painter's area are drawn, and the colour
+  // of the last column is set even when it is left out.
+  const std::optional<PaintArea> area = detail::limited_area(painter);
+  const detail::StepRanges shown = detail::steps_reaching_columns(area, left, 1, columns, 1);
+  ColumnFills fills(painter, area);
+  for (const detail::StepRange range : shown) {
+    for (auto c = static_cast<std::int32_t>(range.first); c < range.end; ++c) {
+      const Wrap32 a = column_height(wave.samples, static_cast<std::uint64_t>(c), n, plot_height);
+      fills.add(c, left + c, mid - a / 2, a, color_of(c));
+    }
   }
+  fills.flush();
+  if (fills.last() != columns - 1) painter.set_color(color_of(columns - 1));
 }
 
 /// The playhead a pointer at px selects: 0 at the left inner edge, 1 at the right one.

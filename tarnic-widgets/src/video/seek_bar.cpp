@@ -1,7 +1,12 @@
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include "arith.hpp"
 #include "tarnic/video.hpp"
+#include "visible.hpp"
 
 namespace tarnic {
 namespace {
@@ -29,6 +34,48 @@ Wrap32 along(Wrap32 x, Wrap32 track, double fraction) {
   return x + 10 + trunc(fraction * static_cast<double>(track));
 }
 
+/// More columns than this in an area leave the markers to the plain loop.
+constexpr std::int64_t kMostMarkedColumns = std::int64_t{1} << 28;
+
+/// The columns [first, end) at which a marker box, 2 pixels wide, reaches the area's columns.
+struct MarkerColumns {
+  std::int64_t first;
+  std::int64_t end;
+
+  explicit MarkerColumns(const PaintArea& area)
+      : first(std::max<std::int64_t>(area.left - 1, std::numeric_limits<std::int32_t>::min())),
+        end(std::min<std::int64_t>(area.right,
+                                   std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)) {}
+};
+
+/// The markers: 2 x 18 boxes in one colour at their fractions of the track. On a painter that
+/// answers its area, the markers that cannot reach it are left out, and so is every marker on a
+/// column already marked, since one box there sets the same pixels in the same colour as any
+/// number; the marker colour is set even when every marker is left out.
+void paint_markers(Painter& painter, Wrap32 x, Wrap32 track, Wrap32 row,
+                   const std::vector<double>& markers) {
+  const auto column_of = [&](double m) { return along(x, track, clamp_fraction(m)); };
+  const std::optional<PaintArea> area = detail::limited_area(painter);
+  const MarkerColumns columns(area.value_or(PaintArea{}));
+  if (!area || columns.end - columns.first > kMostMarkedColumns) {
+    for (const double m : markers) fill_box(painter, column_of(m), row, 2, 18, marker_color);
+    return;
+  }
+  if (markers.empty()) return;
+  if (detail::reaches_rows(area, row, 18) && columns.first < columns.end) {
+    std::vector<bool> marked(static_cast<std::size_t>(columns.end - columns.first));
+    for (const double m : markers) {
+      const std::int32_t column = column_of(m);
+      if (column < columns.first || column >= columns.end) continue;
+      const auto slot = static_cast<std::size_t>(column - columns.first);
+      if (marked[slot]) continue;
+      marked[slot] = true;
+      fill_box(painter, column, row, 2, 18, marker_color);
+    }
+  }
+  painter.set_color(marker_color);
+}
+
 /// Moves the play position, pulling the buffered end along so that it never lies before it.
 void seek(VidSeekBar& bar, double fraction) {
   bar.position = clamp_fraction(fraction);
@@ -52,9 +99,7 @@ void VidSeekBar::paint(Painter& painter, PaintContext& /*context*/) const {
   fill_box(painter, x + 10, top, track, 6, track_color);
   fill_box(painter, x + 10, top, loaded, 6, buffered_color);
   fill_box(painter, x + 10, top, played, 6, accent);
-  for (const double m : markers) {
-    fill_box(painter, along(x, track, clamp_fraction(m)), y + h / 2 - 1, 2, 18, marker_color);
-  }
+  paint_markers(painter, x, track, y + h / 2 - 1, markers);
   fill_circle(painter, x + played + 10, y + h / 2 + 8, 9, accent);
   draw_label(painter, x + 10, y + h - 8, "00:12:34", elapsed_color);
   draw_label(painter, x + w - 62, y + h - 8, "00:48:10", caption_color);

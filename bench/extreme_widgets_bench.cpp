@@ -1,0 +1,158 @@
+// Widgets at their worst on the combined scene's 1536 x 960 canvas: rectangles of INT32_MAX sides
+// from INT32_MIN / 2, so that they cover the canvas, and lists of 4,194,304 entries. Each paint
+// should cost at most 10 clears of the canvas: the "clears" counter gives its time in clears.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "clears.hpp"
+#include "scenes.hpp"
+#include "tarnic/canvas.hpp"
+#include "tarnic/mp3.hpp"
+#include "tarnic/video.hpp"
+#include "tarnic/widget.hpp"
+
+namespace tarnic::bench {
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t kLongList = std::size_t{1} << 22;
+
+using Factory = std::unique_ptr<Widget> (*)();
+
+void BM_ExtremeWidget(benchmark::State& state, Factory make) {
+  const std::unique_ptr<Widget> widget = make();
+  Canvas canvas(kCombinedWidth, kCombinedHeight);
+  canvas.clear(kBackground);
+  PaintContext context;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    widget->paint(canvas, context);
+    benchmark::DoNotOptimize(canvas.pixels().data());
+  }
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start).count();
+  state.counters["clears"] = seconds / static_cast<double>(state.iterations()) / clear_seconds();
+}
+
+/// A widget of INT32_MAX sides from INT32_MIN / 2: its middle is near the canvas's corner.
+template <typename T>
+std::unique_ptr<Widget> covering() {
+  return std::make_unique<T>(kMin / 2, kMin / 2, kMax, kMax);
+}
+
+template <std::uint8_t kind>
+std::unique_ptr<Widget> covering_button() {
+  return std::make_unique<Mp3TransportButton>(kMin / 2, kMin / 2, kMax, kMax, kind);
+}
+
+std::unique_ptr<Widget> widest_waveform() { return std::make_unique<Mp3Waveform>(0, 0, kMax, 200); }
+
+/// A waveform across the canvas with a sample of its own for every column, from -1 to 1.
+std::unique_ptr<Mp3Waveform> waveform_with_a_sample_per_column(std::int32_t y, std::int32_t h) {
+  auto wave = std::make_unique<Mp3Waveform>(-8, y, kCombinedWidth + 16, h);
+  wave->samples.resize(kCombinedWidth);
+  for (std::size_t i = 0; i < wave->samples.size(); ++i) {
+    wave->samples[i] = static_cast<float>(i % 97) / 48.0F - 1.0F;
+  }
+  return wave;
+}
+
+/// Every column reaches past the canvas, so each is cut to its full height.
+std::unique_ptr<Widget> tallest_waveform() { return waveform_with_a_sample_per_column(-16, kMax); }
+
+/// Every column ends inside the canvas at its own height: one-pixel fills the canvas must take one
+/// by one.
+std::unique_ptr<Widget> canvas_high_waveform() {
+  return waveform_with_a_sample_per_column(-22, kCombinedHeight * 2);
+}
+
+/// 2^22 bars on the scene's spectrum: more bars than columns, so every bar stands on one column
+/// pair.
+std::unique_ptr<Widget> stacked_bars(double (*level)(std::size_t)) {
+  auto spectrum = std::make_unique<Mp3SpectrumBars>(516, 56, 238, 176);
+  spectrum->bars.resize(kLongList);
+  for (std::size_t i = 0; i < kLongList; ++i) spectrum->bars[i] = level(i);
+  return spectrum;
+}
+
+/// The bars' own falling pattern: the last bars soon cover every row.
+std::unique_ptr<Widget> stacked_pattern_bars() {
+  return stacked_bars([](std::size_t i) { return spectrum_level(i, kLongList, 0.6); });
+}
+
+/// One level for every bar leaves rows no bar covers, so every bar is looked at.
+std::unique_ptr<Widget> stacked_even_bars() {
+  return stacked_bars([](std::size_t) { return 0.5; });
+}
+
+std::unique_ptr<Widget> covering_bars() {
+  auto spectrum = std::make_unique<Mp3SpectrumBars>(kMin / 2, kMin / 2, kMax, kMax);
+  spectrum->bars.assign(kLongList, 0.7);
+  return spectrum;
+}
+
+/// 2^22 markers spread over every column of the scene's seek bar.
+std::unique_ptr<Widget> many_markers() {
+  auto bar = std::make_unique<VidSeekBar>(16, 282, 238, 100);
+  bar->markers.resize(kLongList);
+  for (std::size_t i = 0; i < kLongList; ++i) {
+    bar->markers[i] = static_cast<double>(i % 4099) / 4099;
+  }
+  return bar;
+}
+
+std::unique_ptr<Widget> covering_markers() {
+  auto bar = std::make_unique<VidSeekBar>(kMin / 2, kMin / 2, kMax, kMax);
+  bar->markers.resize(kLongList);
+  for (std::size_t i = 0; i < kLongList; ++i) bar->markers[i] = static_cast<double>(i) / kLongList;
+  return bar;
+}
+
+#define TARNIC_COVERING(type) BENCHMARK_CAPTURE(BM_ExtremeWidget, type, &covering<type>)
+
+TARNIC_COVERING(Mp3EqSlider);
+TARNIC_COVERING(Mp3VuMeter);
+TARNIC_COVERING(Mp3Waveform);
+TARNIC_COVERING(Mp3SpectrumBars);
+TARNIC_COVERING(Mp3Crossfader);
+TARNIC_COVERING(Mp3PlaylistRow);
+TARNIC_COVERING(Mp3AlbumArtTile);
+TARNIC_COVERING(Mp3BinauralDial);
+TARNIC_COVERING(Mp3SpeedKnob);
+TARNIC_COVERING(Mp3ThemeChip);
+TARNIC_COVERING(Mp3JogWheel);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3TransportButton_previous, &covering_button<0>);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3TransportButton_play, &covering_button<1>);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3TransportButton_next, &covering_button<2>);
+TARNIC_COVERING(VidVideoTile);
+TARNIC_COVERING(VidTransportBar);
+TARNIC_COVERING(VidVolumeSlider);
+TARNIC_COVERING(VidSpeedDial);
+TARNIC_COVERING(VidTimestampBadge);
+TARNIC_COVERING(VidMotionBadge);
+TARNIC_COVERING(VidPlaylistRow);
+TARNIC_COVERING(VidSeekBar);
+TARNIC_COVERING(VidChapterMarker);
+TARNIC_COVERING(VidGridCell);
+TARNIC_COVERING(VidThemeSwatch);
+TARNIC_COVERING(VidLayoutSwitcher);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3Waveform_widest, &widest_waveform);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3Waveform_tallest_sample_per_column, &tallest_waveform);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3Waveform_canvas_high_sample_per_column,
+                  &canvas_high_waveform);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3SpectrumBars_4M_stacked_pattern, &stacked_pattern_bars);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3SpectrumBars_4M_stacked_even, &stacked_even_bars);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3SpectrumBars_4M_covering, &covering_bars);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, VidSeekBar_4M_markers, &many_markers);
+BENCHMARK_CAPTURE(BM_ExtremeWidget, VidSeekBar_4M_markers_covering, &covering_markers);
+
+#undef TARNIC_COVERING
+
+}  // namespace
+}  // namespace tarnic::bench
