@@ -18,6 +18,9 @@ namespace tarnic {
 namespace {
 
 constexpr std::int32_t kFullTurn = 23040;
+
+// Products of two 64-bit values, for the exact step arithmetic of long lines.
+__extension__ using Wide = unsigned __int128;
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
@@ -314,6 +317,48 @@ WalkPosition walk_position(std::int64_t steps, std::int64_t major, std::int64_t 
   return {quotient + rounds_up, major - minor + major * rounds_up - remainder};
 }
 
+/// The first step of the walk at which the minor coordinate has moved `moves` times, or major + 1
+/// when it never does. By walk_position that is the least j with 2 j minor >= (2 moves - 1) major.
+std::int64_t first_step_moved(std::int64_t moves, std::int64_t major, std::int64_t minor) noexcept {
+  if (moves <= 0) return 0;
+  if (moves > minor) return major + 1;
+  const Wide numerator = static_cast<Wide>(2 * moves - 1) * static_cast<Wide>(major);
+  const auto denominator = static_cast<Wide>(2 * minor);
+  return static_cast<std::int64_t>((numerator + denominator - 1) / denominator);
+}
+
+// Shallow lines with runs longer than this are filled row by row: from there on that is faster.
+constexpr std::int32_t kLongestColumnRun = 3;
+
+/// The pixels a shallow line sets in each canvas row, for the steps first .. last of its walk.
+/// Filling each point's run down its column would write the canvas column by column. The points'
+/// rows only grow, or only shrink, along the walk, so the points whose runs reach one canvas row are
+/// one stretch of steps, and their columns one span of that row.
+struct ShallowRows {
+  std::int64_t x1, y1, sx, sy, major, minor, first, last, run;
+
+  /// The first and last canvas row the runs of steps first .. last reach.
+  [[nodiscard]] std::pair<std::int64_t, std::int64_t> rows(std::int64_t moves_first,
+                                                           std::int64_t height) const noexcept {
+    const std::int64_t row_first = y1 + sy * moves_first;
+    const std::int64_t row_last = y1 + sy * walk_position(last, major, minor).minor_steps;
+    return {std::max<std::int64_t>(std::min(row_first, row_last), 0),
+            std::min(std::max(row_first, row_last) + run - 1, height - 1)};
+  }
+
+  /// The first and last column set in `row`; none when first > last.
+  [[nodiscard]] std::pair<std::int64_t, std::int64_t> columns(std::int64_t row) const noexcept {
+    // The points of rows row - run + 1 .. row reach it; as minor moves from y1:
+    const std::int64_t nearest = sy > 0 ? row - run + 1 - y1 : y1 - row;
+    const std::int64_t from = std::max(first, first_step_moved(nearest, major, minor));
+    const std::int64_t to = std::min(last, first_step_moved(nearest + run, major, minor) - 1);
+    if (from > to) return {1, 0};
+    const std::int64_t column_from = x1 + sx * from;
+    const std::int64_t column_to = x1 + sx * to;
+    return {std::min(column_from, column_to), std::max(column_from, column_to)};
+  }
+};
+
 }  // namespace
 
 void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -430,6 +475,15 @@ void Canvas::draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
   if (first > last) return;
 
   const WalkPosition position = steep ? walk_position(first, dy, dx) : walk_position(first, dx, dy);
+  if (!steep && line_width_ > kLongestColumnRun) {
+    const ShallowRows rows{x1, y1, sx, sy, dx, dy, first, last, line_width_};
+    const auto [top, bottom] = rows.rows(position.minor_steps, height_);
+    for (std::int64_t row = top; row <= bottom; ++row) {
+      const auto [from, to] = rows.columns(row);
+      if (from <= to) fill_row_span(row, from, to + 1);
+    }
+    return;
+  }
   std::int64_t x = x1 + sx * (steep ? position.minor_steps : first);
   std::int64_t y = y1 + sy * (steep ? first : position.minor_steps);
   std::int64_t err = steep ? -position.error : position.error;

@@ -122,6 +122,8 @@ class Canvas final : public Painter {
                 std::int32_t angle2) noexcept override;
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
+  /// Costs one step per canvas column (shallow lines) or row (steep lines) the walk crosses, plus
+  /// the pixels set, each written once: at most about one clear, for any ends and line width.
   void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                  std::int32_t y2) noexcept override;
   /// The canvas renders no text: no pixel changes.
