@@ -30,23 +30,61 @@ class Sector {
   Sector(std::int32_t angle1, std::int32_t angle2) noexcept
       : whole_(angle2 >= kFullTurn), start_(angle1 / 64.0), end_(angle1 / 64.0 + angle2 / 64.0) {}
 
+  /// The angle of the point at (dx, dy) from the centre, y downwards, in degrees from 0 to 360.
+  [[nodiscard]] static double angle(double dx, double dy) noexcept {
+    const double angle = std::atan2(-dy, dx) * kDegreesPerRadian;
+    return angle < 0 ? angle + 360 : angle;
+  }
+
   /// Whether the point at (dx, dy) from the centre, y downwards, lies in the sector.
   [[nodiscard]] bool contains(double dx, double dy) const noexcept {
-    if (whole_) return true;
-    double angle = std::atan2(-dy, dx) * kDegreesPerRadian;
-    if (angle < 0) angle += 360;
-    if (end_ <= 360) return start_ <= angle && angle < end_;
-    return angle >= start_ || angle < end_ - 360;
+    return whole_ || contains_angle(angle(dx, dy));
   }
 
   /// Whether every angle lies in the sector.
   [[nodiscard]] bool whole() const noexcept { return whole_; }
+
+  /// The sector of a part, as two edges: an angle belongs to it by the sides of the edges it lies
+  /// on, `contains_sides(angle >= first_edge(), angle >= second_edge())`.
+  [[nodiscard]] double first_edge() const noexcept { return start_; }
+  [[nodiscard]] double second_edge() const noexcept { return end_ <= 360 ? end_ : end_ - 360; }
+  [[nodiscard]] bool contains_sides(bool past_first, bool past_second) const noexcept {
+    return end_ <= 360 ? past_first && !past_second : past_first || !past_second;
+  }
+
+  [[nodiscard]] bool contains_angle(double angle) const noexcept {
+    return contains_sides(angle >= first_edge(), angle >= second_edge());
+  }
 
  private:
   bool whole_;
   double start_;
   double end_;
 };
+
+/// Some j of (holds_at, fails_at] at which `holds` fails while it holds at j - 1, given that it
+/// holds at holds_at and fails at fails_at (neither is tested). Gallops from `guess`, then
+/// bisects: a few tests when the answer lies near the guess, never more than twice the bits of
+/// the distance.
+template <class Test>
+std::int64_t first_failing(Test holds, std::int64_t holds_at, std::int64_t fails_at,
+                           std::int64_t guess) noexcept {
+  std::int64_t probe = std::clamp(guess, holds_at + 1, fails_at);
+  for (std::int64_t step = 1; probe < fails_at && probe > holds_at; step *= 2) {
+    if (holds(probe)) {
+      holds_at = probe;
+      probe = std::min(probe + step, fails_at);
+    } else {
+      fails_at = probe;
+      probe = std::max(probe - step, holds_at);
+    }
+  }
+  while (fails_at - holds_at > 1) {
+    const std::int64_t middle = holds_at + (fails_at - holds_at) / 2;
+    (holds(middle) ? holds_at : fails_at) = middle;
+  }
+  return fails_at;
+}
 
 /// The pixel-centre test of one row of an ellipse. Every step of dx^2 + dy^2 rounds monotonically,
 /// so the test fails more the farther a column lies from the centre column, in floating point as in
@@ -61,6 +99,8 @@ class EllipseRow {
   [[nodiscard]] double dx(std::int64_t c) const noexcept {
     return (static_cast<double>(c) + 0.5 - cx_) / rx_;
   }
+  /// The column, as a real number, whose centre lies at dx from the centre.
+  [[nodiscard]] double column_of(double dx) const noexcept { return cx_ + rx_ * dx - 0.5; }
   [[nodiscard]] bool inside(std::int64_t c) const noexcept {
     const double d = dx(c);
     return d * d + dy_ * dy_ <= 1;
@@ -109,6 +149,141 @@ class EllipseRow {
  private:
   double cx_;
   double rx_;
+  double dy_;
+};
+
+/// The columns of one ellipse row that lie in a sector, for the run of the row inside the ellipse.
+///
+/// In exact arithmetic a column's angle falls as the column grows in a row above the centre (the
+/// point turns clockwise) and grows in a row below it: dx = (c + 0.5 - cx) / rx rounds
+/// monotonically, so the exact angle of the computed dx and dy is monotone in the column. The
+/// library's arc tangent need not be monotone, but its angle lies within kAngleError of the exact
+/// one, so a column whose computed angle lies at least 2 kAngleError above an edge shows that every
+/// column on its side, where the exact angle is larger still, is computed above the edge too; and
+/// likewise below. So each edge splits the row into columns certainly above it, columns certainly
+/// below it and between them a band, nearly always empty, where the computed angle lies within
+/// 2 kAngleError of the edge. The certain columns are found by search and set in spans; each
+/// column of a band is decided by its own arc tangent, as the literal rule decides it.
+class SectorRow {
+ public:
+  // Far above the error of any math library: degrees the computed angle may lie from the exact one.
+  static constexpr double kAngleError = 1e-11;
+
+  SectorRow(const Sector& sector, const EllipseRow& row, double dy) noexcept
+      : sector_(sector), row_(row), dy_(dy) {}
+
+  /// Calls fill(begin, end) for spans of the columns begin .. end - 1 of the run first .. last
+  /// whose centres lie in the sector; `centre` is the first column right of the ellipse's centre.
+  template <class Fill>
+  void fill(std::int64_t first, std::int64_t last, std::int64_t centre, Fill fill) const {
+    if (dy_ < 0) return fill_piece({first, last, true}, fill);
+    if (dy_ > 0) return fill_piece({first, last, false}, fill);
+    // On the centre row every angle left of the centre is 180 degrees, every other one 0: each
+    // side is a piece of its own.
+    if (first < centre) fill_piece({first, std::min(last, centre - 1), true}, fill);
+    if (last >= centre) fill_piece({std::max(first, centre), last, true}, fill);
+  }
+
+ private:
+  /// Columns lo .. hi numbered j = 0, 1, ... in the direction in which their angle falls.
+  struct Piece {
+    std::int64_t lo;
+    std::int64_t hi;
+    bool falls_rightwards;
+    [[nodiscard]] std::int64_t size() const noexcept { return hi - lo + 1; }
+    [[nodiscard]] std::int64_t column(std::int64_t j) const noexcept {
+      return falls_rightwards ? lo + j : hi - j;
+    }
+    [[nodiscard]] std::int64_t position(std::int64_t c) const noexcept {
+      return falls_rightwards ? c - lo : hi - c;
+    }
+  };
+
+  /// The split of a piece by one edge: positions up to `above_to` are computed at or above the
+  /// edge, positions from `below_from` on below it; those between form the band.
+  struct Split {
+    std::int64_t above_to;
+    std::int64_t below_from;
+  };
+
+  [[nodiscard]] double angle(const Piece& piece, std::int64_t j) const noexcept {
+    return Sector::angle(row_.dx(piece.column(j)), dy_);
+  }
+
+  /// Where the exact angle meets `edge`: the column on the ray from the centre at that angle.
+  [[nodiscard]] std::int64_t guess(const Piece& piece, double edge) const noexcept {
+    const double radians = edge * kRadiansPerDegree;
+    const double dx = -dy_ * std::cos(radians) / std::sin(radians);
+    const double column = row_.column_of(dx);
+    constexpr double kFar = 0x1p40;  // beyond every box
+    if (!(std::abs(column) < kFar)) return 0;
+    return piece.position(static_cast<std::int64_t>(column));
+  }
+
+  [[nodiscard]] Split split(const Piece& piece, double edge, double angle_first,
+                            double angle_last) const noexcept {
+    const double surely_above = edge + 2 * kAngleError;
+    const double surely_below = edge - 2 * kAngleError;
+    const std::int64_t last = piece.size() - 1;
+    const auto above = [&](std::int64_t j) { return angle(piece, j) >= surely_above; };
+    const auto not_below = [&](std::int64_t j) { return !(angle(piece, j) < surely_below); };
+    Split split{-1, last + 1};
+    if (angle_first >= surely_above) {
+      split.above_to =
+          angle_last >= surely_above ? last : first_failing(above, 0, last, guess(piece, edge)) - 1;
+    }
+    if (angle_last < surely_below) {
+      split.below_from = split.above_to + 1 == last
+                             ? last
+                             : first_failing(not_below, split.above_to, last, split.above_to + 1);
+    }
+    return split;
+  }
+
+  template <class Fill>
+  void fill_piece(const Piece& piece, Fill fill) const {
+    const std::int64_t last = piece.size() - 1;
+    const double angle_first = angle(piece, 0);
+    const double angle_last = last == 0 ? angle_first : angle(piece, last);
+    const Split splits[] = {split(piece, sector_.first_edge(), angle_first, angle_last),
+                            split(piece, sector_.second_edge(), angle_first, angle_last)};
+    // Between consecutive cuts every position lies on one side of each edge, or in a band.
+    std::int64_t cuts[] = {0,
+                           last + 1,
+                           splits[0].above_to + 1,
+                           splits[0].below_from,
+                           splits[1].above_to + 1,
+                           splits[1].below_from};
+    std::sort(std::begin(cuts), std::end(cuts));
+    for (std::size_t i = 0; i + 1 < std::size(cuts); ++i) {
+      const std::int64_t from = cuts[i];
+      const std::int64_t to = cuts[i + 1] - 1;
+      if (from > to) continue;
+      bool past[2] = {};
+      bool banded = false;
+      for (std::size_t edge = 0; edge < 2; ++edge) {
+        past[edge] = to <= splits[edge].above_to;
+        banded = banded || (!past[edge] && from < splits[edge].below_from);
+      }
+      if (!banded) {
+        if (sector_.contains_sides(past[0], past[1])) fill_span(piece, from, to, fill);
+        continue;
+      }
+      for (std::int64_t j = from; j <= to; ++j) {
+        if (sector_.contains_angle(angle(piece, j))) fill_span(piece, j, j, fill);
+      }
+    }
+  }
+
+  template <class Fill>
+  static void fill_span(const Piece& piece, std::int64_t from, std::int64_t to, Fill fill) {
+    const std::int64_t a = piece.column(from);
+    const std::int64_t b = piece.column(to);
+    fill(std::min(a, b), std::max(a, b) + 1);
+  }
+
+  const Sector& sector_;
+  const EllipseRow& row_;
   double dy_;
 };
 
@@ -420,11 +595,12 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
       if (lower != upper && visible(lower)) fill_row_span(lower, begin, end + 1);
       continue;
     }
+    if (begin > end) continue;
     const auto fill_sector_row = [&](std::int64_t r) {
       const double row_dy = (static_cast<double>(r) + 0.5 - cy) / ry;
-      for (std::int64_t c = begin; c <= end; ++c) {
-        if (sector.contains(row.dx(c), row_dy)) set_pixel(c, r);
-      }
+      SectorRow(sector, row, row_dy).fill(begin, end, centre, [&](std::int64_t from, std::int64_t to) {
+        fill_row_span(r, from, to);
+      });
     };
     if (visible(upper)) fill_sector_row(upper);
     if (lower != upper && visible(lower)) fill_sector_row(lower);

@@ -118,6 +118,9 @@ class Canvas final : public Painter {
   void set_font(Font font) noexcept override;
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override;
   void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override;
+  /// Costs a few tests per canvas row the box covers, plus the pixels set; a sector adds a few arc
+  /// tangents per row, and one per pixel whose angle lies within 1e-11 degree of an edge (nearly
+  /// always none): a few clears at most, for any box and angles.
   void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
