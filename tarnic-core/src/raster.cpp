@@ -10,8 +10,10 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <utility>
 
+#include "arc_steps.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic {
@@ -463,6 +465,121 @@ class ArcPoints {
   bool turning_ = false;
 };
 
+/// The angles t at which a point (cx + rx cos t, cy - ry sin t) of the ellipse in a box can round
+/// onto a width x height canvas, as at most kMostIntervals intervals of [0, 2 pi], grown by
+/// `slack` radians at each end.
+///
+/// A point rounds onto the canvas only when it lies in (-0.5, width - 0.5) x (-0.5, height - 0.5).
+/// The angles where the ellipse crosses the edges of that rectangle grown by a pixel split the turn
+/// into pieces that lie wholly inside or wholly outside it; a piece is kept when its middle point
+/// lies in the rectangle grown by two pixels. The second pixel covers the rounding of the middle
+/// point, the first the rounding of the crossings and of every point the canvas computes, all far
+/// below a pixel for coordinates below 2^33.
+class ArcView {
+ public:
+  static constexpr int kMostIntervals = 5;
+
+  struct Interval {
+    double from;
+    double to;
+  };
+
+  ArcView(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width,
+          std::int32_t height, double slack) noexcept
+      : cx_(x + w / 2.0), cy_(y + h / 2.0), rx_(w / 2.0), ry_(h / 2.0) {
+    // An ellipse well inside the canvas shows everywhere: the whole turn, without a crossing.
+    if (std::abs(rx_) + 1 < std::min(cx_, width - 1 - cx_) &&
+        std::abs(ry_) + 1 < std::min(cy_, height - 1 - cy_)) {
+      intervals_[count_++] = {-slack, 2 * std::numbers::pi + slack};
+      return;
+    }
+    constexpr double kTurn = 2 * std::numbers::pi;
+    double cuts[10] = {0, kTurn};
+    int count = 2;
+    for (const double edge : {-1.5, width + 0.5}) {
+      const double cosine = (edge - cx_) / rx_;
+      if (!(std::abs(cosine) <= 1)) continue;
+      cuts[count++] = std::acos(cosine);
+      cuts[count++] = kTurn - std::acos(cosine);
+    }
+    for (const double edge : {-1.5, height + 0.5}) {
+      const double sine = (cy_ - edge) / ry_;
+      if (!(std::abs(sine) <= 1)) continue;
+      const double angle = std::asin(sine);
+      cuts[count++] = angle < 0 ? angle + kTurn : angle;
+      cuts[count++] = std::numbers::pi - angle;
+    }
+    for (int i = 1; i < count; ++i) {  // insertion sort of the few cuts
+      for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+    }
+    const auto near = [&](double t) {
+      const double px = cx_ + std::cos(t) * rx_;
+      const double py = cy_ - std::sin(t) * ry_;
+      return px >= -2.5 && px <= width + 1.5 && py >= -2.5 && py <= height + 1.5;
+    };
+    for (int i = 0; i + 1 < count; ++i) {
+      if (!(cuts[i] < cuts[i + 1]) || !near((cuts[i] + cuts[i + 1]) / 2)) continue;
+      if (count_ > 0 && intervals_[count_ - 1].to == cuts[i] + slack) {
+        intervals_[count_ - 1].to = cuts[i + 1] + slack;
+      } else {
+        intervals_[count_++] = {cuts[i] - slack, cuts[i + 1] + slack};
+      }
+    }
+  }
+
+  [[nodiscard]] std::span<const Interval> intervals() const noexcept {
+    return {intervals_, static_cast<std::size_t>(count_)};
+  }
+
+ private:
+  double cx_;
+  double cy_;
+  double rx_;
+  double ry_;
+  Interval intervals_[kMostIntervals] = {};
+  int count_ = 0;
+};
+
+/// The points of an arc whose angle falls in the intervals of an ArcView, as intervals of the
+/// residues of detail::StepResidues: each interval is grown by two residues for the rounding of
+/// its ends, and split where it wraps around the turn.
+class ArcStretches {
+ public:
+  struct Range {
+    std::int64_t low;
+    std::int64_t high;
+  };
+
+  ArcStretches(const ArcView& view, std::int64_t modulus) noexcept {
+    constexpr double kTurn = 2 * std::numbers::pi;
+    const auto m = static_cast<double>(modulus);
+    for (const ArcView::Interval& interval : view.intervals()) {
+      const auto low = static_cast<std::int64_t>(std::floor(interval.from / kTurn * m)) - 2;
+      const auto high = static_cast<std::int64_t>(std::ceil(interval.to / kTurn * m)) + 2;
+      covered_ += high - low + 1;
+      const std::int64_t first = (low % modulus + modulus) % modulus;
+      const std::int64_t last = first + (high - low);
+      if (last < modulus) {
+        ranges_[count_++] = {first, last};
+      } else {
+        ranges_[count_++] = {first, modulus - 1};
+        ranges_[count_++] = {0, std::min(last - modulus, modulus - 1)};
+      }
+    }
+  }
+
+  /// How many residues the ranges cover, counting overlaps twice.
+  [[nodiscard]] std::int64_t covered() const noexcept { return covered_; }
+  [[nodiscard]] std::span<const Range> ranges() const noexcept {
+    return {ranges_, static_cast<std::size_t>(count_)};
+  }
+
+ private:
+  Range ranges_[2 * ArcView::kMostIntervals] = {};
+  int count_ = 0;
+  std::int64_t covered_ = 0;
+};
+
 /// The first and last step j of 0..length at which start + sign * j lies in [0, limit); the range
 /// is empty when first > last.
 std::pair<std::int64_t, std::int64_t> steps_inside(std::int64_t start, std::int64_t sign,
@@ -501,6 +618,10 @@ std::int64_t first_step_moved(std::int64_t moves, std::int64_t major, std::int64
   const auto denominator = static_cast<Wide>(2 * minor);
   return static_cast<std::int64_t>((numerator + denominator - 1) / denominator);
 }
+
+// Stretches of at most this many points more than one are computed point by point, longer ones
+// in runs of turned points.
+constexpr std::int64_t kFewPoints = 8;
 
 // Shallow lines with runs longer than this are filled row by row: from there on that is faster.
 constexpr std::int32_t kLongestColumnRun = 3;
@@ -607,6 +728,11 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
   }
 }
 
+// Only the points whose angle lies where the ellipse can show on the canvas are computed: a
+// huge arc around or beside the canvas costs nearly nothing, one through it only the points near
+// it. Point i lies at the residue (i x angle2 + angle1 x N) mod 23040 N of the turn, exactly, so
+// the points in an interval of the turn are found by integer arithmetic; the angle the literal
+// rule computes for point i lies within `slack` radians of that exact one.
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                       std::int32_t angle1, std::int32_t angle2) noexcept {
   const ArcPoints arc(x, y, w, h, angle1, angle2);
@@ -621,16 +747,43 @@ void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     if (column < width && row < height) pixels[std::size_t{row} * width + column] = color;
   };
   ArcPoints::Run run;
-  for (std::int64_t first = 0; first <= arc.steps(); first += ArcPoints::kRun) {
-    arc.turn_run(first, run);
-    // Every stamp writes the one colour, so order does not matter: points left to the library
-    // are done after the others.
-    for (std::int64_t k = 0; k < run.count; ++k) {
-      if ((run.library_points >> k & 1) == 0) stamp(run.x[k], run.y[k]);
+  // Points from .. to, and possibly a few after them.
+  const auto stamp_points = [&](std::int64_t from, std::int64_t to) {
+    if (to - from < kFewPoints) {
+      for (std::int64_t i = from; i <= to; ++i) {
+        const auto [px, py] = arc.library_pixel(i);
+        stamp(px, py);
+      }
+      return;
     }
-    for (std::uint64_t left = run.library_points; left != 0; left &= left - 1) {
-      const auto [px, py] = arc.library_pixel(first + std::countr_zero(left));
-      stamp(px, py);
+    for (std::int64_t first = from; first <= to; first += ArcPoints::kRun) {
+      arc.turn_run(first, run);
+      // Every stamp writes the one colour, so order does not matter: points left to the library
+      // are done after the others.
+      for (std::int64_t k = 0; k < run.count; ++k) {
+        if ((run.library_points >> k & 1) == 0) stamp(run.x[k], run.y[k]);
+      }
+      for (std::uint64_t left = run.library_points; left != 0; left &= left - 1) {
+        const auto [px, py] = arc.library_pixel(first + std::countr_zero(left));
+        stamp(px, py);
+      }
+    }
+  };
+  const std::int64_t steps = arc.steps();
+  const double largest_angle =
+      (std::abs(angle1 / 64.0) + std::abs(angle2 / 64.0)) * kRadiansPerDegree;
+  const double slack = 0x1p-46 * largest_angle + 0x1p-40;
+  const ArcView view(x, y, w, h, width_, height_, slack);
+  const detail::StepResidues residues(angle2, std::int64_t{angle1} * steps,
+                                      std::int64_t{kFullTurn} * steps, steps);
+  const ArcStretches stretches(view, residues.modulus());
+  // Past half the turn, searching costs more than it saves.
+  if (2 * stretches.covered() >= residues.modulus()) return stamp_points(0, steps);
+  for (const ArcStretches::Range& range : stretches.ranges()) {
+    for (std::int64_t i = residues.next_in(0, range.low, range.high); i >= 0;) {
+      const std::int64_t end = residues.stretch_end(i, range.low, range.high);
+      stamp_points(i, end);
+      i = residues.next_in(end + 1, range.low, range.high);
     }
   }
 }

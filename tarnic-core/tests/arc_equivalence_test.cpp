@@ -193,6 +193,41 @@ std::vector<Arc> sectors_of_boxes_of_every_size(std::uint32_t seed, int count) {
   return arcs;
 }
 
+// Arcs of up to a hundred turns on ellipses of every size up to the 32-bit limits, of either sign,
+// that pass through a point on or beside the grid at a random angle: only the points near the
+// grid are computed, found by their exact place on the turn, and those must be all that the
+// literal rule sets.
+std::vector<Arc> arcs_of_many_turns_past_the_grid(std::uint32_t seed, int count) {
+  std::mt19937 generator(seed);
+  const auto uniform = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(generator);
+  };
+  const auto size = [&] {
+    const std::int64_t magnitude = std::min<std::int64_t>(std::int64_t{1} << uniform(0, 31), kMax);
+    return uniform(-magnitude / 8, magnitude);
+  };
+  const std::int32_t special_starts[] = {0, kMax, kMin, kMax - 100000, 5760, -1};
+  std::vector<Arc> arcs;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t w = size(), h = size();
+    const double angle = static_cast<double>(uniform(0, 1 << 20)) / (1 << 20) * 2 * std::numbers::pi;
+    const double through_x = static_cast<double>(uniform(-5, kWidth + 5));
+    const double through_y = static_cast<double>(uniform(-5, kHeight + 5));
+    const double cx = through_x - w / 2.0 * std::cos(angle);
+    const double cy = through_y + h / 2.0 * std::sin(angle);
+    const auto origin = [](double centre, std::int64_t extent) {
+      return static_cast<std::int32_t>(std::clamp<double>(std::round(centre - extent / 2.0), kMin, kMax));
+    };
+    const std::int32_t angle1 = uniform(0, 3) == 0 ? special_starts[uniform(0, 5)]
+                                                   : static_cast<std::int32_t>(uniform(kMin, kMax));
+    const auto angle2 = static_cast<std::int32_t>(uniform(-100 * kFullTurn, 100 * kFullTurn) /
+                                                  (uniform(0, 1) == 0 ? 1 : 50));
+    arcs.push_back({origin(cx, w), origin(cy, h), static_cast<std::int32_t>(w),
+                    static_cast<std::int32_t>(h), angle1, angle2});
+  }
+  return arcs;
+}
+
 // Starts and boxes at the 32-bit limits, where the angle or the coordinates are too large for the
 // turned points to be trusted and the canvas must fall back to the library at every point.
 const Arc kExtremes[] = {
@@ -241,6 +276,10 @@ TEST(ArcEquivalence, SectorsOfBoxesOfEverySizeSetTheLiteralPixels) {
 
 TEST(ArcEquivalence, ArcsOfManyTurnsSetTheLiteralPixels) {
   for (const Arc& arc : random_arcs(12, 20, 40 * kFullTurn)) EXPECT_TRUE(same_pixels(arc));
+}
+
+TEST(ArcEquivalence, ArcsOfManyTurnsPastTheGridSetTheLiteralPixels) {
+  for (const Arc& arc : arcs_of_many_turns_past_the_grid(14, 400)) EXPECT_TRUE(same_pixels(arc));
 }
 
 TEST(ArcEquivalence, PointsOnRoundingHalvesSetTheLiteralPixels) {

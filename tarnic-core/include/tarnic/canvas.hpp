@@ -123,6 +123,13 @@ class Canvas final : public Painter {
   /// always none): a few clears at most, for any box and angles.
   void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
+  /// Costs a few sines and cosines, plus one per point that lands within two pixels of the canvas
+  /// (runs of consecutive ones cost less, turned from the first) and an integer search of about
+  /// 2 log2(N) steps per stretch of such points; points elsewhere cost nothing, so an arc around or
+  /// past the canvas is cheap for any box and extent. An extent of many turns on an ellipse that
+  /// shows on the canvas costs in proportion to its points, up to 2^26 + 9: a whole ellipse on a
+  /// 1536 x 960 canvas with the largest extent costs about 3,500 clears of it. Every such point
+  /// rounds to its own pixel, a hair from its neighbours of the turns before, so none is skipped.
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
   /// Costs one step per canvas column (shallow lines) or row (steep lines) the walk crosses, plus
