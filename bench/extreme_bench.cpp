@@ -93,15 +93,15 @@ BENCHMARK_CAPTURE(BM_ExtremeCall, tall_narrow_sector,
 // Arcs of the largest extent: 2^26 + 8 points.
 BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_around_the_canvas,
                   [](Canvas& c) { c.draw_arc(kMin / 2, kMin / 2, kMax, kMax, 0, kMax); });
-BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_through_the_canvas, [](Canvas& c) {
-  c.draw_arc(0, 480 - kMax / 2, kMax, kMax, 0, kMax);
-});
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_through_the_canvas,
+                  [](Canvas& c) { c.draw_arc(0, 480 - kMax / 2, kMax, kMax, 0, kMax); });
 BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_across_the_canvas_corner,
                   [](Canvas& c) { c.draw_arc(-1000, -1000, 2000, 2000, 0, kMax); });
 BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_the_most_negative_box_and_angles,
                   [](Canvas& c) { c.draw_arc(kMin, kMin, kMin, kMin, kMin, kMax); });
-BENCHMARK_CAPTURE(BM_ExtremeCall, arc_from_the_largest_start,
-                  [](Canvas& c) { c.draw_arc(0, 0, kCombinedWidth, kCombinedHeight, kMax, kFullTurn); });
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_from_the_largest_start, [](Canvas& c) {
+  c.draw_arc(0, 0, kCombinedWidth, kCombinedHeight, kMax, kFullTurn);
+});
 BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_on_the_canvas,
                   [](Canvas& c) { c.draw_arc(0, 0, kCombinedWidth, kCombinedHeight, 0, kMax); });
 BENCHMARK_CAPTURE(BM_ExtremeCall, image_over_the_canvas, [](Canvas& c) {

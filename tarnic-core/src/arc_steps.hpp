@@ -17,8 +17,8 @@ __extension__ using WideUnsigned = unsigned __int128;
 
 /// The least x of 0 .. most with l <= a x mod m <= r, or -1 if there is none, for 0 <= a < m and
 /// 0 <= l <= r < m < 2^62. Euclid's steps: when no multiple of a lies in [l, r], a x - m y lies in
-/// it exactly when m y mod a lies in [-r mod a, -l mod a], a problem in a and m mod a, and the least
-/// y gives the least x.
+/// it exactly when m y mod a lies in [-r mod a, -l mod a], a problem in a and m mod a, and the
+/// least y gives the least x.
 inline std::int64_t least_multiple_in(std::int64_t a, std::int64_t m, std::int64_t l,
                                       std::int64_t r, std::int64_t most) noexcept {
   if (l == 0) return 0;
@@ -49,9 +49,8 @@ class StepResidues {
   [[nodiscard]] std::int64_t modulus() const noexcept { return modulus_; }
 
   [[nodiscard]] std::int64_t residue(std::int64_t i) const noexcept {
-    const WideUnsigned product =
-        static_cast<WideUnsigned>(step_) * static_cast<WideUnsigned>(i) +
-        static_cast<WideUnsigned>(offset_);
+    const WideUnsigned product = static_cast<WideUnsigned>(step_) * static_cast<WideUnsigned>(i) +
+                                 static_cast<WideUnsigned>(offset_);
     return static_cast<std::int64_t>(product % static_cast<WideUnsigned>(modulus_));
   }
 

@@ -628,8 +628,8 @@ constexpr std::int32_t kLongestColumnRun = 3;
 
 /// The pixels a shallow line sets in each canvas row, for the steps first .. last of its walk.
 /// Filling each point's run down its column would write the canvas column by column. The points'
-/// rows only grow, or only shrink, along the walk, so the points whose runs reach one canvas row are
-/// one stretch of steps, and their columns one span of that row.
+/// rows only grow, or only shrink, along the walk, so the points whose runs reach one canvas row
+/// are one stretch of steps, and their columns one span of that row.
 struct ShallowRows {
   std::int64_t x1, y1, sx, sy, major, minor, first, last, run;
 
@@ -719,9 +719,9 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     if (begin > end) continue;
     const auto fill_sector_row = [&](std::int64_t r) {
       const double row_dy = (static_cast<double>(r) + 0.5 - cy) / ry;
-      SectorRow(sector, row, row_dy).fill(begin, end, centre, [&](std::int64_t from, std::int64_t to) {
-        fill_row_span(r, from, to);
-      });
+      SectorRow(sector, row, row_dy)
+          .fill(begin, end, centre,
+                [&](std::int64_t from, std::int64_t to) { fill_row_span(r, from, to); });
     };
     if (visible(upper)) fill_sector_row(upper);
     if (lower != upper && visible(lower)) fill_sector_row(lower);

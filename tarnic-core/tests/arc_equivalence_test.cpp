@@ -210,13 +210,14 @@ std::vector<Arc> arcs_of_many_turns_past_the_grid(std::uint32_t seed, int count)
   std::vector<Arc> arcs;
   for (int i = 0; i < count; ++i) {
     const std::int64_t w = size(), h = size();
-    const double angle = static_cast<double>(uniform(0, 1 << 20)) / (1 << 20) * 2 * std::numbers::pi;
+    const double angle = static_cast<double>(uniform(0, 1 << 20)) / (1 << 19) * std::numbers::pi;
     const double through_x = static_cast<double>(uniform(-5, kWidth + 5));
     const double through_y = static_cast<double>(uniform(-5, kHeight + 5));
     const double cx = through_x - w / 2.0 * std::cos(angle);
     const double cy = through_y + h / 2.0 * std::sin(angle);
     const auto origin = [](double centre, std::int64_t extent) {
-      return static_cast<std::int32_t>(std::clamp<double>(std::round(centre - extent / 2.0), kMin, kMax));
+      const double corner = std::round(centre - static_cast<double>(extent) / 2);
+      return static_cast<std::int32_t>(std::clamp<double>(corner, kMin, kMax));
     };
     const std::int32_t angle1 = uniform(0, 3) == 0 ? special_starts[uniform(0, 5)]
                                                    : static_cast<std::int32_t>(uniform(kMin, kMax));
