@@ -346,6 +346,12 @@ class ArcPoints {
   /// N: the points are numbered 0 to N.
   [[nodiscard]] std::int64_t steps() const noexcept { return steps_; }
 
+  /// Radians, far more than the angle the literal rule computes for a point may lie from the
+  /// exact angle (i x angle2 / N + angle1) / 64 degrees: a few roundings of the largest angle.
+  [[nodiscard]] double slack() const noexcept {
+    return 0x1p-46 * (std::abs(start_) + std::abs(sweep_)) * kRadiansPerDegree + 0x1p-40;
+  }
+
   /// The pixels of points first .. first + kRun - 1 (at most N), as far as turned pairs give them.
   struct Run {
     std::int64_t count;            ///< points in the run
@@ -490,6 +496,7 @@ class ArcView {
     // An ellipse well inside the canvas shows everywhere: the whole turn, without a crossing.
     if (std::abs(rx_) + 1 < std::min(cx_, width - 1 - cx_) &&
         std::abs(ry_) + 1 < std::min(cy_, height - 1 - cy_)) {
+      everywhere_ = true;
       intervals_[count_++] = {-slack, 2 * std::numbers::pi + slack};
       return;
     }
@@ -531,6 +538,9 @@ class ArcView {
     return {intervals_, static_cast<std::size_t>(count_)};
   }
 
+  /// Whether every point of the ellipse rounds onto the canvas, as for nearly every arc drawn.
+  [[nodiscard]] bool everywhere() const noexcept { return everywhere_; }
+
  private:
   double cx_;
   double cy_;
@@ -538,25 +548,34 @@ class ArcView {
   double ry_;
   Interval intervals_[kMostIntervals] = {};
   int count_ = 0;
+  bool everywhere_ = false;
 };
 
-/// The points of an arc whose angle falls in the intervals of an ArcView, as intervals of the
-/// residues of detail::StepResidues: each interval is grown by two residues for the rounding of
-/// its ends, and split where it wraps around the turn.
+/// Stretches of the points 0 .. N of an arc, one after another, that hold every point whose angle
+/// falls in the intervals of an ArcView. The intervals become intervals of the residues of
+/// detail::StepResidues, grown by two residues for the rounding of their ends and split where
+/// they wrap around the turn; the points in each are found by search. When the intervals cover
+/// half the turn or more, searching would cost more than it saves: the one stretch is every point.
 class ArcStretches {
  public:
-  struct Range {
-    std::int64_t low;
-    std::int64_t high;
+  struct Stretch {
+    std::int64_t first;
+    std::int64_t last;  ///< below `first` after the last stretch
   };
 
-  ArcStretches(const ArcView& view, std::int64_t modulus) noexcept {
+  [[gnu::noinline]] ArcStretches(const ArcView& view, std::int32_t angle1, std::int32_t angle2,
+                                 std::int64_t steps) noexcept
+      : residues_(angle2, std::int64_t{angle1} * steps, std::int64_t{kFullTurn} * steps, steps),
+        steps_(steps) {
+    if (view.everywhere()) return;
     constexpr double kTurn = 2 * std::numbers::pi;
+    const std::int64_t modulus = residues_.modulus();
     const auto m = static_cast<double>(modulus);
+    std::int64_t covered = 0;  // counting overlaps twice
     for (const ArcView::Interval& interval : view.intervals()) {
       const auto low = static_cast<std::int64_t>(std::floor(interval.from / kTurn * m)) - 2;
       const auto high = static_cast<std::int64_t>(std::ceil(interval.to / kTurn * m)) + 2;
-      covered_ += high - low + 1;
+      covered += high - low + 1;
       const std::int64_t first = (low % modulus + modulus) % modulus;
       const std::int64_t last = first + (high - low);
       if (last < modulus) {
@@ -566,18 +585,40 @@ class ArcStretches {
         ranges_[count_++] = {0, std::min(last - modulus, modulus - 1)};
       }
     }
+    searching_ = 2 * covered < modulus;
   }
 
-  /// How many residues the ranges cover, counting overlaps twice.
-  [[nodiscard]] std::int64_t covered() const noexcept { return covered_; }
-  [[nodiscard]] std::span<const Range> ranges() const noexcept {
-    return {ranges_, static_cast<std::size_t>(count_)};
+  /// The next stretch.
+  [[gnu::noinline]] Stretch next() noexcept {
+    if (!searching_) {
+      const Stretch all{next_ == 0 ? 0 : 1, next_ == 0 ? steps_ : 0};
+      next_ = 1;
+      return all;
+    }
+    for (; range_ < count_; ++range_, next_ = 0) {
+      const Range& range = ranges_[range_];
+      const std::int64_t first = residues_.next_in(next_, range.low, range.high);
+      if (first < 0) continue;
+      const std::int64_t last = residues_.stretch_end(first, range.low, range.high);
+      next_ = last + 1;
+      return {first, last};
+    }
+    return {1, 0};
   }
 
  private:
+  struct Range {
+    std::int64_t low;
+    std::int64_t high;
+  };
+
+  detail::StepResidues residues_;
+  std::int64_t steps_;
   Range ranges_[2 * ArcView::kMostIntervals] = {};
   int count_ = 0;
-  std::int64_t covered_ = 0;
+  bool searching_ = false;
+  int range_ = 0;          // the range searched now
+  std::int64_t next_ = 0;  // the point it is searched from
 };
 
 /// The first and last step j of 0..length at which start + sign * j lies in [0, limit); the range
@@ -732,7 +773,7 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 // huge arc around or beside the canvas costs nearly nothing, one through it only the points near
 // it. Point i lies at the residue (i x angle2 + angle1 x N) mod 23040 N of the turn, exactly, so
 // the points in an interval of the turn are found by integer arithmetic; the angle the literal
-// rule computes for point i lies within `slack` radians of that exact one.
+// rule computes for point i lies within ArcPoints::slack() radians of that exact one.
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                       std::int32_t angle1, std::int32_t angle2) noexcept {
   const ArcPoints arc(x, y, w, h, angle1, angle2);
@@ -769,22 +810,10 @@ void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
       }
     }
   };
-  const std::int64_t steps = arc.steps();
-  const double largest_angle =
-      (std::abs(angle1 / 64.0) + std::abs(angle2 / 64.0)) * kRadiansPerDegree;
-  const double slack = 0x1p-46 * largest_angle + 0x1p-40;
-  const ArcView view(x, y, w, h, width_, height_, slack);
-  const detail::StepResidues residues(angle2, std::int64_t{angle1} * steps,
-                                      std::int64_t{kFullTurn} * steps, steps);
-  const ArcStretches stretches(view, residues.modulus());
-  // Past half the turn, searching costs more than it saves.
-  if (2 * stretches.covered() >= residues.modulus()) return stamp_points(0, steps);
-  for (const ArcStretches::Range& range : stretches.ranges()) {
-    for (std::int64_t i = residues.next_in(0, range.low, range.high); i >= 0;) {
-      const std::int64_t end = residues.stretch_end(i, range.low, range.high);
-      stamp_points(i, end);
-      i = residues.next_in(end + 1, range.low, range.high);
-    }
+  ArcStretches stretches(ArcView(x, y, w, h, width_, height_, arc.slack()), angle1, angle2,
+                         arc.steps());
+  for (auto stretch = stretches.next(); stretch.first <= stretch.last; stretch = stretches.next()) {
+    stamp_points(stretch.first, stretch.last);
   }
 }
 
