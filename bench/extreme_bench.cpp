@@ -88,13 +88,19 @@ BENCHMARK_CAPTURE(BM_ExtremeCall, wide_sector_of_the_canvas_box, [](Canvas& c) {
 });
 BENCHMARK_CAPTURE(BM_ExtremeCall, sector_around_the_canvas,
                   [](Canvas& c) { c.fill_arc(kMin / 2, kMin / 2, kMax, kMax, 17280, 2880); });
+// The centre row of this box is canvas row 480, where every angle is exactly 0.
+BENCHMARK_CAPTURE(BM_ExtremeCall, half_disc_edge_along_a_canvas_row,
+                  [](Canvas& c) { c.fill_arc(kMin / 2, 480 - kMax / 2, kMax, kMax, 0, 11520); });
 BENCHMARK_CAPTURE(BM_ExtremeCall, tall_narrow_sector,
                   [](Canvas& c) { c.fill_arc(760, kMin / 2, 16, kMax, 0, 5760); });
-// Arcs of the largest extent: 2^26 + 8 points.
+// Arcs of the largest extent: 2^26 + 7 points.
 BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_around_the_canvas,
                   [](Canvas& c) { c.draw_arc(kMin / 2, kMin / 2, kMax, kMax, 0, kMax); });
 BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_through_the_canvas,
                   [](Canvas& c) { c.draw_arc(0, 480 - kMax / 2, kMax, kMax, 0, kMax); });
+// A circle of radius 200,000 whose left end shows: about every other turn has a point there.
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_through_the_canvas_from_nearby,
+                  [](Canvas& c) { c.draw_arc(0, 480 - 200000, 400000, 400000, 0, kMax); });
 BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_across_the_canvas_corner,
                   [](Canvas& c) { c.draw_arc(-1000, -1000, 2000, 2000, 0, kMax); });
 BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_the_most_negative_box_and_angles,
