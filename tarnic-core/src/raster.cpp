@@ -21,8 +21,7 @@ namespace {
 
 constexpr std::int32_t kFullTurn = 23040;
 
-// Products of two 64-bit values, for the exact step arithmetic of long lines.
-__extension__ using Wide = unsigned __int128;
+using Wide = detail::WideUnsigned;  // for the exact step arithmetic of long lines
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
@@ -38,16 +37,11 @@ class Sector {
     return angle < 0 ? angle + 360 : angle;
   }
 
-  /// Whether the point at (dx, dy) from the centre, y downwards, lies in the sector.
-  [[nodiscard]] bool contains(double dx, double dy) const noexcept {
-    return whole_ || contains_angle(angle(dx, dy));
-  }
-
   /// Whether every angle lies in the sector.
   [[nodiscard]] bool whole() const noexcept { return whole_; }
 
-  /// The sector of a part, as two edges: an angle belongs to it by the sides of the edges it lies
-  /// on, `contains_sides(angle >= first_edge(), angle >= second_edge())`.
+  /// A sector short of the whole turn by its two edges: an angle lies in it by the sides of the
+  /// edges it lies on, `contains_sides(angle >= first_edge(), angle >= second_edge())`.
   [[nodiscard]] double first_edge() const noexcept { return start_; }
   [[nodiscard]] double second_edge() const noexcept { return end_ <= 360 ? end_ : end_ - 360; }
   [[nodiscard]] bool contains_sides(bool past_first, bool past_second) const noexcept {
