@@ -1,12 +1,14 @@
-// Canvas calls at the 32-bit limits on the combined scene's 1536 x 960 canvas. Each must cost no
-// more than the canvas area it can touch, so none may take longer than one full clear: the
-// "clears" counter gives its time in clears of the same canvas and must stay at or below 1.
+// Canvas calls at the 32-bit limits on the combined scene's 1536 x 960 canvas. The "clears"
+// counter gives each call's time in full clears of the same canvas; every call must stay at or
+// below 10, except draw_arc of a huge extent whose points land on the canvas, which costs in
+// proportion to those points (the arc_of_many_turns_on_the_canvas case measures it).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "clears.hpp"
 #include "scenes.hpp"
@@ -41,9 +43,55 @@ BENCHMARK_CAPTURE(BM_ExtremeCall, widest_steep_line, [](Canvas& c) {
   c.set_line_width(kMax);
   c.draw_line(0, kMin, 1, kMax);
 });
+BENCHMARK_CAPTURE(BM_ExtremeCall, widest_shallow_line, [](Canvas& c) {
+  c.set_line_width(kMax);
+  c.draw_line(kMin, kMax, kMax, kMin);
+});
+BENCHMARK_CAPTURE(BM_ExtremeCall, wide_shallow_line, [](Canvas& c) {
+  c.set_line_width(100);
+  c.draw_line(-10, 100, 1600, 800);
+});
 BENCHMARK_CAPTURE(BM_ExtremeCall, widest_frame_around_the_canvas, [](Canvas& c) {
   c.set_line_width(kMax);
   c.draw_rect(kMin / 2, kMin / 2, kMax, kMax);
+});
+// Sectors: each pixel's angle decides it.
+BENCHMARK_CAPTURE(BM_ExtremeCall, thinnest_sector_of_the_canvas_box,
+                  [](Canvas& c) { c.fill_arc(0, 0, kCombinedWidth, kCombinedHeight, 0, 1); });
+BENCHMARK_CAPTURE(BM_ExtremeCall, wide_sector_of_the_canvas_box, [](Canvas& c) {
+  c.fill_arc(0, 0, kCombinedWidth, kCombinedHeight, 1000, 20000);
+});
+BENCHMARK_CAPTURE(BM_ExtremeCall, sector_around_the_canvas,
+                  [](Canvas& c) { c.fill_arc(kMin / 2, kMin / 2, kMax, kMax, 17280, 2880); });
+// The centre row of this box is canvas row 480, where every angle is exactly 0.
+BENCHMARK_CAPTURE(BM_ExtremeCall, half_disc_edge_along_a_canvas_row,
+                  [](Canvas& c) { c.fill_arc(kMin / 2, 480 - kMax / 2, kMax, kMax, 0, 11520); });
+BENCHMARK_CAPTURE(BM_ExtremeCall, tall_narrow_sector,
+                  [](Canvas& c) { c.fill_arc(760, kMin / 2, 16, kMax, 0, 5760); });
+// Arcs of the largest extent: 2^26 + 7 points.
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_around_the_canvas,
+                  [](Canvas& c) { c.draw_arc(kMin / 2, kMin / 2, kMax, kMax, 0, kMax); });
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_through_the_canvas,
+                  [](Canvas& c) { c.draw_arc(0, 480 - kMax / 2, kMax, kMax, 0, kMax); });
+// A circle of radius 200,000 whose left end shows: about every other turn has a point there.
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_through_the_canvas_from_nearby,
+                  [](Canvas& c) { c.draw_arc(0, 480 - 200000, 400000, 400000, 0, kMax); });
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_across_the_canvas_corner,
+                  [](Canvas& c) { c.draw_arc(-1000, -1000, 2000, 2000, 0, kMax); });
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_the_most_negative_box_and_angles,
+                  [](Canvas& c) { c.draw_arc(kMin, kMin, kMin, kMin, kMin, kMax); });
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_from_the_largest_start, [](Canvas& c) {
+  c.draw_arc(0, 0, kCombinedWidth, kCombinedHeight, kMax, kFullTurn);
+});
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_on_the_canvas,
+                  [](Canvas& c) { c.draw_arc(0, 0, kCombinedWidth, kCombinedHeight, 0, kMax); });
+BENCHMARK_CAPTURE(BM_ExtremeCall, image_over_the_canvas, [](Canvas& c) {
+  static const std::vector<Rgb> source(std::size_t{kCombinedWidth + 2} * (kCombinedHeight + 2));
+  c.draw_image(-1, -1, kCombinedWidth + 2, kCombinedHeight + 2, source);
+});
+BENCHMARK_CAPTURE(BM_ExtremeCall, image_of_the_largest_box_with_a_short_source, [](Canvas& c) {
+  static const std::vector<Rgb> source(std::size_t{1} << 20);
+  c.draw_image(kMin / 2, kMin / 2, kMax, kMax, source);
 });
 
 }  // namespace

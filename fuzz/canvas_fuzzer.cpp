@@ -1,6 +1,13 @@
-// Painter calls with arbitrary 32-bit arguments on a canvas of up to 256 x 256 pixels. After every
-// call the canvas must equal a model that decides each pixel on its own from the definition of the
-// call, and a second canvas that received the same call replayed from a RecordingPainter's line.
+// Painter calls with arbitrary 32-bit arguments on a canvas of up to 2048 x 2048 pixels. After
+// every call the canvas must equal a model that decides each pixel on its own from the definition
+// of the call, and a second canvas that received the same call replayed from a RecordingPainter's
+// line.
+//
+// draw_arc is modelled by its own angle stepping, point by point with the library's sine and
+// cosine, for any start and extent. An extent of more than kModelledPoints points (about 90 turns
+// or more) is checked on a sample instead: every sampled point that lands on the canvas must be
+// set, and every pixel the canvas changed must touch the ellipse. The model's work on one input is
+// bounded by kWorkBudget pixel tests and points, after which the input ends.
 
 #include <algorithm>
 #include <array>
@@ -9,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,14 +30,18 @@
 namespace tarnic::fuzz {
 namespace {
 
-constexpr std::int32_t kLargestSide = 256;
+// One input in eight, chosen by its first byte, has a canvas of up to kLargestSide on a side, the
+// others of up to kCommonSide: a large canvas makes every check slow.
+constexpr std::int32_t kLargestSide = 2048;
+constexpr std::int32_t kCommonSide = 256;
 constexpr int kMostCalls = 48;
 constexpr std::int32_t kFullTurn = 23040;
-// draw_arc costs a sine and a cosine for each of its 2 points per degree of extent, so larger
-// extents are folded to keep every input fast; every other argument is used as read.
-constexpr std::int32_t kLargestArcExtent = 64 * kFullTurn;
 // Lines whose walk is longer are checked only against the replayed canvas.
 constexpr std::int64_t kLongestModelledWalk = 2048;
+// Arcs of more points are checked on a sample of kSampledPoints of them.
+constexpr std::int64_t kModelledPoints = std::int64_t{1} << 16;
+constexpr std::int64_t kSampledPoints = std::int64_t{1} << 13;
+constexpr std::int64_t kWorkBudget = std::int64_t{1} << 26;
 
 /// The canvas as its definition describes it, pixel by pixel.
 struct Model {
@@ -38,14 +50,28 @@ struct Model {
         height(std::max(h, 1)),
         pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0x202020) {}
 
-  /// Sets every pixel (c, r) for which inside(c, r) holds to the colour.
+  /// Sets every pixel (c, r) of [left, right) x [top, bottom) for which inside(c, r) holds to the
+  /// colour; the pixels outside that area are left alone.
   template <typename Inside>
-  void paint(Inside inside) {
-    for (std::int64_t r = 0; r < height; ++r) {
-      for (std::int64_t c = 0; c < width; ++c) {
+  void paint(Inside inside, std::int64_t left, std::int64_t top, std::int64_t right,
+             std::int64_t bottom) {
+    for (std::int64_t r = std::max<std::int64_t>(top, 0);
+         r < std::min<std::int64_t>(bottom, height); ++r) {
+      for (std::int64_t c = std::max<std::int64_t>(left, 0);
+           c < std::min<std::int64_t>(right, width); ++c) {
         if (inside(c, r)) pixels[static_cast<std::size_t>(r * width + c)] = color;
       }
     }
+  }
+
+  /// The pixels of [left, right) x [top, bottom) on the canvas.
+  [[nodiscard]] std::int64_t area(std::int64_t left, std::int64_t top, std::int64_t right,
+                                  std::int64_t bottom) const {
+    const std::int64_t columns =
+        std::min<std::int64_t>(right, width) - std::max<std::int64_t>(left, 0);
+    const std::int64_t rows =
+        std::min<std::int64_t>(bottom, height) - std::max<std::int64_t>(top, 0);
+    return columns > 0 && rows > 0 ? columns * rows : 0;
   }
 
   void set(std::int64_t c, std::int64_t r) {
@@ -64,21 +90,24 @@ struct Model {
 
 void fill_rect(Model& m, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
   m.paint(
-      [&](std::int64_t c, std::int64_t r) { return x <= c && c < x + w && y <= r && r < y + h; });
+      [&](std::int64_t c, std::int64_t r) { return x <= c && c < x + w && y <= r && r < y + h; }, x,
+      y, x + w, y + h);
 }
 
 // Outline i frames [x + i, x + w - i] x [y + i, y + h - i]; a pixel can only lie on the outlines
 // whose index is its distance to one of the four outer edges.
 void draw_rect(Model& m, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
-  m.paint([&](std::int64_t c, std::int64_t r) {
-    for (const std::int64_t i : {r - y, y + h - r, c - x, x + w - c}) {
-      if (i < 0 || i >= m.line_width || w - 2 * i < 0 || h - 2 * i < 0) continue;
-      const bool on_row = (r == y + i || r == y + h - i) && x + i <= c && c <= x + w - i;
-      const bool on_column = (c == x + i || c == x + w - i) && y + i <= r && r <= y + h - i;
-      if (on_row || on_column) return true;
-    }
-    return false;
-  });
+  m.paint(
+      [&](std::int64_t c, std::int64_t r) {
+        for (const std::int64_t i : {r - y, y + h - r, c - x, x + w - c}) {
+          if (i < 0 || i >= m.line_width || w - 2 * i < 0 || h - 2 * i < 0) continue;
+          const bool on_row = (r == y + i || r == y + h - i) && x + i <= c && c <= x + w - i;
+          const bool on_column = (c == x + i || c == x + w - i) && y + i <= r && r <= y + h - i;
+          if (on_row || on_column) return true;
+        }
+        return false;
+      },
+      x, y, x + w + 1, y + h + 1);
 }
 
 void fill_arc(Model& m, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -87,17 +116,73 @@ void fill_arc(Model& m, std::int32_t x, std::int32_t y, std::int32_t w, std::int
   if (w <= 0 || h <= 0 || std::int64_t{x} + w > kLargest || std::int64_t{y} + h > kLargest) return;
   const double cx = x + w / 2.0, cy = y + h / 2.0, rx = w / 2.0, ry = h / 2.0;
   const double start = angle1 / 64.0, end = angle1 / 64.0 + angle2 / 64.0;
-  m.paint([&](std::int64_t c, std::int64_t r) {
-    if (c < x || c >= std::int64_t{x} + w || r < y || r >= std::int64_t{y} + h) return false;
-    const double dy = (static_cast<double>(r) + 0.5 - cy) / ry;
-    const double dx = (static_cast<double>(c) + 0.5 - cx) / rx;
-    if (dx * dx + dy * dy > 1) return false;
-    if (angle2 >= kFullTurn) return true;
-    double a = std::atan2(-dy, dx) * 57.29577951308232;
-    if (a < 0) a += 360;
-    return end <= 360 ? start <= a && a < end : a >= start || a < end - 360;
-  });
+  m.paint(
+      [&](std::int64_t c, std::int64_t r) {
+        if (c < x || c >= std::int64_t{x} + w || r < y || r >= std::int64_t{y} + h) return false;
+        const double dy = (static_cast<double>(r) + 0.5 - cy) / ry;
+        const double dx = (static_cast<double>(c) + 0.5 - cx) / rx;
+        if (dx * dx + dy * dy > 1) return false;
+        if (angle2 >= kFullTurn) return true;
+        double a = std::atan2(-dy, dx) * 57.29577951308232;
+        if (a < 0) a += 360;
+        return end <= 360 ? start <= a && a < end : a >= start || a < end - 360;
+      },
+      x, y, std::int64_t{x} + w, std::int64_t{y} + h);
 }
+
+/// The nearest integer, halves away from zero, limited to the 32-bit range; NaN gives 0.
+std::int64_t nearest(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int64_t>(std::clamp(std::round(value), kLow, kHigh));
+}
+
+/// The points of draw_arc, as the angle stepping defines them.
+struct ArcModel {
+  ArcModel(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+           std::int32_t angle2)
+      : cx(x + w / 2.0),
+        cy(y + h / 2.0),
+        rx(w / 2.0),
+        ry(h / 2.0),
+        start(angle1 / 64.0),
+        sweep(angle2 / 64.0),
+        steps(2 * static_cast<std::int64_t>(std::max(sweep, 1.0)) + 8) {}
+
+  [[nodiscard]] std::array<std::int64_t, 2> point(std::int64_t i) const {
+    const double t = (static_cast<double>(i) / static_cast<double>(steps) * sweep + start) *
+                     (std::numbers::pi / 180);
+    return {nearest(cx + std::cos(t) * rx), nearest(cy - std::sin(t) * ry)};
+  }
+
+  /// Whether the pixel square around (c, r), a hair larger, meets the ellipse or, for a zero
+  /// radius, the segment it flattens to. Every point of the arc lies in its pixel's square.
+  [[nodiscard]] bool touches(std::int64_t c, std::int64_t r) const {
+    constexpr double kHair = 1.0 / 64;
+    const double left = static_cast<double>(c) - 0.5 - kHair,
+                 right = static_cast<double>(c) + 0.5 + kHair;
+    const double top = static_cast<double>(r) - 0.5 - kHair,
+                 bottom = static_cast<double>(r) + 0.5 + kHair;
+    const double ax = std::abs(rx), ay = std::abs(ry);
+    if (ax == 0 || ay == 0) {
+      return cx + ax >= left && cx - ax <= right && cy + ay >= top && cy - ay <= bottom;
+    }
+    // The ellipse's function is convex: least at the square's point nearest the centre, largest
+    // at a corner, and the square meets the curve when the one is at most 1 and the other at least.
+    const auto f = [&](double u, double v) {
+      const double du = (u - cx) / ax, dv = (v - cy) / ay;
+      return du * du + dv * dv;
+    };
+    const double least = f(std::clamp(cx, left, right), std::clamp(cy, top, bottom));
+    const double largest =
+        std::max({f(left, top), f(left, bottom), f(right, top), f(right, bottom)});
+    return least <= 1 + 1e-9 && largest >= 1 - 1e-9;
+  }
+
+  double cx, cy, rx, ry, start, sweep;
+  std::int64_t steps;
+};
 
 // The walk step by step; run offsets that cannot reach the canvas are not tried.
 void draw_line(Model& m, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
@@ -128,8 +213,10 @@ void draw_line(Model& m, std::int64_t x1, std::int64_t y1, std::int64_t x2, std:
 void draw_image(Model& m, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
                 std::span<const Rgb> source) {
   if (w < 1 || h < 1) return;
-  for (std::int64_t r = 0; r < m.height; ++r) {
-    for (std::int64_t c = 0; c < m.width; ++c) {
+  for (std::int64_t r = std::max<std::int64_t>(y, 0); r < std::min<std::int64_t>(y + h, m.height);
+       ++r) {
+    for (std::int64_t c = std::max<std::int64_t>(x, 0); c < std::min<std::int64_t>(x + w, m.width);
+         ++c) {
       const std::int64_t row = r - y, column = c - x;
       if (row < 0 || row >= h || column < 0 || column >= w) continue;
       const auto index = static_cast<std::uint64_t>(row * w + column);
@@ -160,7 +247,11 @@ class Run {
     expect(canvas_.pixels().size() == model_.pixels.size(), "pixel count");
   }
 
-  void call(Reader& in) {
+  /// Makes the next call of the input on every painter and the model and checks them; false when
+  /// the model's work would pass its budget, which ends the input.
+  bool call(Reader& in) {
+    // Every call compares the whole canvas three times.
+    if (!spend(3 * model_.area(0, 0, model_.width, model_.height))) return false;
     switch (in.byte() % 13) {
       case 0: {
         const Rgb color = in.raw<Rgb>();
@@ -183,6 +274,7 @@ class Run {
       case 3: {
         const std::int32_t x = in.coordinate(), y = in.coordinate(), w = in.coordinate(),
                            h = in.coordinate();
+        if (!spend(model_.area(x, y, std::int64_t{x} + w, std::int64_t{y} + h))) return false;
         for (Painter* p : painters()) p->fill_rect(x, y, w, h);
         fill_rect(model_, x, y, w, h);
         break;
@@ -190,6 +282,8 @@ class Run {
       case 4: {
         const std::int32_t x = in.coordinate(), y = in.coordinate(), w = in.coordinate(),
                            h = in.coordinate();
+        if (!spend(model_.area(x, y, std::int64_t{x} + w + 1, std::int64_t{y} + h + 1)))
+          return false;
         for (Painter* p : painters()) p->draw_rect(x, y, w, h);
         draw_rect(model_, x, y, w, h);
         break;
@@ -197,25 +291,30 @@ class Run {
       case 5: {
         const std::int32_t x = in.coordinate(), y = in.coordinate(), w = in.coordinate(),
                            h = in.coordinate(), angle1 = in.coordinate(), angle2 = in.coordinate();
+        if (!spend(model_.area(x, y, std::int64_t{x} + w, std::int64_t{y} + h))) return false;
         for (Painter* p : painters()) p->fill_arc(x, y, w, h, angle1, angle2);
         fill_arc(model_, x, y, w, h, angle1, angle2);
         break;
       }
       case 6: {
         const std::int32_t x = in.coordinate(), y = in.coordinate(), w = in.coordinate(),
-                           h = in.coordinate(), angle1 = in.coordinate(),
-                           angle2 = in.extent(kLargestArcExtent);
+                           h = in.coordinate(), angle1 = in.coordinate(), angle2 = in.coordinate();
+        const ArcModel arc(x, y, w, h, angle1, angle2);
+        // The two canvases may compute every point: an extent of many turns on an ellipse that
+        // shows costs them in proportion to its points.
+        if (!spend(std::min(arc.steps + 1, kModelledPoints) + 2 * (arc.steps + 1))) return false;
         for (Painter* p : painters()) p->draw_arc(x, y, w, h, angle1, angle2);
-        // Its points are the definition itself: the model takes them from the canvas.
-        model_.pixels.assign(canvas_.pixels().begin(), canvas_.pixels().end());
+        draw_arc(arc, in.raw<std::uint16_t>());
         break;
       }
       case 7: {
         const std::int32_t x1 = in.coordinate(), y1 = in.coordinate(), x2 = in.coordinate(),
                            y2 = in.coordinate();
-        for (Painter* p : painters()) p->draw_line(x1, y1, x2, y2);
         const std::int64_t walk =
             std::max(std::abs(std::int64_t{x2} - x1), std::abs(std::int64_t{y2} - y1));
+        const std::int64_t run = std::clamp<std::int64_t>(model_.line_width, 1, kLargestSide);
+        if (!spend(std::min(walk + 1, kLongestModelledWalk + 1) * run)) return false;
+        for (Painter* p : painters()) p->draw_line(x1, y1, x2, y2);
         if (walk <= kLongestModelledWalk) {
           draw_line(model_, x1, y1, x2, y2);
         } else {
@@ -243,6 +342,7 @@ class Run {
                            h = in.coordinate();
         std::vector<Rgb> source(in.count());
         for (Rgb& pixel : source) pixel = in.raw<Rgb>();
+        if (!spend(model_.area(x, y, std::int64_t{x} + w, std::int64_t{y} + h))) return false;
         image_ = source;
         for (Painter* p : painters()) p->draw_image(x, y, w, h, source);
         draw_image(model_, x, y, w, h, source);
@@ -259,10 +359,48 @@ class Run {
     }
     replay_recorded();
     check();
+    return true;
   }
 
  private:
   std::array<Painter*, 2> painters() { return {&canvas_, &recorder_}; }
+
+  bool spend(std::int64_t work) {
+    work_ += work;
+    return work_ <= kWorkBudget;
+  }
+
+  // Up to kModelledPoints points the model stamps every point. Beyond, it stamps a sample, the
+  // first and last points and kSampledPoints spread evenly from a fuzzed offset, and checks that
+  // each is set and that every pixel the canvas changed touches the ellipse; those arcs have more
+  // than 90 turns, so they cover the whole ellipse. The model then takes the canvas's pixels.
+  void draw_arc(const ArcModel& arc, std::uint16_t offset) {
+    if (arc.steps + 1 <= kModelledPoints) {
+      for (std::int64_t i = 0; i <= arc.steps; ++i) {
+        const auto [c, r] = arc.point(i);
+        model_.set(c, r);
+      }
+      return;
+    }
+    const auto pixels = canvas_.pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if (pixels[i] == model_.pixels[i]) continue;
+      const auto index = static_cast<std::int64_t>(i);
+      expect(pixels[i] == model_.color && arc.touches(index % model_.width, index / model_.width),
+             "draw_arc changes only pixels on its ellipse");
+    }
+    const std::int64_t stride = arc.steps / kSampledPoints;
+    for (std::int64_t k = 0; k < kSampledPoints; ++k) {
+      for (const std::int64_t i : {k, arc.steps - k, k * stride + offset % stride}) {
+        const auto [c, r] = arc.point(i);
+        if (c < 0 || c >= model_.width || r < 0 || r >= model_.height) continue;
+        expect(canvas_.pixel(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)) ==
+                   model_.color,
+               "draw_arc sets each point's pixel");
+      }
+    }
+    model_.pixels.assign(pixels.begin(), pixels.end());
+  }
 
   void check_queries() const {
     for (const Painter* p :
@@ -299,6 +437,7 @@ class Run {
   RecordingPainter recorder_;
   Model model_;
   std::vector<Rgb> image_;
+  std::int64_t work_ = 0;
 };
 
 }  // namespace
@@ -306,9 +445,13 @@ class Run {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tarnic::fuzz::Reader in(std::span(data, size));
-  const std::int32_t width = in.extent(tarnic::fuzz::kLargestSide);
-  const std::int32_t height = in.extent(tarnic::fuzz::kLargestSide);
+  const std::int32_t side =
+      in.byte() % 8 == 0 ? tarnic::fuzz::kLargestSide : tarnic::fuzz::kCommonSide;
+  const std::int32_t width = in.extent(side);
+  const std::int32_t height = in.extent(side);
   tarnic::fuzz::Run run(width, height);
-  for (int calls = 0; calls < tarnic::fuzz::kMostCalls && !in.empty(); ++calls) run.call(in);
+  for (int calls = 0; calls < tarnic::fuzz::kMostCalls && !in.empty(); ++calls) {
+    if (!run.call(in)) break;
+  }
   return 0;
 }

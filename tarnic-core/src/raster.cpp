@@ -10,14 +10,18 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <utility>
 
+#include "arc_steps.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic {
 namespace {
 
 constexpr std::int32_t kFullTurn = 23040;
+
+using Wide = detail::WideUnsigned;  // for the exact step arithmetic of long lines
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
@@ -27,23 +31,56 @@ class Sector {
   Sector(std::int32_t angle1, std::int32_t angle2) noexcept
       : whole_(angle2 >= kFullTurn), start_(angle1 / 64.0), end_(angle1 / 64.0 + angle2 / 64.0) {}
 
-  /// Whether the point at (dx, dy) from the centre, y downwards, lies in the sector.
-  [[nodiscard]] bool contains(double dx, double dy) const noexcept {
-    if (whole_) return true;
-    double angle = std::atan2(-dy, dx) * kDegreesPerRadian;
-    if (angle < 0) angle += 360;
-    if (end_ <= 360) return start_ <= angle && angle < end_;
-    return angle >= start_ || angle < end_ - 360;
+  /// The angle of the point at (dx, dy) from the centre, y downwards, in degrees from 0 to 360.
+  [[nodiscard]] static double angle(double dx, double dy) noexcept {
+    const double angle = std::atan2(-dy, dx) * kDegreesPerRadian;
+    return angle < 0 ? angle + 360 : angle;
   }
 
   /// Whether every angle lies in the sector.
   [[nodiscard]] bool whole() const noexcept { return whole_; }
+
+  /// A sector short of the whole turn by its two edges: an angle lies in it by the sides of the
+  /// edges it lies on, `contains_sides(angle >= first_edge(), angle >= second_edge())`.
+  [[nodiscard]] double first_edge() const noexcept { return start_; }
+  [[nodiscard]] double second_edge() const noexcept { return end_ <= 360 ? end_ : end_ - 360; }
+  [[nodiscard]] bool contains_sides(bool past_first, bool past_second) const noexcept {
+    return end_ <= 360 ? past_first && !past_second : past_first || !past_second;
+  }
+
+  [[nodiscard]] bool contains_angle(double angle) const noexcept {
+    return contains_sides(angle >= first_edge(), angle >= second_edge());
+  }
 
  private:
   bool whole_;
   double start_;
   double end_;
 };
+
+/// Some j of (holds_at, fails_at] at which `holds` fails while it holds at j - 1, given that it
+/// holds at holds_at and fails at fails_at (neither is tested). Gallops from `guess`, then
+/// bisects: a few tests when the answer lies near the guess, never more than twice the bits of
+/// the distance.
+template <class Test>
+std::int64_t first_failing(Test holds, std::int64_t holds_at, std::int64_t fails_at,
+                           std::int64_t guess) noexcept {
+  std::int64_t probe = std::clamp(guess, holds_at + 1, fails_at);
+  for (std::int64_t step = 1; probe < fails_at && probe > holds_at; step *= 2) {
+    if (holds(probe)) {
+      holds_at = probe;
+      probe = std::min(probe + step, fails_at);
+    } else {
+      fails_at = probe;
+      probe = std::max(probe - step, holds_at);
+    }
+  }
+  while (fails_at - holds_at > 1) {
+    const std::int64_t middle = holds_at + (fails_at - holds_at) / 2;
+    (holds(middle) ? holds_at : fails_at) = middle;
+  }
+  return fails_at;
+}
 
 /// The pixel-centre test of one row of an ellipse. Every step of dx^2 + dy^2 rounds monotonically,
 /// so the test fails more the farther a column lies from the centre column, in floating point as in
@@ -58,6 +95,8 @@ class EllipseRow {
   [[nodiscard]] double dx(std::int64_t c) const noexcept {
     return (static_cast<double>(c) + 0.5 - cx_) / rx_;
   }
+  /// The column, as a real number, whose centre lies at dx from the centre.
+  [[nodiscard]] double column_of(double dx) const noexcept { return cx_ + rx_ * dx - 0.5; }
   [[nodiscard]] bool inside(std::int64_t c) const noexcept {
     const double d = dx(c);
     return d * d + dy_ * dy_ <= 1;
@@ -106,6 +145,141 @@ class EllipseRow {
  private:
   double cx_;
   double rx_;
+  double dy_;
+};
+
+/// The columns of one ellipse row that lie in a sector, for the run of the row inside the ellipse.
+///
+/// In exact arithmetic a column's angle falls as the column grows in a row above the centre (the
+/// point turns clockwise) and grows in a row below it: dx = (c + 0.5 - cx) / rx rounds
+/// monotonically, so the exact angle of the computed dx and dy is monotone in the column. The
+/// library's arc tangent need not be monotone, but its angle lies within kAngleError of the exact
+/// one, so a column whose computed angle lies at least 2 kAngleError above an edge shows that every
+/// column on its side, where the exact angle is larger still, is computed above the edge too; and
+/// likewise below. So each edge splits the row into columns certainly above it, columns certainly
+/// below it and between them a band, nearly always empty, where the computed angle lies within
+/// 2 kAngleError of the edge. The certain columns are found by search and set in spans; each
+/// column of a band is decided by its own arc tangent, as the literal rule decides it.
+class SectorRow {
+ public:
+  // Far above the error of any math library: degrees the computed angle may lie from the exact one.
+  static constexpr double kAngleError = 1e-11;
+
+  SectorRow(const Sector& sector, const EllipseRow& row, double dy) noexcept
+      : sector_(sector), row_(row), dy_(dy) {}
+
+  /// Calls fill(begin, end) for spans of the columns begin .. end - 1 of the run first .. last
+  /// whose centres lie in the sector; `centre` is the first column right of the ellipse's centre.
+  template <class Fill>
+  void fill(std::int64_t first, std::int64_t last, std::int64_t centre, Fill fill) const {
+    if (dy_ < 0) return fill_piece({first, last, true}, fill);
+    if (dy_ > 0) return fill_piece({first, last, false}, fill);
+    // On the centre row every angle left of the centre is 180 degrees, every other one 0: each
+    // side is a piece of its own.
+    if (first < centre) fill_piece({first, std::min(last, centre - 1), true}, fill);
+    if (last >= centre) fill_piece({std::max(first, centre), last, true}, fill);
+  }
+
+ private:
+  /// Columns lo .. hi numbered j = 0, 1, ... in the direction in which their angle falls.
+  struct Piece {
+    std::int64_t lo;
+    std::int64_t hi;
+    bool falls_rightwards;
+    [[nodiscard]] std::int64_t size() const noexcept { return hi - lo + 1; }
+    [[nodiscard]] std::int64_t column(std::int64_t j) const noexcept {
+      return falls_rightwards ? lo + j : hi - j;
+    }
+    [[nodiscard]] std::int64_t position(std::int64_t c) const noexcept {
+      return falls_rightwards ? c - lo : hi - c;
+    }
+  };
+
+  /// The split of a piece by one edge: positions up to `above_to` are computed at or above the
+  /// edge, positions from `below_from` on below it; those between form the band.
+  struct Split {
+    std::int64_t above_to;
+    std::int64_t below_from;
+  };
+
+  [[nodiscard]] double angle(const Piece& piece, std::int64_t j) const noexcept {
+    return Sector::angle(row_.dx(piece.column(j)), dy_);
+  }
+
+  /// Where the exact angle meets `edge`: the column on the ray from the centre at that angle.
+  [[nodiscard]] std::int64_t guess(const Piece& piece, double edge) const noexcept {
+    const double radians = edge * kRadiansPerDegree;
+    const double dx = -dy_ * std::cos(radians) / std::sin(radians);
+    const double column = row_.column_of(dx);
+    constexpr double kFar = 0x1p40;  // beyond every box
+    if (!(std::abs(column) < kFar)) return 0;
+    return piece.position(static_cast<std::int64_t>(column));
+  }
+
+  [[nodiscard]] Split split(const Piece& piece, double edge, double angle_first,
+                            double angle_last) const noexcept {
+    const double surely_above = edge + 2 * kAngleError;
+    const double surely_below = edge - 2 * kAngleError;
+    const std::int64_t last = piece.size() - 1;
+    const auto above = [&](std::int64_t j) { return angle(piece, j) >= surely_above; };
+    const auto not_below = [&](std::int64_t j) { return !(angle(piece, j) < surely_below); };
+    Split split{-1, last + 1};
+    if (angle_first >= surely_above) {
+      split.above_to =
+          angle_last >= surely_above ? last : first_failing(above, 0, last, guess(piece, edge)) - 1;
+    }
+    if (angle_last < surely_below) {
+      split.below_from = split.above_to + 1 == last
+                             ? last
+                             : first_failing(not_below, split.above_to, last, split.above_to + 1);
+    }
+    return split;
+  }
+
+  template <class Fill>
+  void fill_piece(const Piece& piece, Fill fill) const {
+    const std::int64_t last = piece.size() - 1;
+    const double angle_first = angle(piece, 0);
+    const double angle_last = last == 0 ? angle_first : angle(piece, last);
+    const Split splits[] = {split(piece, sector_.first_edge(), angle_first, angle_last),
+                            split(piece, sector_.second_edge(), angle_first, angle_last)};
+    // Between consecutive cuts every position lies on one side of each edge, or in a band.
+    std::int64_t cuts[] = {0,
+                           last + 1,
+                           splits[0].above_to + 1,
+                           splits[0].below_from,
+                           splits[1].above_to + 1,
+                           splits[1].below_from};
+    std::sort(std::begin(cuts), std::end(cuts));
+    for (std::size_t i = 0; i + 1 < std::size(cuts); ++i) {
+      const std::int64_t from = cuts[i];
+      const std::int64_t to = cuts[i + 1] - 1;
+      if (from > to) continue;
+      bool past[2] = {};
+      bool banded = false;
+      for (std::size_t edge = 0; edge < 2; ++edge) {
+        past[edge] = to <= splits[edge].above_to;
+        banded = banded || (!past[edge] && from < splits[edge].below_from);
+      }
+      if (!banded) {
+        if (sector_.contains_sides(past[0], past[1])) fill_span(piece, from, to, fill);
+        continue;
+      }
+      for (std::int64_t j = from; j <= to; ++j) {
+        if (sector_.contains_angle(angle(piece, j))) fill_span(piece, j, j, fill);
+      }
+    }
+  }
+
+  template <class Fill>
+  static void fill_span(const Piece& piece, std::int64_t from, std::int64_t to, Fill fill) {
+    const std::int64_t a = piece.column(from);
+    const std::int64_t b = piece.column(to);
+    fill(std::min(a, b), std::max(a, b) + 1);
+  }
+
+  const Sector& sector_;
+  const EllipseRow& row_;
   double dy_;
 };
 
@@ -165,6 +339,12 @@ class ArcPoints {
 
   /// N: the points are numbered 0 to N.
   [[nodiscard]] std::int64_t steps() const noexcept { return steps_; }
+
+  /// Radians, far more than the angle the literal rule computes for a point may lie from the
+  /// exact angle (i x angle2 / N + angle1) / 64 degrees: a few roundings of the largest angle.
+  [[nodiscard]] double slack() const noexcept {
+    return 0x1p-46 * (std::abs(start_) + std::abs(sweep_)) * kRadiansPerDegree + 0x1p-40;
+  }
 
   /// The pixels of points first .. first + kRun - 1 (at most N), as far as turned pairs give them.
   struct Run {
@@ -285,6 +465,156 @@ class ArcPoints {
   bool turning_ = false;
 };
 
+/// The angles t at which a point (cx + rx cos t, cy - ry sin t) of the ellipse in a box can round
+/// onto a width x height canvas, as at most kMostIntervals intervals of [0, 2 pi], grown by
+/// `slack` radians at each end.
+///
+/// A point rounds onto the canvas only when it lies in (-0.5, width - 0.5) x (-0.5, height - 0.5).
+/// The angles where the ellipse crosses the edges of that rectangle grown by a pixel split the turn
+/// into pieces that lie wholly inside or wholly outside it; a piece is kept when its middle point
+/// lies in the rectangle grown by two pixels. The second pixel covers the rounding of the middle
+/// point, the first the rounding of the crossings and of every point the canvas computes, all far
+/// below a pixel for coordinates below 2^33.
+class ArcView {
+ public:
+  static constexpr int kMostIntervals = 5;
+
+  struct Interval {
+    double from;
+    double to;
+  };
+
+  ArcView(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width,
+          std::int32_t height, double slack) noexcept
+      : cx_(x + w / 2.0), cy_(y + h / 2.0), rx_(w / 2.0), ry_(h / 2.0) {
+    // An ellipse well inside the canvas shows everywhere: the whole turn, without a crossing.
+    if (std::abs(rx_) + 1 < std::min(cx_, width - 1 - cx_) &&
+        std::abs(ry_) + 1 < std::min(cy_, height - 1 - cy_)) {
+      everywhere_ = true;
+      intervals_[count_++] = {-slack, 2 * std::numbers::pi + slack};
+      return;
+    }
+    constexpr double kTurn = 2 * std::numbers::pi;
+    double cuts[10] = {0, kTurn};
+    int count = 2;
+    for (const double edge : {-1.5, width + 0.5}) {
+      const double cosine = (edge - cx_) / rx_;
+      if (!(std::abs(cosine) <= 1)) continue;
+      cuts[count++] = std::acos(cosine);
+      cuts[count++] = kTurn - std::acos(cosine);
+    }
+    for (const double edge : {-1.5, height + 0.5}) {
+      const double sine = (cy_ - edge) / ry_;
+      if (!(std::abs(sine) <= 1)) continue;
+      const double angle = std::asin(sine);
+      cuts[count++] = angle < 0 ? angle + kTurn : angle;
+      cuts[count++] = std::numbers::pi - angle;
+    }
+    for (int i = 1; i < count; ++i) {  // insertion sort of the few cuts
+      for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+    }
+    const auto near = [&](double t) {
+      const double px = cx_ + std::cos(t) * rx_;
+      const double py = cy_ - std::sin(t) * ry_;
+      return px >= -2.5 && px <= width + 1.5 && py >= -2.5 && py <= height + 1.5;
+    };
+    for (int i = 0; i + 1 < count; ++i) {
+      if (!(cuts[i] < cuts[i + 1]) || !near((cuts[i] + cuts[i + 1]) / 2)) continue;
+      if (count_ > 0 && intervals_[count_ - 1].to == cuts[i] + slack) {
+        intervals_[count_ - 1].to = cuts[i + 1] + slack;
+      } else {
+        intervals_[count_++] = {cuts[i] - slack, cuts[i + 1] + slack};
+      }
+    }
+  }
+
+  [[nodiscard]] std::span<const Interval> intervals() const noexcept {
+    return {intervals_, static_cast<std::size_t>(count_)};
+  }
+
+  /// Whether every point of the ellipse rounds onto the canvas, as for nearly every arc drawn.
+  [[nodiscard]] bool everywhere() const noexcept { return everywhere_; }
+
+ private:
+  double cx_;
+  double cy_;
+  double rx_;
+  double ry_;
+  Interval intervals_[kMostIntervals] = {};
+  int count_ = 0;
+  bool everywhere_ = false;
+};
+
+/// Stretches of the points 0 .. N of an arc, one after another, that hold every point whose angle
+/// falls in the intervals of an ArcView. The intervals become intervals of the residues of
+/// detail::StepResidues, grown by two residues for the rounding of their ends and split where
+/// they wrap around the turn; the points in each are found by search. When the intervals cover
+/// half the turn or more, searching would cost more than it saves: the one stretch is every point.
+class ArcStretches {
+ public:
+  struct Stretch {
+    std::int64_t first;
+    std::int64_t last;  ///< below `first` after the last stretch
+  };
+
+  [[gnu::noinline]] ArcStretches(const ArcView& view, std::int32_t angle1, std::int32_t angle2,
+                                 std::int64_t steps) noexcept
+      : residues_(angle2, std::int64_t{angle1} * steps, std::int64_t{kFullTurn} * steps, steps),
+        steps_(steps) {
+    if (view.everywhere()) return;
+    constexpr double kTurn = 2 * std::numbers::pi;
+    const std::int64_t modulus = residues_.modulus();
+    const auto m = static_cast<double>(modulus);
+    std::int64_t covered = 0;  // counting overlaps twice
+    for (const ArcView::Interval& interval : view.intervals()) {
+      const auto low = static_cast<std::int64_t>(std::floor(interval.from / kTurn * m)) - 2;
+      const auto high = static_cast<std::int64_t>(std::ceil(interval.to / kTurn * m)) + 2;
+      covered += high - low + 1;
+      const std::int64_t first = (low % modulus + modulus) % modulus;
+      const std::int64_t last = first + (high - low);
+      if (last < modulus) {
+        ranges_[count_++] = {first, last};
+      } else {
+        ranges_[count_++] = {first, modulus - 1};
+        ranges_[count_++] = {0, std::min(last - modulus, modulus - 1)};
+      }
+    }
+    searching_ = 2 * covered < modulus;
+  }
+
+  /// The next stretch.
+  [[gnu::noinline]] Stretch next() noexcept {
+    if (!searching_) {
+      const Stretch all{next_ == 0 ? 0 : 1, next_ == 0 ? steps_ : 0};
+      next_ = 1;
+      return all;
+    }
+    for (; range_ < count_; ++range_, next_ = 0) {
+      const Range& range = ranges_[range_];
+      const std::int64_t first = residues_.next_in(next_, range.low, range.high);
+      if (first < 0) continue;
+      const std::int64_t last = residues_.stretch_end(first, range.low, range.high);
+      next_ = last + 1;
+      return {first, last};
+    }
+    return {1, 0};
+  }
+
+ private:
+  struct Range {
+    std::int64_t low;
+    std::int64_t high;
+  };
+
+  detail::StepResidues residues_;
+  std::int64_t steps_;
+  Range ranges_[2 * ArcView::kMostIntervals] = {};
+  int count_ = 0;
+  bool searching_ = false;
+  int range_ = 0;          // the range searched now
+  std::int64_t next_ = 0;  // the point it is searched from
+};
+
 /// The first and last step j of 0..length at which start + sign * j lies in [0, limit); the range
 /// is empty when first > last.
 std::pair<std::int64_t, std::int64_t> steps_inside(std::int64_t start, std::int64_t sign,
@@ -313,6 +643,52 @@ WalkPosition walk_position(std::int64_t steps, std::int64_t major, std::int64_t 
   const std::int64_t rounds_up = 2 * remainder >= major ? 1 : 0;
   return {quotient + rounds_up, major - minor + major * rounds_up - remainder};
 }
+
+/// The first step of the walk at which the minor coordinate has moved `moves` times, or major + 1
+/// when it never does. By walk_position that is the least j with 2 j minor >= (2 moves - 1) major.
+std::int64_t first_step_moved(std::int64_t moves, std::int64_t major, std::int64_t minor) noexcept {
+  if (moves <= 0) return 0;
+  if (moves > minor) return major + 1;
+  const Wide numerator = static_cast<Wide>(2 * moves - 1) * static_cast<Wide>(major);
+  const auto denominator = static_cast<Wide>(2 * minor);
+  return static_cast<std::int64_t>((numerator + denominator - 1) / denominator);
+}
+
+// Stretches of at most this many points more than one are computed point by point, longer ones
+// in runs of turned points.
+constexpr std::int64_t kFewPoints = 8;
+
+// Shallow lines with runs longer than this are filled row by row: from there on that is faster.
+constexpr std::int32_t kLongestColumnRun = 3;
+
+/// The pixels a shallow line sets in each canvas row, for the steps first .. last of its walk.
+/// Filling each point's run down its column would write the canvas column by column. The points'
+/// rows only grow, or only shrink, along the walk, so the points whose runs reach one canvas row
+/// are one stretch of steps, and their columns one span of that row.
+struct ShallowRows {
+  std::int64_t x1, y1, sx, sy, major, minor, first, last, run;
+
+  /// The first and last canvas row the runs of steps first .. last reach.
+  [[nodiscard]] std::pair<std::int64_t, std::int64_t> rows(std::int64_t moves_first,
+                                                           std::int64_t height) const noexcept {
+    const std::int64_t row_first = y1 + sy * moves_first;
+    const std::int64_t row_last = y1 + sy * walk_position(last, major, minor).minor_steps;
+    return {std::max<std::int64_t>(std::min(row_first, row_last), 0),
+            std::min(std::max(row_first, row_last) + run - 1, height - 1)};
+  }
+
+  /// The first and last column set in `row`; none when first > last.
+  [[nodiscard]] std::pair<std::int64_t, std::int64_t> columns(std::int64_t row) const noexcept {
+    // The points of rows row - run + 1 .. row reach it; as minor moves from y1:
+    const std::int64_t nearest = sy > 0 ? row - run + 1 - y1 : y1 - row;
+    const std::int64_t from = std::max(first, first_step_moved(nearest, major, minor));
+    const std::int64_t to = std::min(last, first_step_moved(nearest + run, major, minor) - 1);
+    if (from > to) return {1, 0};
+    const std::int64_t column_from = x1 + sx * from;
+    const std::int64_t column_to = x1 + sx * to;
+    return {std::min(column_from, column_to), std::max(column_from, column_to)};
+  }
+};
 
 }  // namespace
 
@@ -375,17 +751,23 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
       if (lower != upper && visible(lower)) fill_row_span(lower, begin, end + 1);
       continue;
     }
+    if (begin > end) continue;
     const auto fill_sector_row = [&](std::int64_t r) {
       const double row_dy = (static_cast<double>(r) + 0.5 - cy) / ry;
-      for (std::int64_t c = begin; c <= end; ++c) {
-        if (sector.contains(row.dx(c), row_dy)) set_pixel(c, r);
-      }
+      SectorRow(sector, row, row_dy)
+          .fill(begin, end, centre,
+                [&](std::int64_t from, std::int64_t to) { fill_row_span(r, from, to); });
     };
     if (visible(upper)) fill_sector_row(upper);
     if (lower != upper && visible(lower)) fill_sector_row(lower);
   }
 }
 
+// Only the points whose angle lies where the ellipse can show on the canvas are computed: a
+// huge arc around or beside the canvas costs nearly nothing, one through it only the points near
+// it. Point i lies at the residue (i x angle2 + angle1 x N) mod 23040 N of the turn, exactly, so
+// the points in an interval of the turn are found by integer arithmetic; the angle the literal
+// rule computes for point i lies within ArcPoints::slack() radians of that exact one.
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                       std::int32_t angle1, std::int32_t angle2) noexcept {
   const ArcPoints arc(x, y, w, h, angle1, angle2);
@@ -400,17 +782,32 @@ void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     if (column < width && row < height) pixels[std::size_t{row} * width + column] = color;
   };
   ArcPoints::Run run;
-  for (std::int64_t first = 0; first <= arc.steps(); first += ArcPoints::kRun) {
-    arc.turn_run(first, run);
-    // Every stamp writes the one colour, so order does not matter: points left to the library
-    // are done after the others.
-    for (std::int64_t k = 0; k < run.count; ++k) {
-      if ((run.library_points >> k & 1) == 0) stamp(run.x[k], run.y[k]);
+  // Points from .. to, and possibly a few after them.
+  const auto stamp_points = [&](std::int64_t from, std::int64_t to) {
+    if (to - from < kFewPoints) {
+      for (std::int64_t i = from; i <= to; ++i) {
+        const auto [px, py] = arc.library_pixel(i);
+        stamp(px, py);
+      }
+      return;
     }
-    for (std::uint64_t left = run.library_points; left != 0; left &= left - 1) {
-      const auto [px, py] = arc.library_pixel(first + std::countr_zero(left));
-      stamp(px, py);
+    for (std::int64_t first = from; first <= to; first += ArcPoints::kRun) {
+      arc.turn_run(first, run);
+      // Every stamp writes the one colour, so order does not matter: points left to the library
+      // are done after the others.
+      for (std::int64_t k = 0; k < run.count; ++k) {
+        if ((run.library_points >> k & 1) == 0) stamp(run.x[k], run.y[k]);
+      }
+      for (std::uint64_t left = run.library_points; left != 0; left &= left - 1) {
+        const auto [px, py] = arc.library_pixel(first + std::countr_zero(left));
+        stamp(px, py);
+      }
     }
+  };
+  ArcStretches stretches(ArcView(x, y, w, h, width_, height_, arc.slack()), angle1, angle2,
+                         arc.steps());
+  for (auto stretch = stretches.next(); stretch.first <= stretch.last; stretch = stretches.next()) {
+    stamp_points(stretch.first, stretch.last);
   }
 }
 
@@ -430,6 +827,15 @@ void Canvas::draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
   if (first > last) return;
 
   const WalkPosition position = steep ? walk_position(first, dy, dx) : walk_position(first, dx, dy);
+  if (!steep && line_width_ > kLongestColumnRun) {
+    const ShallowRows rows{x1, y1, sx, sy, dx, dy, first, last, line_width_};
+    const auto [top, bottom] = rows.rows(position.minor_steps, height_);
+    for (std::int64_t row = top; row <= bottom; ++row) {
+      const auto [from, to] = rows.columns(row);
+      if (from <= to) fill_row_span(row, from, to + 1);
+    }
+    return;
+  }
   std::int64_t x = x1 + sx * (steep ? position.minor_steps : first);
   std::int64_t y = y1 + sy * (steep ? first : position.minor_steps);
   std::int64_t err = steep ? -position.error : position.error;

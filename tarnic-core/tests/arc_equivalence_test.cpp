@@ -148,6 +148,87 @@ std::vector<Arc> circles_with_points_on_rounding_halves() {
   return arcs;
 }
 
+// Sectors of boxes from a few pixels up to the 32-bit limits, centred on, beside or far from the
+// grid, with odd and even sizes (so with and without a row and a column through the centre), and
+// edges on the axes, a sixty-fourth of a degree beside them, at whole turns apart, far beyond a
+// turn or anywhere: each row of a sector is split by search, which must meet the literal test.
+std::vector<Arc> sectors_of_boxes_of_every_size(std::uint32_t seed, int count) {
+  std::mt19937 generator(seed);
+  const auto uniform = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(generator);
+  };
+  const std::int32_t special_starts[] = {0,     1,     -1,     5760,  5759,    11520, 11521,
+                                         17280, 17279, 23040,  -5760, -11521,  kMax,  kMin,
+                                         -23041, 46080, 1 << 24, 64,   23040 * 90};
+  const std::int32_t special_extents[] = {1,     2,      5760,  5761,   11520, 23039,  17280,
+                                          -1,    -5760,  kMin,  kFullTurn - 64,  40000, 23041 * 2,
+                                          kMax,  11519,  64};
+  const auto angle = [&](const auto& specials, std::int64_t reach) {
+    if (uniform(0, 1) == 0) return specials[uniform(0, std::size(specials) - 1)];
+    return static_cast<std::int32_t>(uniform(-reach, reach));
+  };
+  const auto size = [&] { return uniform(1, std::int64_t{1} << uniform(1, 31)); };
+  // A box of the size whose centre lies near `target`, within the 32-bit coordinates.
+  const auto place = [&](std::int64_t extent, std::int64_t target) {
+    const std::int64_t origin = std::clamp<std::int64_t>(target - extent / 2, kMin, kMax - extent);
+    return static_cast<std::int32_t>(origin);
+  };
+  std::vector<Arc> arcs;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t w = std::min<std::int64_t>(size(), kMax);
+    const std::int64_t h = std::min<std::int64_t>(size(), kMax);
+    // The centre on the grid, beside it, or up to the radius away, so that the grid lies near
+    // the ellipse's edge.
+    const auto target = [&](std::int64_t extent, std::int64_t grid) {
+      switch (uniform(0, 2)) {
+        case 0: return uniform(-10, grid + 10);
+        case 1: return uniform(-extent / 2 - 20, extent / 2 + grid + 20);
+        default: return (uniform(0, 1) == 0 ? -1 : 1) * (extent / 2 - uniform(-5, 200)) + grid / 2;
+      }
+    };
+    arcs.push_back({place(w, target(w, kWidth)), place(h, target(h, kHeight)),
+                    static_cast<std::int32_t>(w), static_cast<std::int32_t>(h),
+                    angle(special_starts, 3 * kFullTurn), angle(special_extents, kFullTurn)});
+  }
+  return arcs;
+}
+
+// Arcs of up to a hundred turns on ellipses of every size up to the 32-bit limits, of either sign,
+// that pass through a point on or beside the grid at a random angle: only the points near the
+// grid are computed, found by their exact place on the turn, and those must be all that the
+// literal rule sets.
+std::vector<Arc> arcs_of_many_turns_past_the_grid(std::uint32_t seed, int count) {
+  std::mt19937 generator(seed);
+  const auto uniform = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(generator);
+  };
+  const auto size = [&] {
+    const std::int64_t magnitude = std::min<std::int64_t>(std::int64_t{1} << uniform(0, 31), kMax);
+    return uniform(-magnitude / 8, magnitude);
+  };
+  const std::int32_t special_starts[] = {0, kMax, kMin, kMax - 100000, 5760, -1};
+  std::vector<Arc> arcs;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t w = size(), h = size();
+    const double angle = static_cast<double>(uniform(0, 1 << 20)) / (1 << 19) * std::numbers::pi;
+    const double through_x = static_cast<double>(uniform(-5, kWidth + 5));
+    const double through_y = static_cast<double>(uniform(-5, kHeight + 5));
+    const double cx = through_x - w / 2.0 * std::cos(angle);
+    const double cy = through_y + h / 2.0 * std::sin(angle);
+    const auto origin = [](double centre, std::int64_t extent) {
+      const double corner = std::round(centre - static_cast<double>(extent) / 2);
+      return static_cast<std::int32_t>(std::clamp<double>(corner, kMin, kMax));
+    };
+    const std::int32_t angle1 = uniform(0, 3) == 0 ? special_starts[uniform(0, 5)]
+                                                   : static_cast<std::int32_t>(uniform(kMin, kMax));
+    const auto angle2 = static_cast<std::int32_t>(uniform(-100 * kFullTurn, 100 * kFullTurn) /
+                                                  (uniform(0, 1) == 0 ? 1 : 50));
+    arcs.push_back({origin(cx, w), origin(cy, h), static_cast<std::int32_t>(w),
+                    static_cast<std::int32_t>(h), angle1, angle2});
+  }
+  return arcs;
+}
+
 // Starts and boxes at the 32-bit limits, where the angle or the coordinates are too large for the
 // turned points to be trusted and the canvas must fall back to the library at every point.
 const Arc kExtremes[] = {
@@ -161,16 +242,19 @@ const Arc kExtremes[] = {
     {40, 30, -60, 50, 1000, -30000},
 };
 
-::testing::AssertionResult same_pixels(const Arc& arc) {
+enum class Operations { kFill, kBoth };
+
+::testing::AssertionResult same_pixels(const Arc& arc, Operations operations = Operations::kBoth) {
   const auto fill = [&](Canvas& canvas) {
     canvas.fill_arc(arc.x, arc.y, arc.w, arc.h, arc.angle1, arc.angle2);
   };
   const auto draw = [&](Canvas& canvas) {
     canvas.draw_arc(arc.x, arc.y, arc.w, arc.h, arc.angle1, arc.angle2);
   };
-  const char* differs = canvas_pixels(fill) != literal_fill_arc(arc)   ? "fill_arc"
-                        : canvas_pixels(draw) != literal_draw_arc(arc) ? "draw_arc"
-                                                                       : nullptr;
+  const bool draws = operations == Operations::kBoth;
+  const char* differs = canvas_pixels(fill) != literal_fill_arc(arc)            ? "fill_arc"
+                        : draws && canvas_pixels(draw) != literal_draw_arc(arc) ? "draw_arc"
+                                                                                : nullptr;
   if (differs == nullptr) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << differs << " differs for " << arc.x << ", " << arc.y
                                        << ", " << arc.w << ", " << arc.h << ", " << arc.angle1
@@ -185,8 +269,18 @@ TEST(ArcEquivalence, RandomArcsSetTheLiteralPixels) {
   for (const Arc& arc : random_arcs(11, 1500, 2 * kFullTurn)) EXPECT_TRUE(same_pixels(arc));
 }
 
+TEST(ArcEquivalence, SectorsOfBoxesOfEverySizeSetTheLiteralPixels) {
+  for (const Arc& arc : sectors_of_boxes_of_every_size(13, 1500)) {
+    EXPECT_TRUE(same_pixels(arc, Operations::kFill));
+  }
+}
+
 TEST(ArcEquivalence, ArcsOfManyTurnsSetTheLiteralPixels) {
   for (const Arc& arc : random_arcs(12, 20, 40 * kFullTurn)) EXPECT_TRUE(same_pixels(arc));
+}
+
+TEST(ArcEquivalence, ArcsOfManyTurnsPastTheGridSetTheLiteralPixels) {
+  for (const Arc& arc : arcs_of_many_turns_past_the_grid(14, 400)) EXPECT_TRUE(same_pixels(arc));
 }
 
 TEST(ArcEquivalence, PointsOnRoundingHalvesSetTheLiteralPixels) {

@@ -415,7 +415,7 @@ std::string literal_line(std::int32_t width, std::int32_t height, std::int32_t l
 }
 
 TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForShortLines) {
-  for (std::int32_t line_width = 1; line_width <= 3; ++line_width) {
+  for (const std::int32_t line_width : {1, 2, 3, 4, 7}) {
     for (std::int32_t x1 = -3; x1 <= 9; ++x1) {
       for (std::int32_t y1 = -3; y1 <= 8; ++y1) {
         for (std::int32_t x2 = -3; x2 <= 9; ++x2) {
@@ -444,7 +444,7 @@ TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForLinesFromFarAway) {
       {-123457, 9, 98765, -3},
       {11, -654321, -2, 12345},
   };
-  for (std::int32_t line_width = 1; line_width <= 3; line_width += 2) {
+  for (const std::int32_t line_width : {1, 3, 8, 40}) {
     for (const auto& [x1, y1, x2, y2] : lines) {
       Canvas canvas = inked_canvas(12, 10, line_width);
       canvas.draw_line(x1, y1, x2, y2);
@@ -566,6 +566,12 @@ TEST(RasterTest, ShapesAtTheThirtyTwoBitLimitsClipExactly) {
          c.draw_line(0, 0, kMax, kMax);
        },
        "#.....\n##....\n###...\n####..\n"},
+      {"anti-diagonal with the widest run",
+       [](Canvas& c) {
+         c.set_line_width(kMax);
+         c.draw_line(kMin, kMax, kMax, kMin);
+       },
+       everything},
       {"steep line with the widest run",
        [](Canvas& c) {
          c.set_line_width(kMax);

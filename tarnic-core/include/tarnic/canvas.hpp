@@ -137,10 +137,23 @@ class Canvas final : public Painter {
   void set_font(Font font) noexcept override;
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override;
   void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override;
+  /// Costs a few tests per canvas row the box covers, plus the pixels set; a sector adds a few arc
+  /// tangents per row, and one per pixel whose angle lies within 1e-11 degree of an edge (nearly
+  /// always none): a few clears at most, for any box and angles.
   void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
+  /// Costs a few sines and cosines, plus the points that land within two pixels of the canvas:
+  /// a sine, a cosine and an integer search of about 2 log2 N steps for each lone one, less for
+  /// each in a stretch of consecutive ones. Points elsewhere cost nothing, so an arc around or
+  /// past the canvas is cheap for any box and extent. An extent of many turns on an ellipse that
+  /// shows costs in proportion to its points that land, up to all N + 1 = 2^26 + 7 of the largest
+  /// extent: a whole ellipse on a 1536 x 960 canvas then costs about 3,300 clears of it. Each of
+  /// those points rounds to its own pixel, a hair from its neighbours of the turns before, so
+  /// none can be skipped without computing it.
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
+  /// Costs one step per canvas column (shallow lines) or row (steep lines) the walk crosses, plus
+  /// the pixels set, each written once: about a clear at most, for any ends and line width.
   void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                  std::int32_t y2) noexcept override;
   /// The canvas renders no text: no pixel changes.

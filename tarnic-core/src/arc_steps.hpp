@@ -1,0 +1,102 @@
+#pragma once
+
+// Where the points of an arc outline lie around the ellipse, in exact integer arithmetic. Point i
+// of 0..N lies at the angle (i / N x angle2 + angle1) / 64 degrees, so at (i x angle2 + angle1 x N)
+// / (23040 x N) turns: the residue of i x angle2 + angle1 x N modulo M = 23040 x N tells where on
+// the turn it lies, in steps of 1/M turn. The points in an interval of residues are found without
+// visiting those outside it.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace tarnic::detail {
+
+// Products of two 64-bit values.
+__extension__ using WideUnsigned = unsigned __int128;
+
+/// The least x of 0 .. most with l <= a x mod m <= r, or -1 if there is none, for 0 <= a < m and
+/// 0 <= l <= r < m < 2^62. Euclid's steps: when no multiple of a lies in [l, r], a x - m y lies in
+/// it exactly when m y mod a lies in [-r mod a, -l mod a], a problem in a and m mod a, and the
+/// least y gives the least x.
+inline std::int64_t least_multiple_in(std::int64_t a, std::int64_t m, std::int64_t l,
+                                      std::int64_t r, std::int64_t most) noexcept {
+  if (l == 0) return 0;
+  if (a == 0) return -1;
+  const std::int64_t x = (l - 1) / a + 1;
+  if (a * x <= r) return x <= most ? x : -1;
+  // Here l mod a <= r mod a, both above 0. Every x is at least y, so y too is at most `most`.
+  const std::int64_t y = least_multiple_in(m % a, a, a - r % a, a - l % a, most);
+  if (y < 0) return -1;
+  const WideUnsigned numerator =
+      static_cast<WideUnsigned>(m) * static_cast<WideUnsigned>(y) + static_cast<WideUnsigned>(l);
+  const WideUnsigned least = (numerator - 1) / static_cast<WideUnsigned>(a) + 1;
+  return least <= static_cast<WideUnsigned>(most) ? static_cast<std::int64_t>(least) : -1;
+}
+
+/// The residues (step x i + offset) mod modulus of the indices i = 0 .. last.
+class StepResidues {
+ public:
+  /// For the points of an arc: step angle2, offset angle1 x N, modulus 23040 x N, last N.
+  StepResidues(std::int64_t step, std::int64_t offset, std::int64_t modulus,
+               std::int64_t last) noexcept
+      : modulus_(modulus),
+        step_(reduce(step)),
+        offset_(reduce(offset)),
+        last_(last),
+        signed_step_(step_ <= modulus_ / 2 ? step_ : step_ - modulus_) {}
+
+  [[nodiscard]] std::int64_t modulus() const noexcept { return modulus_; }
+
+  [[nodiscard]] std::int64_t residue(std::int64_t i) const noexcept {
+    const WideUnsigned product = static_cast<WideUnsigned>(step_) * static_cast<WideUnsigned>(i) +
+                                 static_cast<WideUnsigned>(offset_);
+    return static_cast<std::int64_t>(product % static_cast<WideUnsigned>(modulus_));
+  }
+
+  /// The least index of from .. last whose residue lies in [low, high], 0 <= low <= high <
+  /// modulus; -1 if none does.
+  [[nodiscard]] std::int64_t next_in(std::int64_t from, std::int64_t low,
+                                     std::int64_t high) const noexcept {
+    if (from > last_) return -1;
+    const std::int64_t at = residue(from);
+    if (at >= low && at <= high) return from;
+    const std::int64_t most = last_ - from;
+    std::int64_t ahead = -1;
+    if (std::abs(signed_step_) <= high - low + 1 && signed_step_ != 0) {
+      // Steps shorter than the interval cannot jump over it: the first step that reaches it
+      // lands in it.
+      const std::int64_t distance = signed_step_ > 0 ? reduce(low - at) : reduce(at - high);
+      ahead = (distance - 1) / std::abs(signed_step_) + 1;
+      if (ahead > most) ahead = -1;
+    } else {
+      ahead = least_multiple_in(step_, modulus_, reduce(low - at), reduce(high - at), most);
+    }
+    return ahead < 0 ? -1 : from + ahead;
+  }
+
+  /// The last index of a stretch from i, whose residue lies in [low, high], on which every
+  /// residue does: consecutive residues move by less than half the modulus, so while they stay in
+  /// the interval they do not wrap.
+  [[nodiscard]] std::int64_t stretch_end(std::int64_t i, std::int64_t low,
+                                         std::int64_t high) const noexcept {
+    if (signed_step_ == 0) return last_;
+    const std::int64_t at = residue(i);
+    const std::int64_t room = signed_step_ > 0 ? high - at : at - low;
+    return std::min(last_, i + room / std::abs(signed_step_));
+  }
+
+ private:
+  [[nodiscard]] std::int64_t reduce(std::int64_t value) const noexcept {
+    const std::int64_t rest = value % modulus_;
+    return rest < 0 ? rest + modulus_ : rest;
+  }
+
+  std::int64_t modulus_;
+  std::int64_t step_;
+  std::int64_t offset_;
+  std::int64_t last_;
+  std::int64_t signed_step_;  // step_ or step_ - modulus_, whichever is smaller in magnitude
+};
+
+}  // namespace tarnic::detail
