@@ -22,13 +22,9 @@ constexpr std::int32_t at_least_one(std::int32_t size) noexcept { return std::ma
 // Every fill of the canvas is rows of one colour, `run` pixels each and `pitch` pixels apart. A
 // run of a block or more is written as an unaligned block at each end and aligned blocks between:
 // the end blocks overlap the others, but every store writes the same colour, and none of the
-// blocks is split across two cache lines. Where the processor has 256-bit stores a second build
-// of this function, chosen when the program loads, uses them.
-#if defined(__x86_64__) && defined(__GLIBC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
-               Rgb color) noexcept {
+// blocks is split across two cache lines.
+[[gnu::always_inline]] inline void fill_rows_body(Rgb* first, std::size_t pitch, std::size_t rows,
+                                                  std::size_t run, Rgb color) noexcept {
   using Block = Rgb __attribute__((vector_size(32)));
   constexpr std::size_t kBlock = sizeof(Block) / sizeof(Rgb);
   if (run < kBlock) {
@@ -48,6 +44,38 @@ void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
       std::memcpy(at + i, &block, sizeof block);
     }
   }
+}
+
+using FillRows = void (*)(Rgb*, std::size_t, std::size_t, std::size_t, Rgb) noexcept;
+
+void fill_rows_portable(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+                        Rgb color) noexcept {
+  fill_rows_body(first, pitch, rows, run, color);
+}
+
+#if defined(__x86_64__)
+// The same stores as single 256-bit moves, for processors that have them.
+__attribute__((target("avx2"))) void fill_rows_avx2(Rgb* first, std::size_t pitch,
+                                                    std::size_t rows, std::size_t run,
+                                                    Rgb color) noexcept {
+  fill_rows_body(first, pitch, rows, run, color);
+}
+#endif
+
+// Chosen on the first fill rather than by a loader-run resolver: a resolver runs before any
+// sanitizer runtime is ready, and instrumented code there crashes the program before main.
+FillRows fill_rows_for_this_processor() noexcept {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return fill_rows_avx2;
+#endif
+  return fill_rows_portable;
+}
+
+void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+               Rgb color) noexcept {
+  static const FillRows chosen = fill_rows_for_this_processor();
+  chosen(first, pitch, rows, run, color);
 }
 
 }  // namespace
