@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "huge_pages.hpp"
 #include "tarnic/canvas.hpp"
@@ -78,6 +79,15 @@ void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
   chosen(first, pitch, rows, run, color);
 }
 
+// The product of two sizes below 2^31 always fits 64 bits. In a 32-bit size_t it could wrap to a
+// small count, and the drawing, which trusts width x height, would run past the buffer.
+std::size_t pixel_count(std::int32_t width, std::int32_t height, std::size_t most) {
+  const std::uint64_t count =
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (count > most) throw std::length_error("tarnic::Canvas: too many pixels");
+  return static_cast<std::size_t>(count);
+}
+
 }  // namespace
 
 std::int64_t count_characters(std::string_view text) noexcept {
@@ -89,7 +99,7 @@ std::int64_t count_characters(std::string_view text) noexcept {
 
 Canvas::Canvas(std::int32_t width, std::int32_t height)
     : width_(at_least_one(width)), height_(at_least_one(height)) {
-  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  const std::size_t count = pixel_count(width_, height_, pixels_.max_size());
   // Reserved first, so that huge pages can back the frame from its first touch.
   pixels_.reserve(count);
   detail::prefer_huge_pages(pixels_.data(), count * sizeof(Rgb));
