@@ -3,6 +3,7 @@
 // touch.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,8 +64,6 @@ __attribute__((target("avx2"))) void fill_rows_avx2(Rgb* first, std::size_t pitc
 }
 #endif
 
-// Chosen on the first fill rather than by a loader-run resolver: a resolver runs before any
-// sanitizer runtime is ready, and instrumented code there crashes the program before main.
 FillRows fill_rows_for_this_processor() noexcept {
 #if defined(__x86_64__)
   __builtin_cpu_init();
@@ -73,10 +72,25 @@ FillRows fill_rows_for_this_processor() noexcept {
   return fill_rows_portable;
 }
 
+void fill_rows_on_first_use(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+                            Rgb color) noexcept;
+
+// Chosen by the first fill rather than by a resolver the loader runs: a resolver runs before any
+// sanitizer runtime is ready, and instrumented code there crashes the program before main. The
+// pointer is constant-initialised, so a canvas in a static initialiser finds it set; threads that
+// race on the first fill all store the same choice.
+constinit std::atomic<FillRows> chosen_fill_rows{fill_rows_on_first_use};
+
+void fill_rows_on_first_use(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+                            Rgb color) noexcept {
+  const FillRows chosen = fill_rows_for_this_processor();
+  chosen_fill_rows.store(chosen, std::memory_order_relaxed);
+  chosen(first, pitch, rows, run, color);
+}
+
 void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
                Rgb color) noexcept {
-  static const FillRows chosen = fill_rows_for_this_processor();
-  chosen(first, pitch, rows, run, color);
+  chosen_fill_rows.load(std::memory_order_relaxed)(first, pitch, rows, run, color);
 }
 
 // The product of two sizes below 2^31 always fits 64 bits. In a 32-bit size_t it could wrap to a
