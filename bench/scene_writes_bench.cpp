@@ -130,10 +130,8 @@ class RunRecorder final : public Painter {
 
 // The runs' stores, as fast as plain code makes them: short runs one pixel at a time, longer ones
 // as 32-byte blocks with overlapping ends.
-#if defined(__x86_64__) && defined(__GLIBC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void write_runs(Rgb* frame, const RowRun* runs, std::size_t count) {
+[[gnu::always_inline]] inline void write_runs_body(Rgb* frame, const RowRun* runs,
+                                                   std::size_t count) {
   using Block = Rgb __attribute__((vector_size(32)));
   constexpr std::size_t kBlock = sizeof(Block) / sizeof(Rgb);
   for (std::size_t r = 0; r < count; ++r) {
@@ -152,6 +150,33 @@ void write_runs(Rgb* frame, const RowRun* runs, std::size_t count) {
       std::memcpy(at + i, &block, sizeof block);
     }
   }
+}
+
+using WriteRuns = void (*)(Rgb*, const RowRun*, std::size_t);
+
+void write_runs_portable(Rgb* frame, const RowRun* runs, std::size_t count) {
+  write_runs_body(frame, runs, count);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void write_runs_avx2(Rgb* frame, const RowRun* runs,
+                                                     std::size_t count) {
+  write_runs_body(frame, runs, count);
+}
+#endif
+
+// Chosen once, as the canvas chooses its fill, so that sanitizer builds start.
+WriteRuns write_runs_for_this_processor() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return write_runs_avx2;
+#endif
+  return write_runs_portable;
+}
+
+void write_runs(Rgb* frame, const RowRun* runs, std::size_t count) {
+  static const WriteRuns chosen = write_runs_for_this_processor();
+  chosen(frame, runs, count);
 }
 
 std::vector<RowRun> record_runs(const Scene& scene, SceneShape shape) {

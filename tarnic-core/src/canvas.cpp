@@ -3,10 +3,12 @@
 // touch.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "huge_pages.hpp"
 #include "tarnic/canvas.hpp"
@@ -22,13 +24,9 @@ constexpr std::int32_t at_least_one(std::int32_t size) noexcept { return std::ma
 // Every fill of the canvas is rows of one colour, `run` pixels each and `pitch` pixels apart. A
 // run of a block or more is written as an unaligned block at each end and aligned blocks between:
 // the end blocks overlap the others, but every store writes the same colour, and none of the
-// blocks is split across two cache lines. Where the processor has 256-bit stores a second build
-// of this function, chosen when the program loads, uses them.
-#if defined(__x86_64__) && defined(__GLIBC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
-               Rgb color) noexcept {
+// blocks is split across two cache lines.
+[[gnu::always_inline]] inline void fill_rows_body(Rgb* first, std::size_t pitch, std::size_t rows,
+                                                  std::size_t run, Rgb color) noexcept {
   using Block = Rgb __attribute__((vector_size(32)));
   constexpr std::size_t kBlock = sizeof(Block) / sizeof(Rgb);
   if (run < kBlock) {
@@ -50,6 +48,60 @@ void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
   }
 }
 
+using FillRows = void (*)(Rgb*, std::size_t, std::size_t, std::size_t, Rgb) noexcept;
+
+void fill_rows_portable(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+                        Rgb color) noexcept {
+  fill_rows_body(first, pitch, rows, run, color);
+}
+
+#if defined(__x86_64__)
+// The same stores as single 256-bit moves, for processors that have them.
+__attribute__((target("avx2"))) void fill_rows_avx2(Rgb* first, std::size_t pitch,
+                                                    std::size_t rows, std::size_t run,
+                                                    Rgb color) noexcept {
+  fill_rows_body(first, pitch, rows, run, color);
+}
+#endif
+
+FillRows fill_rows_for_this_processor() noexcept {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return fill_rows_avx2;
+#endif
+  return fill_rows_portable;
+}
+
+void fill_rows_on_first_use(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+                            Rgb color) noexcept;
+
+// Chosen by the first fill rather than by a resolver the loader runs: a resolver runs before any
+// sanitizer runtime is ready, and instrumented code there crashes the program before main. The
+// pointer is constant-initialised, so a canvas in a static initialiser finds it set; threads that
+// race on the first fill all store the same choice.
+constinit std::atomic<FillRows> chosen_fill_rows{fill_rows_on_first_use};
+
+void fill_rows_on_first_use(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+                            Rgb color) noexcept {
+  const FillRows chosen = fill_rows_for_this_processor();
+  chosen_fill_rows.store(chosen, std::memory_order_relaxed);
+  chosen(first, pitch, rows, run, color);
+}
+
+void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+               Rgb color) noexcept {
+  chosen_fill_rows.load(std::memory_order_relaxed)(first, pitch, rows, run, color);
+}
+
+// The product of two sizes below 2^31 always fits 64 bits. In a 32-bit size_t it could wrap to a
+// small count, and the drawing, which trusts width x height, would run past the buffer.
+std::size_t pixel_count(std::int32_t width, std::int32_t height, std::size_t most) {
+  const std::uint64_t count =
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (count > most) throw std::length_error("tarnic::Canvas: too many pixels");
+  return static_cast<std::size_t>(count);
+}
+
 }  // namespace
 
 std::int64_t count_characters(std::string_view text) noexcept {
@@ -61,7 +113,7 @@ std::int64_t count_characters(std::string_view text) noexcept {
 
 Canvas::Canvas(std::int32_t width, std::int32_t height)
     : width_(at_least_one(width)), height_(at_least_one(height)) {
-  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  const std::size_t count = pixel_count(width_, height_, pixels_.max_size());
   // Reserved first, so that huge pages can back the frame from its first touch.
   pixels_.reserve(count);
   detail::prefer_huge_pages(pixels_.data(), count * sizeof(Rgb));

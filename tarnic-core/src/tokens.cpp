@@ -1,8 +1,8 @@
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
-#include <type_traits>
 #include <utility>
 
 #include "tarnic/tokens.hpp"
@@ -44,7 +44,8 @@ ExtraStyle derive_extra_style(const Palette& palette, float u) noexcept {
   return {2.5F, palette.dark ? 0.55F : 0.35F, scaled(0.75F, u), mix(c[5], c[0], 0.35F)};
 }
 
-// Both slots are only ever held for the copy or the assignment, so no reader sees a torn value.
+// Both slots are only ever held for the copy or the exchange. The value a write replaces is
+// released after the lock, so a palette's destructor never runs while readers wait.
 template <typename T>
 class GuardedSlot {
  public:
@@ -55,7 +56,7 @@ class GuardedSlot {
 
   void write(T value) {
     const std::unique_lock lock(mutex_);
-    value_ = std::move(value);
+    value_.swap(value);
   }
 
  private:
@@ -69,28 +70,48 @@ GuardedSlot<std::optional<Theme>>& override_slot() {
   return slot;
 }
 
-GuardedSlot<const Palette*>& palette_slot() {
-  static GuardedSlot<const Palette*> slot;
+GuardedSlot<std::shared_ptr<const Palette>>& palette_slot() {
+  static GuardedSlot<std::shared_ptr<const Palette>> slot;
   return slot;
 }
 
+// The cache shares ownership of the palette it derived from: while it knows a palette by its
+// address, no other palette can be given that address.
 struct CachedTheme {
-  const Palette* palette = nullptr;
+  std::shared_ptr<const Palette> palette;
   Theme theme;
 };
-// A thread ending tears down its cache without running any code.
-static_assert(std::is_trivially_destructible_v<CachedTheme>);
 
-thread_local std::optional<CachedTheme> theme_cache;
+// A thread's cache releases its palette when the thread ends. A theme asked for after that, by
+// the destructor of another thread-local object, is derived afresh without touching the cache.
+thread_local bool cache_destroyed = false;
+
+struct ThemeCache {
+  ThemeCache() = default;
+  ThemeCache(const ThemeCache&) = delete;
+  ThemeCache& operator=(const ThemeCache&) = delete;
+  ~ThemeCache() { cache_destroyed = true; }
+
+  std::optional<CachedTheme> entry;
+};
+
+thread_local ThemeCache theme_cache;
 thread_local std::uint64_t derivations = 0;
 
-// The cache knows a palette by its address: a palette changed in place keeps its theme.
-const Theme& cached_theme_for(const Palette& palette) {
-  if (!theme_cache || theme_cache->palette != &palette) {
-    theme_cache = CachedTheme{&palette, derive_theme(palette, 16.0F)};
-    ++derivations;
+Theme derive_counted(const Palette& palette) noexcept {
+  ++derivations;
+  return derive_theme(palette, 16.0F);
+}
+
+// A palette changed in place keeps its theme: the cache compares palette objects, not colours.
+Theme cached_theme_for(std::shared_ptr<const Palette> palette) {
+  if (cache_destroyed) return derive_counted(*palette);
+  std::optional<CachedTheme>& entry = theme_cache.entry;
+  if (!entry || entry->palette != palette) {
+    const Theme theme = derive_counted(*palette);
+    entry = CachedTheme{std::move(palette), theme};
   }
-  return theme_cache->theme;
+  return entry->theme;
 }
 
 }  // namespace
@@ -124,18 +145,20 @@ std::optional<Theme> current_theme() {
   if (std::optional<Theme> theme = override_slot().read()) {
     return theme;
   }
-  const Palette* palette = palette_slot().read();
-  if (palette == nullptr) {
+  std::shared_ptr<const Palette> palette = palette_slot().read();
+  if (!palette) {
     return std::nullopt;
   }
-  return cached_theme_for(*palette);
+  return cached_theme_for(std::move(palette));
 }
 
-const Palette* current_palette() { return palette_slot().read(); }
+std::shared_ptr<const Palette> current_palette() { return palette_slot().read(); }
 
 void set_override_theme(std::optional<Theme> theme) { override_slot().write(std::move(theme)); }
 
-void set_active_palette(const Palette* palette) { palette_slot().write(palette); }
+void set_active_palette(std::shared_ptr<const Palette> palette) {
+  palette_slot().write(std::move(palette));
+}
 
 namespace detail {
 

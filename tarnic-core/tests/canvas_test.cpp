@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,11 @@ TEST(CanvasTest, ConstructionClampsSizesToOneAndFillsDarkGrey) {
     EXPECT_EQ(canvas.line_width(), 1);
     EXPECT_EQ(canvas.font(), std::nullopt);
   }
+}
+
+// (2^31 - 1)^2 pixels, whose byte count is past any address space and wraps a 32-bit size_t.
+TEST(CanvasTest, ConstructionOfMorePixelsThanAVectorHoldsThrowsLengthError) {
+  EXPECT_THROW(Canvas(kMax, kMax), std::length_error);
 }
 
 TEST(CanvasTest, ClearSetsEveryPixelAndKeepsTheDrawingColour) {

@@ -23,8 +23,6 @@ inline Palette palette_of(std::array<ThemeColor, 10> leading, bool dark) {
   return palette;
 }
 
-// The active-palette slots hold palettes by reference and the cache knows them by address, so
-// these live as long as the program.
 inline const Palette dark_palette = palette_of({ThemeColor{17, 24, 39},
                                                 {226, 232, 240},
                                                 {31, 41, 55},

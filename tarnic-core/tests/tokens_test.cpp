@@ -2,15 +2,19 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <latch>
 #include <limits>
+#include <memory>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "sample_palettes.hpp"
 #include "tarnic/tokens.hpp"
+#include "tarnic/widget.hpp"
 
 namespace tarnic {
 namespace {
@@ -18,9 +22,6 @@ namespace {
 using test::dark_palette;
 using test::light_palette;
 using test::palette_of;
-
-// A second palette equal to the dark one, at another address.
-const Palette dark_palette_copy = dark_palette;
 
 TEST(DeriveThemeTest, SizeTokensScaleWithTheBaseSize) {
   struct Case {
@@ -117,6 +118,10 @@ TEST(DeriveThemeTest, StylesCarryThePaletteColours) {
   EXPECT_EQ(light.extra_style.opacity, 0.35F);
 }
 
+std::shared_ptr<const Palette> shared(const Palette& content) {
+  return std::make_shared<const Palette>(content);
+}
+
 // Every test starts and ends with both slots empty, as a process does.
 class ActiveThemeTest : public ::testing::Test {
  protected:
@@ -139,20 +144,21 @@ TEST_F(ActiveThemeTest, EmptySlotsAnswerNoneAndDeriveNothing) {
 
 TEST_F(ActiveThemeTest, OverrideWinsOverThePalette) {
   const Theme override_theme = derive_theme(light_palette, 20.0F);
-  set_active_palette(&dark_palette);
+  const std::shared_ptr<const Palette> dark = shared(dark_palette);
+  set_active_palette(dark);
   set_override_theme(override_theme);
   EXPECT_EQ(current_theme(), override_theme);
-  EXPECT_EQ(current_palette(), &dark_palette);
+  EXPECT_EQ(current_palette(), dark);
 
   set_override_theme(std::nullopt);
   EXPECT_EQ(current_theme(), derive_theme(dark_palette, 16.0F));
 }
 
 TEST_F(ActiveThemeTest, SamePaletteIsDerivedOncePerThread) {
-  set_active_palette(&light_palette);
+  set_active_palette(shared(light_palette));
   ASSERT_TRUE(current_theme().has_value());  // the cache now holds some other palette
 
-  set_active_palette(&dark_palette);
+  set_active_palette(shared(dark_palette));
   const std::uint64_t before = detail::theme_derivations_on_this_thread();
   const std::optional<Theme> first = current_theme();
   const std::optional<Theme> second = current_theme();
@@ -162,18 +168,108 @@ TEST_F(ActiveThemeTest, SamePaletteIsDerivedOncePerThread) {
 }
 
 TEST_F(ActiveThemeTest, CacheKnowsPalettesByIdentityNotContent) {
-  set_active_palette(&dark_palette);
+  set_active_palette(shared(dark_palette));
   const std::optional<Theme> original = current_theme();
 
-  set_active_palette(&dark_palette_copy);
+  set_active_palette(shared(dark_palette));
   const std::uint64_t before = detail::theme_derivations_on_this_thread();
   EXPECT_EQ(current_theme(), original);
   EXPECT_EQ(detail::theme_derivations_on_this_thread(), before + 1);
 }
 
+// Palettes built one at a time in the same storage, so that the next one takes the address of
+// the last as soon as that is destroyed.
+class PaletteStorage {
+ public:
+  PaletteStorage() = default;
+  PaletteStorage(const PaletteStorage&) = delete;
+  PaletteStorage& operator=(const PaletteStorage&) = delete;
+  ~PaletteStorage() { EXPECT_FALSE(occupied_) << "storage given up while a palette lives in it"; }
+
+  std::shared_ptr<const Palette> make(const Palette& content) {
+    EXPECT_FALSE(occupied_);
+    const Palette* palette = new (storage_.data()) Palette(content);
+    occupied_ = true;
+    return {palette, [this](const Palette* p) {
+              p->~Palette();
+              occupied_ = false;
+            }};
+  }
+  [[nodiscard]] bool occupied() const { return occupied_; }
+
+ private:
+  alignas(Palette) std::array<std::byte, sizeof(Palette)> storage_{};
+  std::atomic<bool> occupied_{false};
+};
+
+TEST_F(ActiveThemeTest, PaletteAtAFreedPalettesAddressGetsItsOwnTheme) {
+  PaletteStorage storage;
+  std::shared_ptr<const Palette> first = storage.make(dark_palette);
+  const Palette* const first_address = first.get();
+  set_active_palette(first);
+  ASSERT_EQ(current_theme(), derive_theme(dark_palette, 16.0F));
+  set_active_palette(nullptr);
+  first.reset();
+  EXPECT_TRUE(storage.occupied()) << "the cache keeps the palette it derived from";
+
+  set_active_palette(shared(light_palette));
+  ASSERT_TRUE(current_theme().has_value());
+  ASSERT_FALSE(storage.occupied()) << "deriving from another palette lets the first one go";
+
+  const Palette third = palette_of({ThemeColor{0, 0, 0}, {}, {10, 10, 10}, {}, {}, {}, {}, {},
+                                    {}, {}},
+                                   false);
+  const std::shared_ptr<const Palette> second = storage.make(third);
+  ASSERT_EQ(second.get(), first_address);
+  set_active_palette(second);
+  const std::uint64_t before = detail::theme_derivations_on_this_thread();
+  EXPECT_EQ(current_theme(), derive_theme(third, 16.0F));
+  EXPECT_EQ(detail::theme_derivations_on_this_thread(), before + 1);
+
+  set_active_palette(shared(light_palette));  // so that the cache gives the storage back
+  ASSERT_TRUE(current_theme().has_value());
+}
+
+TEST_F(ActiveThemeTest, EndingThreadReleasesTheOnlyOwnerOfItsPalette) {
+  PaletteStorage storage;
+  std::thread([&] {
+    std::shared_ptr<const Palette> palette = storage.make(dark_palette);
+    set_active_palette(palette);
+    EXPECT_EQ(current_theme(), derive_theme(dark_palette, 16.0F));
+    set_active_palette(nullptr);
+    palette.reset();
+    EXPECT_TRUE(storage.occupied());
+  }).join();
+  EXPECT_FALSE(storage.occupied());
+}
+
+// Thread-local objects are destroyed in the reverse order of their construction, so this one,
+// set up before the thread's first theme, asks for a theme after the theme cache has gone.
+struct ThemeAskedAtThreadExit {
+  std::optional<Theme>* answer = nullptr;
+  ~ThemeAskedAtThreadExit() {
+    if (answer != nullptr) *answer = current_theme();
+  }
+};
+thread_local ThemeAskedAtThreadExit theme_asked_at_thread_exit;
+
+TEST_F(ActiveThemeTest, ThemeAskedForAfterTheCacheIsGoneIsDerivedAndNotKept) {
+  PaletteStorage storage;
+  set_active_palette(storage.make(dark_palette));
+  std::optional<Theme> answer;
+  std::thread([&] {
+    theme_asked_at_thread_exit.answer = &answer;
+    ASSERT_TRUE(current_theme().has_value());
+  }).join();
+  set_active_palette(nullptr);
+  EXPECT_EQ(answer, derive_theme(dark_palette, 16.0F));
+  EXPECT_FALSE(storage.occupied()) << "a theme cached in a destroyed cache keeps its palette";
+}
+
 TEST_F(ActiveThemeTest, ReadersSeeNoneOrACompleteThemeWhileSlotsChange) {
   const Theme override_theme = derive_theme(light_palette, 20.0F);
   const Theme palette_theme = derive_theme(dark_palette, 16.0F);
+  const std::shared_ptr<const Palette> dark = shared(dark_palette);
   constexpr int reader_count = 4;
   constexpr int rounds = 2000;
 
@@ -207,12 +303,12 @@ TEST_F(ActiveThemeTest, ReadersSeeNoneOrACompleteThemeWhileSlotsChange) {
   }
   start.arrive_and_wait();
   for (int round = 0; round < rounds; ++round) {
-    set_active_palette(&dark_palette);
+    set_active_palette(dark);
     set_override_theme(override_theme);
     set_override_theme(std::nullopt);
     set_active_palette(nullptr);
   }
-  set_active_palette(&dark_palette);
+  set_active_palette(dark);
   writer_done.store(true);
   for (std::thread& reader : readers) {
     reader.join();
@@ -222,6 +318,58 @@ TEST_F(ActiveThemeTest, ReadersSeeNoneOrACompleteThemeWhileSlotsChange) {
   EXPECT_EQ(repeated_derivations.load(), 0);
   // The palette stays active for each reader's last pass.
   EXPECT_GE(themes_seen.load(), reader_count);
+}
+
+// The writer gives up each palette as it activates the next, so the slot and the readers' caches
+// are its only owners: a reader deriving from a freed palette would read freed memory. The writer
+// goes on until every reader has made its passes, so that all of them overlap its switches.
+TEST_F(ActiveThemeTest, HitTestsStayExactWhileAWriterSwitchesAndDropsPalettes) {
+  const WidgetCore tile("Mp3AlbumArtTile", 100, 50, 238, 176);
+  struct Probe {
+    std::int32_t x, y;
+    bool plain, rounded;  // without a theme, and with the theme of either palette
+  };
+  constexpr Probe probes[] = {
+      {100, 50, true, false}, {200, 130, true, true}, {338, 226, true, false}, {99, 50, false, false}};
+  constexpr int reader_count = 4;
+  constexpr int passes = 1000;
+
+  std::latch start(reader_count + 1);
+  std::atomic<int> readers_done{0};
+  std::atomic<int> wrong_hits{0};
+  std::atomic<int> wrong_palettes{0};
+
+  const auto hit_test = [&] {
+    start.arrive_and_wait();
+    for (int pass = 0; pass < passes; ++pass) {
+      for (const Probe& probe : probes) {
+        const bool hit = tile.contains(probe.x, probe.y);
+        if (hit != probe.plain && hit != probe.rounded) wrong_hits.fetch_add(1);
+      }
+      if (const std::shared_ptr<const Palette> palette = current_palette()) {
+        if (palette->colors != dark_palette.colors && palette->colors != light_palette.colors) {
+          wrong_palettes.fetch_add(1);
+        }
+      }
+    }
+    readers_done.fetch_add(1);
+  };
+
+  std::vector<std::thread> readers;
+  for (int i = 0; i < reader_count; ++i) {
+    readers.emplace_back(hit_test);
+  }
+  start.arrive_and_wait();
+  for (int round = 0; readers_done.load() < reader_count; ++round) {
+    set_active_palette(shared(round % 2 == 0 ? dark_palette : light_palette));
+    if (round % 5 == 4) set_active_palette(nullptr);
+  }
+  for (std::thread& reader : readers) {
+    reader.join();
+  }
+
+  EXPECT_EQ(wrong_hits.load(), 0);
+  EXPECT_EQ(wrong_palettes.load(), 0);
 }
 
 }  // namespace

@@ -259,6 +259,28 @@ TEST(VuMeterTest, AnyPressSetsTheLevelAndRaisesThePeak) {
   }
 }
 
+// A press always computes a number for the level (its divisor is at least 1), so a NaN can only
+// be in the peak, which is public: the larger of the two ignores it.
+TEST(VuMeterTest, PressRaisesAnyPeakThatIsNotANumberOrLower) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double peak_before;
+    std::int32_t py;
+    double level, peak;
+  };
+  const Case cases[] = {
+      {nan, 114, 0.5, 0.5}, {-nan, 186, 0.0, 0.0}, {-inf, 114, 0.5, 0.5},
+      {0.25, 114, 0.5, 0.5}, {0.75, 114, 0.5, 0.75}, {inf, 42, 1.0, inf},
+  };
+  for (const Case& c : cases) {
+    Mp3VuMeter meter = vu_meter();
+    meter.peak = c.peak_before;
+    EXPECT_TRUE(meter.on_button_press(40, c.py, 1)) << c.peak_before;
+    EXPECT_EQ(meter.level, c.level) << c.peak_before;
+    EXPECT_EQ(meter.peak, c.peak) << c.peak_before;
+  }
+}
+
 TEST(VuMeterTest, DragAndKeysDoNotMoveTheLevel) {
   Mp3VuMeter meter = vu_meter();
   ASSERT_TRUE(meter.on_button_press(40, 114, 1));

@@ -113,7 +113,10 @@ std::int32_t advance_width(std::string_view text, const std::optional<Font>& fon
 /// A software frame buffer of `Rgb` pixels, row-major, whose size is fixed at construction.
 class Canvas final : public Painter {
  public:
-  /// A width x height canvas filled with 0x202020; sizes below 1 become 1.
+  /// A width x height canvas filled with 0x202020; sizes below 1 become 1. A buffer that cannot
+  /// exist throws std::length_error (more pixels than a vector holds: 2^31 - 1 on both sides on
+  /// every target) or std::bad_alloc (no memory for them), and no canvas is made.
+  /// The library's one throwing operation: a constructor has no status to answer.
   Canvas(std::int32_t width, std::int32_t height);
 
   /// Sets every pixel to `color`; the drawing colour is unchanged.

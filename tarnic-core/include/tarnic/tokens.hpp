@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -118,13 +119,15 @@ Theme derive_theme(const Palette& palette, float base_size) noexcept;
 /// The active theme: the override if one is set, else the theme derived from the active palette
 /// (cached per thread for that palette object), else none.
 std::optional<Theme> current_theme();
-/// The active palette, if one is set.
-const Palette* current_palette();
+/// The active palette, if one is set, shared with the slot.
+std::shared_ptr<const Palette> current_palette();
 
 /// Sets or clears (`std::nullopt`) the override theme.
 void set_override_theme(std::optional<Theme> theme);
-/// Sets or clears (nullptr) the active palette. The palette must outlive its activation.
-void set_active_palette(const Palette* palette);
+/// Sets or clears (nullptr) the active palette. The slot shares ownership of it, and so does the
+/// theme cache of each thread that derives from it, until that thread derives from another
+/// palette or ends: no palette is freed, nor its address reused, while a theme is cached for it.
+void set_active_palette(std::shared_ptr<const Palette> palette);
 
 namespace detail {
 /// The shades of a palette's surface colour: the theme's surface tokens and the backgrounds its

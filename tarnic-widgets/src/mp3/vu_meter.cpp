@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "arith.hpp"
 #include "tarnic/mp3.hpp"
@@ -60,7 +61,8 @@ bool Mp3VuMeter::on_button_press(std::int32_t px, std::int32_t py, std::int32_t 
   const double offset = static_cast<double>(py) - common.y - 22;
   const double meter_height = detail::span(Wrap32(common.h) - 32);
   level = std::clamp(1 - offset / meter_height, 0.0, 1.0);
-  peak = std::max(peak, level);
+  // fmax, not max: a peak that is not a number would otherwise never rise again.
+  peak = std::fmax(peak, level);
   return true;
 }
 
