@@ -248,7 +248,7 @@ Key key(Reader& in) {
   return {tag, payload};
 }
 
-/// Palettes of static storage, so that an activation never outlives its palette.
+/// The palettes a unit may activate.
 const Palette kPalettes[] = {
     {"night", {}, true},
     {"paper",
@@ -256,8 +256,11 @@ const Palette kPalettes[] = {
      false},
 };
 
-/// The one place that activates a palette.
-void activate_palette(const Palette& palette) { set_active_palette(&palette); }
+/// Activates a copy of its own, which the slot and the theme caches then own: each activation is
+/// a new palette object, as a host that builds its palettes at run time makes them.
+void activate_palette(const Palette& palette) {
+  set_active_palette(std::make_shared<const Palette>(palette));
+}
 
 /// No theme, an active palette, or an override theme whose base size and radius tokens are
 /// fuzzed: the hit test then rounds corners by the tokens, and makes badges and chips pills.
