@@ -4,7 +4,6 @@
 // libpng as the same pixels, and is the very file that a canvas of those pixels gives.
 
 #include <png.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "scratch.hpp"
 #include "support.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
@@ -28,30 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kLargestBuffer = 3 * 300 * 300;
 constexpr std::uint64_t kStoredBlock = 65535;
-
-/// A fresh directory, removed with everything in it. It is on a memory file system where there is
-/// one: every save syncs its file, which on a disk would cost more than the rest of a run.
-class Scratch {
- public:
-  Scratch() {
-    const fs::path base =
-        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string name = (base / "tarnic-png-fuzz-XXXXXX").string();
-    expect(::mkdtemp(name.data()) != nullptr, "a scratch directory");
-    path_ = name;
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 /// A side of up to 300 pixels, or any 32-bit value.
 std::uint32_t side(Reader& in) {
@@ -127,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       width > 0 && height > 0 && needed <= kLargestBuffer && rgb.size() >= needed;
   const std::uintmax_t expected_size = acceptable ? file_size(width, height) : 0;
 
-  const Scratch scratch;
+  const Scratch scratch("tarnic-png-fuzz");
   const fs::path file = scratch.path() / (nested ? "shots/a/b.png" : "shot.png");
   // Longer than the new file, so that a file only partly replaced shows.
   const std::uintmax_t older_size = expected_size + 1 + (options >> 5);

@@ -4,7 +4,6 @@
 // a save either answers that error naming the path, with the old file byte for byte as it was,
 // or succeeds with the whole new file, and the directory holds nothing else.
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "../tarnic-core/tests/faulty_file_calls.hpp"
+#include "scratch.hpp"
 #include "support.hpp"
 #include "tarnic/options.hpp"
 
@@ -36,30 +36,6 @@ constexpr std::string_view kKinds[] = {"",       "open",  "write", "fstat", "fch
                                        "fchmod", "fsync", "close", "rename"};
 constexpr int kErrors[] = {EIO,   ENOSPC, EDQUOT, EFBIG, EACCES, EPERM,
                            EROFS, EXDEV,  EMFILE, EINTR, ENOENT, 0};
-
-/// A fresh directory, removed with everything in it. It is on a memory file system where there is
-/// one: every save syncs its file, which on a disk would cost more than the rest of a run.
-class Scratch {
- public:
-  Scratch() {
-    const fs::path base =
-        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string name = (base / "tarnic-writer-fuzz-XXXXXX").string();
-    expect(::mkdtemp(name.data()) != nullptr, "a scratch directory");
-    path_ = name;
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 Bytes read_bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -150,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes rgb(std::size_t{width} * height * 3);
   for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(in.byte() + i);
 
-  const Scratch scratch;
+  const Scratch scratch("tarnic-writer-fuzz");
   const fs::path& dir = scratch.path();
   const bool old_file = (options & 1) != 0 && target.made.empty();
   const std::string old_text(1000 + options, 'o');
