@@ -38,4 +38,10 @@ inline double clear_seconds() {
   return seconds;
 }
 
+/// Sets the "clears" counter: the time per iteration since `start`, in clears.
+inline void count_clears(benchmark::State& state, std::chrono::steady_clock::time_point start) {
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start).count();
+  state.counters["clears"] = seconds / static_cast<double>(state.iterations()) / clear_seconds();
+}
+
 }  // namespace tarnic::bench

@@ -30,8 +30,7 @@ void BM_ExtremeCall(benchmark::State& state, void (*draw)(Canvas&)) {
     draw(canvas);
     benchmark::DoNotOptimize(canvas.pixels().data());
   }
-  const double seconds = Seconds(std::chrono::steady_clock::now() - start).count();
-  state.counters["clears"] = seconds / static_cast<double>(state.iterations()) / clear_seconds();
+  count_clears(state, start);
 }
 
 BENCHMARK_CAPTURE(BM_ExtremeCall, clear, [](Canvas& c) { c.clear(c.color()); });

@@ -4,11 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 #include "clears.hpp"
 #include "scenes.hpp"
@@ -36,8 +41,7 @@ void BM_ExtremeWidget(benchmark::State& state, Factory make) {
     widget->paint(canvas, context);
     benchmark::DoNotOptimize(canvas.pixels().data());
   }
-  const double seconds = Seconds(std::chrono::steady_clock::now() - start).count();
-  state.counters["clears"] = seconds / static_cast<double>(state.iterations()) / clear_seconds();
+  count_clears(state, start);
 }
 
 /// A widget of INT32_MAX sides from INT32_MIN / 2: its middle is near the canvas's corner.
@@ -153,6 +157,68 @@ BENCHMARK_CAPTURE(BM_ExtremeWidget, VidSeekBar_4M_markers, &many_markers);
 BENCHMARK_CAPTURE(BM_ExtremeWidget, VidSeekBar_4M_markers_covering, &covering_markers);
 
 #undef TARNIC_COVERING
+
+// Floors of the cases above that cost more than 10 clears, measured in the same run: what any
+// exact painter must do at the least, with no drawing computation.
+
+/// Reading a list of 2^22 doubles once, as any paint of 2^22 bars or markers must: a later entry
+/// can change any pixel the earlier ones set.
+void BM_FloorReadLongList(benchmark::State& state) {
+  const std::vector<double> list(kLongList, 0.5);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::accumulate(list.begin(), list.end(), 0.0));
+  }
+  count_clears(state, start);
+}
+BENCHMARK(BM_FloorReadLongList);
+
+/// The rows [top, bottom) of column c of `canvas_high_waveform`, as its paint computes them.
+std::pair<std::int32_t, std::int32_t> canvas_high_column(std::int32_t c) {
+  constexpr std::int32_t kPlotHeight = kCombinedHeight * 2 - 32;
+  constexpr std::int32_t kMiddle = kPlotHeight / 2;
+  const double sample = static_cast<float>(c % 97) / 48.0F - 1.0F;
+  const std::int32_t a = std::max(static_cast<std::int32_t>(std::abs(sample) * kPlotHeight), 1);
+  const std::int32_t top = kMiddle - a / 2;
+  return {std::max(top, 0), std::min(top + a, kCombinedHeight)};
+}
+
+/// The pixels of `canvas_high_waveform`'s columns stored one column after another, the order its
+/// one-pixel-wide calls give (argument 0), or one row after another (argument 1), with nothing
+/// else: the first is the floor of any painter that takes those calls as they come.
+void BM_FloorWaveformColumnStores(benchmark::State& state) {
+  const bool by_rows = state.range(0) == 1;
+  const auto width = static_cast<std::size_t>(kCombinedWidth);
+  const auto height = static_cast<std::size_t>(kCombinedHeight);
+  std::vector<Rgb> pixels(width * height, kBackground);
+  std::vector<std::pair<std::int32_t, std::int32_t>> columns(width);
+  for (std::size_t c = 0; c < width; ++c) {
+    columns[c] = canvas_high_column(static_cast<std::int32_t>(c));
+  }
+  Rgb color = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    ++color;
+    if (by_rows) {
+      for (std::size_t r = 0; r < height; ++r) {
+        const auto row = static_cast<std::int32_t>(r);
+        for (std::size_t c = 0; c < width; ++c) {
+          if (row >= columns[c].first && row < columns[c].second) pixels[r * width + c] = color;
+        }
+      }
+    } else {
+      for (std::size_t c = 0; c < width; ++c) {
+        const auto [top, bottom] = columns[c];
+        for (auto r = static_cast<std::size_t>(top); r < static_cast<std::size_t>(bottom); ++r) {
+          pixels[r * width + c] = color;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  count_clears(state, start);
+}
+BENCHMARK(BM_FloorWaveformColumnStores)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace tarnic::bench
