@@ -179,11 +179,6 @@ class Canvas final : public Painter {
   Rgb color_ = 0;
   std::int32_t line_width_ = 1;
 
-  /// Pixel (x, y) if it exists; nothing otherwise. Inline: the arc rasterisers call it per point.
-  void set_pixel(std::int64_t x, std::int64_t y) noexcept {
-    if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
-    pixels_[static_cast<std::size_t>(y * width_ + x)] = color_;
-  }
   /// The area [left, right) x [top, bottom), clipped to the canvas, one row run at a time.
   void fill_area(std::int64_t left, std::int64_t top, std::int64_t right,
                  std::int64_t bottom) noexcept;
