@@ -647,8 +647,8 @@ class DenseArc {
                                                            std::abs(std::int64_t{h}) + 2)),
         gap_(worthwhile_ ? detail::largest_gap(angle2, residues_.modulus(), steps) : 0) {}
 
-  /// Whether the cells pay: many points for each crossing of the whole ellipse, and bands far
-  /// narrower than a pixel.
+  /// Whether the cells pay: many points for each crossing of the whole ellipse, as for the whole
+  /// circles of small boxes too, and bands far narrower than a pixel.
   [[nodiscard]] bool worthwhile() const noexcept { return worthwhile_; }
 
   /// Calls stamp(px, py) for the pixels of cells and stamp_points(first, last) for stretches of

@@ -229,6 +229,12 @@ std::vector<Arc> arcs_of_many_turns_past_the_grid(std::uint32_t seed, int count)
   return arcs;
 }
 
+// The least extent that makes an arc denser than its pixels: eight points for each crossing of
+// a pixel edge by the whole ellipse.
+std::int64_t fewest_dense_extent(std::int64_t w, std::int64_t h) {
+  return 512 * (std::abs(w) + std::abs(h) + 2);
+}
+
 // Arcs of hundreds to thousands of turns, whose points lie far denser than the pixels: tiny boxes
 // of -3 to 3 pixels, boxes of up to the grid's size and larger ones through it, of either sign,
 // odd sizes putting the centre on a half, corners on or beside the grid, starts up to the 32-bit
@@ -244,18 +250,12 @@ std::vector<Arc> arcs_denser_than_their_pixels(std::uint32_t seed, int count) {
   for (int i = 0; i < count; ++i) {
     std::int64_t w = 0;
     std::int64_t h = 0;
-    std::int64_t turns = 0;  // the extent in turns, if chosen here
-    switch (uniform(0, 4)) {
+    std::int64_t widest = 500;  // the most extent as a multiple of the fewest
+    std::int64_t turns = 0;     // the most extent in turns, when chosen so
+    switch (uniform(0, 5)) {
       case 0:
         w = uniform(-3, 3);
         h = uniform(-3, 3);
-        break;
-      case 4:
-        // A fraction of a turn to a few turns: the pixels of the angles the arc leaves out get
-        // no point, and points on the crossings beside them must be computed.
-        w = uniform(-3, 3);
-        h = uniform(-3, 3);
-        turns = uniform(1, 4);
         break;
       case 1:
         w = uniform(-40, 200);
@@ -265,6 +265,20 @@ std::vector<Arc> arcs_denser_than_their_pixels(std::uint32_t seed, int count) {
         w = uniform(1, 20);
         h = uniform(-60, 300);
         break;
+      case 3:
+        // Hardly more than the fewest points: many pixels between two crossings close together
+        // get none, and the points on the crossings beside them must be computed.
+        w = uniform(-400, 400);
+        h = uniform(-400, 400);
+        widest = 2;
+        break;
+      case 4:
+        // Less than a turn to a few turns: the pixels of the angles the arc leaves out get no
+        // point, and its ends may lie on the crossings beside them.
+        w = uniform(-3, 3);
+        h = uniform(-3, 3);
+        turns = 4;
+        break;
       default:
         w = uniform(-100, 600);
         h = uniform(-100, 600);
@@ -272,13 +286,12 @@ std::vector<Arc> arcs_denser_than_their_pixels(std::uint32_t seed, int count) {
     }
     const std::int64_t x = uniform(-std::abs(w) - 5, kWidth + 5) - (w < 0 ? w : 0);
     const std::int64_t y = uniform(-std::abs(h) - 5, kHeight + 5) - (h < 0 ? h : 0);
-    // From a few dozen points on each pixel, where some pixels between two crossings close
-    // together get none, to thousands, and at most a few million points.
-    const std::int64_t fewest = 512 * (std::abs(w) + std::abs(h) + 2);
-    const std::int64_t most = uniform(0, 1) == 0 ? 8 * fewest : 500 * fewest;
-    const std::int64_t extent =
-        turns > 0 ? std::max(fewest, uniform(1, turns * kFullTurn))
-                  : std::min<std::int64_t>(uniform(fewest, most), 64000000);
+    // From eight points for each crossing to thousands, and at most two million points.
+    const std::int64_t fewest = fewest_dense_extent(w, h);
+    const std::int64_t most = turns > 0              ? std::max(fewest, turns * kFullTurn)
+                              : uniform(0, 1) == 0 ? 8 * fewest
+                                                   : widest * fewest;
+    const std::int64_t extent = std::min<std::int64_t>(uniform(fewest, most), 64000000);
     const std::int32_t angle1 = uniform(0, 2) == 0 ? special_starts[uniform(0, 6)]
                                                    : static_cast<std::int32_t>(uniform(kMin, kMax));
     arcs.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
@@ -288,15 +301,14 @@ std::vector<Arc> arcs_denser_than_their_pixels(std::uint32_t seed, int count) {
   return arcs;
 }
 
-// Boxes of -3 to 3 pixels with arcs of one to three turns from whole quarters: the first and last
-// points lie exactly on a half where a box of odd size has its centre, and round to a pixel that
-// no angle left out of the arc reaches.
+// Boxes of -3 to 3 pixels with arcs of up to three turns from whole quarters: the first and last
+// points lie exactly on a half where a box of odd size has its centre, and may round to a pixel
+// that no angle left out of the arc reaches.
 std::vector<Arc> dense_arcs_of_tiny_boxes_from_whole_quarters() {
   std::vector<Arc> arcs;
   for (std::int32_t w = -3; w <= 3; ++w) {
     for (std::int32_t h = -3; h <= 3; ++h) {
-      // The fewest points that make an arc denser than its pixels.
-      const std::int32_t fewest = 512 * (std::abs(w) + std::abs(h) + 2);
+      const auto fewest = static_cast<std::int32_t>(fewest_dense_extent(w, h));
       for (std::int32_t quarter = -2; quarter <= 4; ++quarter) {
         for (const std::int32_t extent : {fewest, fewest + 5760, 2 * kFullTurn - 1, 3 * kFullTurn}) {
           arcs.push_back({20, 30, w, h, quarter * 5760, std::max(extent, fewest)});
