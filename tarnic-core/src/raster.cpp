@@ -621,7 +621,7 @@ class ArcStretches {
 /// As t goes round, the pixel (nearest(cx + rx cos t), nearest(cy - ry sin t)) changes only where
 /// a coordinate crosses a half k + 0.5. Around each crossing of a half that can put a point on the
 /// canvas lies a band, the angles at which the exact coordinate comes within `delta` of the half;
-/// between the bands lie cells, on each of which the exact pixel is one. The coordinate the
+/// between the bands lie cells, on each of which the exact pixel stays the same. The coordinate the
 /// literal rule computes for a point lies within delta / 2 of the exact one at the point's exact
 /// angle, so every point of a cell lands on the cell's pixel, and every point of a band that holds
 /// one crossing lands on the pixel of the cell before it or after it. So a cell's pixel is set
@@ -695,9 +695,9 @@ class DenseArc {
 
  private:
   // Bands wider than this fraction of a pixel are not worth it; below it none reaches an extreme.
-  static constexpr double kLargestDelta = 0.05;
+  static constexpr double kLargestDelta = 0.1;
   // Points per crossing of the whole ellipse below which computing every point is cheaper.
-  static constexpr std::int64_t kPointsPerCrossing = 8;
+  static constexpr std::int64_t kPointsPerCrossing = 4;
   // Radians, far above the error of the library's arc cosine and sine and of turning their angles.
   static constexpr double kAngleError = 1e-13;
   static constexpr double kTurn = 2 * std::numbers::pi;
@@ -845,6 +845,7 @@ class DenseArc {
     const bool is_x = branch == Branch::kXUpper || branch == Branch::kXLower;
     const Axis& axis = is_x ? x_ : y_;
     const double half = static_cast<double>(k) + 0.5;
+    // Twice delta: the rounding of the quotients below cannot shrink the band to less than delta.
     const double reach = 2 * axis.delta;
     // x = cx + rx cos t and y = cy - ry sin t: the cosine or sine where the coordinate is half.
     const double one = is_x ? (half - reach - axis.centre) / axis.radius

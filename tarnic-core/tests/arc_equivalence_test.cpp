@@ -229,10 +229,10 @@ std::vector<Arc> arcs_of_many_turns_past_the_grid(std::uint32_t seed, int count)
   return arcs;
 }
 
-// The least extent that makes an arc denser than its pixels: eight points for each crossing of
-// a pixel edge by the whole ellipse.
+// The least extent that makes an arc denser than its pixels: four points for each crossing of a
+// pixel edge by the whole ellipse.
 std::int64_t fewest_dense_extent(std::int64_t w, std::int64_t h) {
-  return 512 * (std::abs(w) + std::abs(h) + 2);
+  return 256 * (std::abs(w) + std::abs(h) + 2);
 }
 
 // Arcs of hundreds to thousands of turns, whose points lie far denser than the pixels: tiny boxes
@@ -286,7 +286,7 @@ std::vector<Arc> arcs_denser_than_their_pixels(std::uint32_t seed, int count) {
     }
     const std::int64_t x = uniform(-std::abs(w) - 5, kWidth + 5) - (w < 0 ? w : 0);
     const std::int64_t y = uniform(-std::abs(h) - 5, kHeight + 5) - (h < 0 ? h : 0);
-    // From eight points for each crossing to thousands, and at most two million points.
+    // From four points for each crossing to thousands, and at most two million points.
     const std::int64_t fewest = fewest_dense_extent(w, h);
     const std::int64_t most = turns > 0              ? std::max(fewest, turns * kFullTurn)
                               : uniform(0, 1) == 0 ? 8 * fewest
@@ -315,6 +315,20 @@ std::vector<Arc> dense_arcs_of_tiny_boxes_from_whole_quarters() {
         }
       }
     }
+  }
+  return arcs;
+}
+
+// Circles of radius ten thousand to a million with hardly more than the fewest points that make
+// them dense, from the largest starts, grazing the grid's top edge or crossing it: the bands around
+// the crossings grow with the radius and the start, up to a fiftieth of a pixel here.
+std::vector<Arc> dense_arcs_of_huge_circles() {
+  std::vector<Arc> arcs;
+  for (const std::int32_t radius : {10000, 200000, 1000000}) {
+    const auto extent = static_cast<std::int32_t>(fewest_dense_extent(2 * radius, 2 * radius) + 1000);
+    arcs.push_back({80 - radius, 2, 2 * radius, 2 * radius, kMax, extent});
+    // Through (100, 60) at the angle whose cosine is 3/5 and sine 4/5.
+    arcs.push_back({100 - radius * 8 / 5, 60 - radius / 5, 2 * radius, 2 * radius, kMin, extent});
   }
   return arcs;
 }
@@ -378,6 +392,7 @@ TEST(ArcEquivalence, ArcsDenserThanTheirPixelsSetTheLiteralPixels) {
   for (const Arc& arc : dense_arcs_of_tiny_boxes_from_whole_quarters()) {
     EXPECT_TRUE(same_pixels(arc));
   }
+  for (const Arc& arc : dense_arcs_of_huge_circles()) EXPECT_TRUE(same_pixels(arc));
 }
 
 TEST(ArcEquivalence, PointsOnRoundingHalvesSetTheLiteralPixels) {
