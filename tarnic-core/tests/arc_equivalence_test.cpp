@@ -392,6 +392,9 @@ TEST(ArcEquivalence, ArcsDenserThanTheirPixelsSetTheLiteralPixels) {
   for (const Arc& arc : dense_arcs_of_tiny_boxes_from_whole_quarters()) {
     EXPECT_TRUE(same_pixels(arc));
   }
+}
+
+TEST(ArcEquivalence, HugeCirclesDenserThanTheirPixelsSetTheLiteralPixels) {
   for (const Arc& arc : dense_arcs_of_huge_circles()) EXPECT_TRUE(same_pixels(arc));
 }
 
