@@ -641,20 +641,31 @@ class DenseArc {
       : x_(x, w, width, slack),
         y_(y, h, height, slack),
         residues_(angle2, std::int64_t{angle1} * steps, std::int64_t{kFullTurn} * steps, steps),
-        worthwhile_(FLT_EVAL_METHOD == 0 && x_.delta <= kLargestDelta &&
-                    y_.delta <= kLargestDelta &&
-                    steps + 1 >= kPointsPerCrossing * 2 * (std::abs(std::int64_t{w}) +
-                                                           std::abs(std::int64_t{h}) + 2)),
+        worthwhile_(FLT_EVAL_METHOD == 0 && dense(w, h, steps) && x_.delta <= kLargestDelta &&
+                    y_.delta <= kLargestDelta),
         gap_(worthwhile_ ? detail::largest_gap(angle2, residues_.modulus(), steps) : 0) {}
 
-  /// Whether the cells pay: many points for each crossing of the whole ellipse, as for the whole
-  /// circles of small boxes too, and bands far narrower than a pixel.
+  /// Whether an arc has many points for each crossing of the whole ellipse, as the whole circles
+  /// of small boxes have too: the first test of whether the cells pay, and a cheap one.
+  [[nodiscard]] static bool dense(std::int32_t w, std::int32_t h, std::int64_t steps) noexcept {
+    return steps + 1 >=
+           kPointsPerCrossing * 2 * (std::abs(std::int64_t{w}) + std::abs(std::int64_t{h}) + 2);
+  }
+
+  /// Whether the cells pay: a dense arc whose bands are far narrower than a pixel.
   [[nodiscard]] bool worthwhile() const noexcept { return worthwhile_; }
 
-  /// Calls stamp(px, py) for the pixels of cells and stamp_points(first, last) for stretches of
-  /// consecutive points that must be computed.
-  template <class Stamp, class StampPoints>
-  void draw(Stamp stamp, StampPoints stamp_points) const noexcept {
+  /// Calls stamp(px, py) for the pixels of cells and of the points that must be computed, those
+  /// from the library's sine and cosine as `points` gives them (few: one by one). Out of line, so
+  /// that the loop over the points of ordinary arcs stays as tight as alone.
+  template <class Stamp>
+  [[gnu::noinline]] void draw(Stamp stamp, const ArcPoints& points) const noexcept {
+    const auto stamp_points = [&](std::int64_t first, std::int64_t last) {
+      for (std::int64_t i = first; i <= last; ++i) {
+        const auto [px, py] = points.library_pixel(i);
+        stamp(px, py);
+      }
+    };
     Streams streams(*this);
     std::int64_t px = x_.start_pixel(true);
     std::int64_t py = y_.start_pixel(false);
@@ -1119,10 +1130,12 @@ void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
       }
     }
   };
-  const DenseArc dense(x, y, w, h, width_, height_, angle1, angle2, arc.steps(), arc.slack());
-  if (dense.worthwhile()) {
-    dense.draw(stamp, stamp_points);
-    return;
+  if (DenseArc::dense(w, h, arc.steps())) {
+    const DenseArc dense(x, y, w, h, width_, height_, angle1, angle2, arc.steps(), arc.slack());
+    if (dense.worthwhile()) {
+      dense.draw(stamp, arc);
+      return;
+    }
   }
   ArcStretches stretches(ArcView(x, y, w, h, width_, height_, arc.slack()), angle1, angle2,
                          arc.steps());
