@@ -100,12 +100,14 @@ class StepResidues {
 };
 
 /// At least the largest gap between neighbouring residues (step x i + offset) mod modulus of the
-/// indices i = 0 .. last around the turn, for 0 < modulus < 2^62 and last >= 1: an interval of that
-/// many consecutive residues holds at least one of them. By the three-gap theorem the gaps take at
-/// most three lengths, g1, g2 and g1 + g2, where g1 is the least residue step x u mod modulus and g2
-/// the least -step x v mod modulus of u, v in 1 .. last; they are found by Euclid's subtractions,
-/// kept while u + v <= last. When the residues repeat before that, they form a coset of equal gaps.
-inline std::int64_t largest_gap(std::int64_t step, std::int64_t modulus, std::int64_t last) noexcept {
+/// indices i = 0 .. last around the turn, for 0 < modulus < 2^62 and last >= 1: an interval of
+/// that many consecutive residues holds at least one of them. By the three-gap theorem the gaps
+/// take at most three lengths, g1, g2 and g1 + g2, where g1 is the least residue step x u mod
+/// modulus and g2 the least -step x v mod modulus of u, v in 1 .. last; they are found by Euclid's
+/// subtractions, kept while u + v <= last. When the residues repeat before that, they form a coset
+/// of equal gaps.
+inline std::int64_t largest_gap(std::int64_t step, std::int64_t modulus,
+                                std::int64_t last) noexcept {
   std::int64_t forward = step % modulus;
   if (forward < 0) forward += modulus;
   if (forward == 0) return modulus;

@@ -813,9 +813,8 @@ class DenseArc {
     Band next() noexcept {
       Stream* least = nullptr;
       for (int i = 0; i < count_; ++i) {
-        if (streams_[i].head.valid && (least == nullptr || streams_[i].head.from < least->head.from)) {
-          least = &streams_[i];
-        }
+        const Band& head = streams_[i].head;
+        if (head.valid && (least == nullptr || head.from < least->head.from)) least = &streams_[i];
       }
       if (least == nullptr) return Band{};
       const Band band = least->head;

@@ -310,7 +310,8 @@ std::vector<Arc> dense_arcs_of_tiny_boxes_from_whole_quarters() {
     for (std::int32_t h = -3; h <= 3; ++h) {
       const auto fewest = static_cast<std::int32_t>(fewest_dense_extent(w, h));
       for (std::int32_t quarter = -2; quarter <= 4; ++quarter) {
-        for (const std::int32_t extent : {fewest, fewest + 5760, 2 * kFullTurn - 1, 3 * kFullTurn}) {
+        for (const std::int32_t extent :
+             {fewest, fewest + 5760, 2 * kFullTurn - 1, 3 * kFullTurn}) {
           arcs.push_back({20, 30, w, h, quarter * 5760, std::max(extent, fewest)});
         }
       }
@@ -325,7 +326,8 @@ std::vector<Arc> dense_arcs_of_tiny_boxes_from_whole_quarters() {
 std::vector<Arc> dense_arcs_of_huge_circles() {
   std::vector<Arc> arcs;
   for (const std::int32_t radius : {10000, 200000, 1000000}) {
-    const auto extent = static_cast<std::int32_t>(fewest_dense_extent(2 * radius, 2 * radius) + 1000);
+    const auto extent =
+        static_cast<std::int32_t>(fewest_dense_extent(2 * radius, 2 * radius) + 1000);
     arcs.push_back({80 - radius, 2, 2 * radius, 2 * radius, kMax, extent});
     // Through (100, 60) at the angle whose cosine is 3/5 and sine 4/5.
     arcs.push_back({100 - radius * 8 / 5, 60 - radius / 5, 2 * radius, 2 * radius, kMin, extent});
