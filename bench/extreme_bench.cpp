@@ -1,7 +1,6 @@
 // Canvas calls at the 32-bit limits on the combined scene's 1536 x 960 canvas. The "clears"
 // counter gives each call's time in full clears of the same canvas; every call must stay at or
-// below 10, except draw_arc of a huge extent whose points land on the canvas, which costs in
-// proportion to those points (the arc_of_many_turns_on_the_canvas case measures it).
+// below 10.
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +83,16 @@ BENCHMARK_CAPTURE(BM_ExtremeCall, arc_from_the_largest_start, [](Canvas& c) {
 });
 BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_on_the_canvas,
                   [](Canvas& c) { c.draw_arc(0, 0, kCombinedWidth, kCombinedHeight, 0, kMax); });
+// The costliest arcs found between the two ways of drawing them: a circle of radius 2,100,000 whose
+// top grazes the canvas along its upper edge, just too large for the pixels to be found from the
+// crossings, and about four points for each crossing of the canvas box, just dense enough.
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_many_turns_grazing_the_canvas_top, [](Canvas& c) {
+  c.draw_arc(-2100000, 2 - 4200000, 4200000, 4200000, 0, kMax);
+});
+BENCHMARK_CAPTURE(BM_ExtremeCall, arc_of_a_few_points_per_crossing_on_the_canvas, [](Canvas& c) {
+  c.draw_arc(0, 0, kCombinedWidth, kCombinedHeight, 0,
+             128 * 2 * (kCombinedWidth + kCombinedHeight + 2));
+});
 BENCHMARK_CAPTURE(BM_ExtremeCall, image_over_the_canvas, [](Canvas& c) {
   static const std::vector<Rgb> source(std::size_t{kCombinedWidth + 2} * (kCombinedHeight + 2));
   c.draw_image(-1, -1, kCombinedWidth + 2, kCombinedHeight + 2, source);

@@ -99,4 +99,35 @@ class StepResidues {
   std::int64_t signed_step_;  // step_ or step_ - modulus_, whichever is smaller in magnitude
 };
 
+/// At least the largest gap between neighbouring residues (step x i + offset) mod modulus of the
+/// indices i = 0 .. last around the turn, for 0 < modulus < 2^62 and last >= 1: an interval of
+/// that many consecutive residues holds at least one of them. By the three-gap theorem the gaps
+/// take at most three lengths, g1, g2 and g1 + g2, where g1 is the least residue step x u mod
+/// modulus and g2 the least -step x v mod modulus of u, v in 1 .. last; they are found by Euclid's
+/// subtractions, kept while u + v <= last. When the residues repeat before that, they form a coset
+/// of equal gaps.
+inline std::int64_t largest_gap(std::int64_t step, std::int64_t modulus,
+                                std::int64_t last) noexcept {
+  std::int64_t forward = step % modulus;
+  if (forward < 0) forward += modulus;
+  if (forward == 0) return modulus;
+  std::int64_t u = 1;
+  std::int64_t v = 0;
+  std::int64_t backward = modulus;
+  while (u + v <= last) {
+    if (forward < backward) {
+      const std::int64_t times = std::min((backward - 1) / forward, (last - u - v) / u + 1);
+      v += times * u;
+      backward -= times * forward;
+    } else if (backward < forward) {
+      const std::int64_t times = std::min((forward - 1) / backward, (last - u - v) / v + 1);
+      u += times * v;
+      forward -= times * backward;
+    } else {
+      return forward;
+    }
+  }
+  return forward + backward;
+}
+
 }  // namespace tarnic::detail

@@ -615,6 +615,330 @@ class ArcStretches {
   std::int64_t next_ = 0;  // the point it is searched from
 };
 
+/// The pixels of an arc whose points lie far denser around the ellipse than its pixels, found
+/// without computing each point.
+///
+/// As t goes round, the pixel (nearest(cx + rx cos t), nearest(cy - ry sin t)) changes only where
+/// a coordinate crosses a half k + 0.5. Around each crossing of a half that can put a point on the
+/// canvas lies a band, the angles at which the exact coordinate comes within `delta` of the half;
+/// between the bands lie cells, on each of which the exact pixel stays the same. The coordinate the
+/// literal rule computes for a point lies within delta / 2 of the exact one at the point's exact
+/// angle, so every point of a cell lands on the cell's pixel, and every point of a band that holds
+/// one crossing lands on the pixel of the cell before it or after it. So a cell's pixel is set
+/// when the cell holds a point, which is certain when it spans at least the largest gap between
+/// the points around the turn and otherwise found by one search; a band's points are computed
+/// only where a cell beside it holds none or the band holds several crossings (nearly never).
+///
+/// Coordinates stay between -1 and the canvas size, which stand for every pixel beyond: only the
+/// halves from -0.5 to the canvas size - 0.5 are crossed. The ellipse's extremes, x and x + w, y
+/// and y + h, are integers, half a pixel from every half, so no band reaches an extreme: each x
+/// half is crossed once on each half turn, going one way and coming back, and so is each y half.
+class DenseArc {
+ public:
+  DenseArc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width,
+           std::int32_t height, std::int32_t angle1, std::int32_t angle2, std::int64_t steps,
+           double slack) noexcept
+      : x_(x, w, width, slack),
+        y_(y, h, height, slack),
+        residues_(angle2, std::int64_t{angle1} * steps, std::int64_t{kFullTurn} * steps, steps),
+        worthwhile_(FLT_EVAL_METHOD == 0 && dense(w, h, steps) && x_.delta <= kLargestDelta &&
+                    y_.delta <= kLargestDelta),
+        gap_(worthwhile_ ? detail::largest_gap(angle2, residues_.modulus(), steps) : 0) {}
+
+  /// Whether an arc has many points for each crossing of the whole ellipse, as the whole circles
+  /// of small boxes have too: the first test of whether the cells pay, and a cheap one.
+  [[nodiscard]] static bool dense(std::int32_t w, std::int32_t h, std::int64_t steps) noexcept {
+    return steps + 1 >=
+           kPointsPerCrossing * 2 * (std::abs(std::int64_t{w}) + std::abs(std::int64_t{h}) + 2);
+  }
+
+  /// Whether the cells pay: a dense arc whose bands are far narrower than a pixel.
+  [[nodiscard]] bool worthwhile() const noexcept { return worthwhile_; }
+
+  /// Calls stamp(px, py) for the pixels of cells and of the points that must be computed, those
+  /// from the library's sine and cosine as `points` gives them (few: one by one). Out of line, so
+  /// that the loop over the points of ordinary arcs stays as tight as alone.
+  template <class Stamp>
+  [[gnu::noinline]] void draw(Stamp stamp, const ArcPoints& points) const noexcept {
+    const auto stamp_points = [&](std::int64_t first, std::int64_t last) {
+      for (std::int64_t i = first; i <= last; ++i) {
+        const auto [px, py] = points.library_pixel(i);
+        stamp(px, py);
+      }
+    };
+    Streams streams(*this);
+    std::int64_t px = x_.start_pixel(true);
+    std::int64_t py = y_.start_pixel(false);
+    const std::int64_t last_residue = residues_.modulus() - 1;
+    // The band met last, not yet resolved: it needs its points computed unless both cells beside
+    // it are settled.
+    bool pending = false;
+    Range band{};
+    bool several = false;
+    bool settled_before = false;
+    const auto resolve = [&](bool settled_after) {
+      if (several || !settled_before || !settled_after) stamp_range(band, stamp_points);
+    };
+    for (Band next = streams.next(); next.valid; next = streams.next()) {
+      const Range range = residue_range(next.from, next.to);
+      if (pending && range.low <= band.high + 1) {
+        band.high = std::max(band.high, range.high);
+        several = true;
+      } else {
+        const bool settled = pending ? settle({band.high + 1, range.low - 1}, px, py, stamp)
+                                     : range.low == 0 || settle({0, range.low - 1}, px, py, stamp);
+        if (pending) resolve(settled);
+        pending = true;
+        band = range;
+        // A band that touches either end of the turn holds the crossing at the turn's start.
+        several = range.low == 0 || range.high == last_residue;
+        settled_before = settled;
+      }
+      if (next.crosses_x) px = next.pixel;
+      if (next.crosses_y) py = next.pixel;
+    }
+    if (!pending) {
+      settle({0, last_residue}, px, py, stamp);
+      return;
+    }
+    resolve(band.high == last_residue || settle({band.high + 1, last_residue}, px, py, stamp));
+  }
+
+ private:
+  // Bands wider than this fraction of a pixel are not worth it; below it none reaches an extreme.
+  static constexpr double kLargestDelta = 0.1;
+  // Points per crossing of the whole ellipse below which computing every point is cheaper.
+  static constexpr std::int64_t kPointsPerCrossing = 4;
+  // Radians, far above the error of the library's arc cosine and sine and of turning their angles.
+  static constexpr double kAngleError = 1e-13;
+  static constexpr double kTurn = 2 * std::numbers::pi;
+
+  /// One axis of the ellipse: its centre, radius and the halves of the canvas it crosses.
+  struct Axis {
+    Axis(std::int32_t origin, std::int32_t size, std::int32_t canvas, double slack) noexcept
+        : centre(origin + size / 2.0),
+          radius(size / 2.0),
+          twice_centre(2 * std::int64_t{origin} + size),
+          far_end(std::int64_t{origin} + size),
+          // The computed coordinate lies within |radius| (slack + 2^-52 + 2^-53) + 2^-53 (|centre|
+          // + |radius|) of the exact one: the angle, the sine or cosine, product and sum. Twice
+          // that with room.
+          delta(2 * (std::abs(radius) * (slack + 0x1p-50) +
+                     0x1p-50 * (std::abs(centre) + std::abs(radius))) +
+                0x1p-40),
+          first(std::max<std::int64_t>(std::min<std::int64_t>(origin, far_end), -1)),
+          last(std::min<std::int64_t>(std::max<std::int64_t>(origin, far_end) - 1, canvas - 1)),
+          limit(canvas) {}
+
+    double centre;
+    double radius;
+    std::int64_t twice_centre;  // exact
+    std::int64_t far_end;       // the extreme at angle 0 (x) or 270 degrees (y)
+    double delta;
+    std::int64_t first;  // the halves k + 0.5 crossed are those of k = first .. last
+    std::int64_t last;
+    std::int64_t limit;
+
+    [[nodiscard]] std::int64_t clamp(std::int64_t pixel) const noexcept {
+      return std::clamp<std::int64_t>(pixel, -1, limit);
+    }
+
+    /// The pixel just after the angle 0: the far end for x; for y the centre, or beside it when
+    /// the centre lies on a half, on the side the point moves to (up when the radius is positive).
+    [[nodiscard]] std::int64_t start_pixel(bool is_x) const noexcept {
+      if (is_x || twice_centre % 2 == 0) return clamp(is_x ? far_end : twice_centre / 2);
+      return clamp(radius > 0 ? (twice_centre - 1) / 2 : (twice_centre + 1) / 2);
+    }
+  };
+
+  struct Range {
+    std::int64_t low;
+    std::int64_t high;
+  };
+
+  /// A band: angles from .. to, and the pixel coordinate after its crossing.
+  struct Band {
+    bool valid;
+    double from;
+    double to;
+    bool crosses_x;
+    bool crosses_y;
+    std::int64_t pixel;
+  };
+
+  /// The bands of one branch of crossings, in the order of their angles.
+  enum class Branch { kXUpper, kXLower, kYRightUpper, kYLeft, kYRightLower };
+
+  /// The halves k = next, next + direction, ... of one branch, `left` of them still to come.
+  struct Stream {
+    Branch branch;
+    std::int64_t next;
+    std::int64_t direction;
+    std::int64_t left;
+    Band head{};
+  };
+
+  class Streams {
+   public:
+    explicit Streams(const DenseArc& arc) noexcept : arc_(arc) {
+      const Axis& x = arc.x_;
+      const Axis& y = arc.y_;
+      const std::int64_t sx = x.radius > 0 ? 1 : -1;
+      const std::int64_t sy = y.radius > 0 ? 1 : -1;
+      const std::int64_t x_count = std::max<std::int64_t>(x.last - x.first + 1, 0);
+      const std::int64_t y_count = std::max<std::int64_t>(y.last - y.first + 1, 0);
+      add(Branch::kXUpper, x.first, x.last, -sx, x_count);
+      add(Branch::kXLower, x.first, x.last, sx, x_count);
+      add(Branch::kYLeft, y.first, y.last, sy, y_count);
+      // The right branch passes the angle 0, where y = cy: its halves h with sin t = (cy - h) / ry
+      // >= 0 come at the start of the turn, those with sin t <= 0 at its end; a half h = cy,
+      // when 2 cy is odd, at both.
+      const std::int64_t split = floor_half(y.twice_centre - 1);  // the k with k + 0.5 <= cy
+      const std::int64_t below_first = std::max(y.first, split + 1 - (y.twice_centre % 2 != 0));
+      if (sy > 0) {
+        // sin t >= 0 for k <= split, rising as k falls.
+        add(Branch::kYRightUpper, y.first, std::min(y.last, split), -1,
+            std::max<std::int64_t>(std::min(y.last, split) - y.first + 1, 0));
+        add(Branch::kYRightLower, below_first, y.last, -1,
+            std::max<std::int64_t>(y.last - below_first + 1, 0));
+      } else {
+        add(Branch::kYRightUpper, below_first, y.last, 1,
+            std::max<std::int64_t>(y.last - below_first + 1, 0));
+        add(Branch::kYRightLower, y.first, std::min(y.last, split), 1,
+            std::max<std::int64_t>(std::min(y.last, split) - y.first + 1, 0));
+      }
+    }
+
+    /// The band of least starting angle; not valid when none is left.
+    Band next() noexcept {
+      Stream* least = nullptr;
+      for (int i = 0; i < count_; ++i) {
+        const Band& head = streams_[i].head;
+        if (head.valid && (least == nullptr || head.from < least->head.from)) least = &streams_[i];
+      }
+      if (least == nullptr) return Band{};
+      const Band band = least->head;
+      advance(*least);
+      return band;
+    }
+
+   private:
+    void add(Branch branch, std::int64_t first, std::int64_t last, std::int64_t direction,
+             std::int64_t count) noexcept {
+      Stream& stream = streams_[count_++];
+      stream = {branch, direction > 0 ? first : last, direction, count, {}};
+      advance(stream);
+    }
+
+    void advance(Stream& stream) noexcept {
+      if (stream.left <= 0) {
+        stream.head = Band{};
+        return;
+      }
+      stream.head = arc_.band(stream.branch, stream.next);
+      stream.next += stream.direction;
+      --stream.left;
+    }
+
+    const DenseArc& arc_;
+    Stream streams_[5];
+    int count_ = 0;
+  };
+
+  /// floor(value / 2).
+  static std::int64_t floor_half(std::int64_t value) noexcept {
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+  }
+
+  /// The band of half k + 0.5 on a branch.
+  [[nodiscard]] Band band(Branch branch, std::int64_t k) const noexcept {
+    const bool is_x = branch == Branch::kXUpper || branch == Branch::kXLower;
+    const Axis& axis = is_x ? x_ : y_;
+    const double half = static_cast<double>(k) + 0.5;
+    // Twice delta: the rounding of the quotients below cannot shrink the band to less than delta.
+    const double reach = 2 * axis.delta;
+    // x = cx + rx cos t and y = cy - ry sin t: the cosine or sine where the coordinate is half.
+    const double one = is_x ? (half - reach - axis.centre) / axis.radius
+                            : (axis.centre - half - reach) / axis.radius;
+    const double other = is_x ? (half + reach - axis.centre) / axis.radius
+                              : (axis.centre - half + reach) / axis.radius;
+    const double low = std::clamp(std::min(one, other), -1.0, 1.0);
+    const double high = std::clamp(std::max(one, other), -1.0, 1.0);
+    const bool radius_positive = axis.radius > 0;
+    Band band{true, 0, 0, is_x, !is_x, 0};
+    bool moving_up = false;
+    switch (branch) {
+      case Branch::kXUpper:
+        band.from = std::acos(high);
+        band.to = std::acos(low);
+        moving_up = !radius_positive;
+        break;
+      case Branch::kXLower:
+        band.from = kTurn - std::acos(low);
+        band.to = kTurn - std::acos(high);
+        moving_up = radius_positive;
+        break;
+      case Branch::kYRightUpper:
+        band.from = std::asin(low);
+        band.to = std::asin(high);
+        moving_up = !radius_positive;
+        break;
+      case Branch::kYRightLower:
+        band.from = kTurn + std::asin(low);
+        band.to = kTurn + std::asin(high);
+        moving_up = !radius_positive;
+        break;
+      case Branch::kYLeft:
+        band.from = std::numbers::pi - std::asin(high);
+        band.to = std::numbers::pi - std::asin(low);
+        moving_up = radius_positive;
+        break;
+    }
+    band.from -= kAngleError;
+    band.to += kAngleError;
+    band.pixel = axis.clamp(k + (moving_up ? 1 : 0));
+    return band;
+  }
+
+  /// The residues of the angles from .. to, grown by two for the rounding of the conversion and
+  /// limited to one turn.
+  [[nodiscard]] Range residue_range(double from, double to) const noexcept {
+    const auto m = static_cast<double>(residues_.modulus());
+    const double low = std::floor(std::max(from, 0.0) / kTurn * m) - 2;
+    const double high = std::ceil(std::min(to, kTurn) / kTurn * m) + 2;
+    return {std::max<std::int64_t>(static_cast<std::int64_t>(low), 0),
+            std::min<std::int64_t>(static_cast<std::int64_t>(high), residues_.modulus() - 1)};
+  }
+
+  /// Whether the cell's pixel is set now or lies off the canvas, setting it when a point lies in
+  /// the cell.
+  template <class Stamp>
+  bool settle(Range cell, std::int64_t px, std::int64_t py, Stamp& stamp) const noexcept {
+    if (px < 0 || px >= x_.limit || py < 0 || py >= y_.limit) return true;
+    if (cell.high - cell.low + 1 < gap_ && residues_.next_in(0, cell.low, cell.high) < 0) {
+      return false;
+    }
+    stamp(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py));
+    return true;
+  }
+
+  /// Computes every point of the range.
+  template <class StampPoints>
+  void stamp_range(Range range, StampPoints& stamp_points) const noexcept {
+    for (std::int64_t i = residues_.next_in(0, range.low, range.high); i >= 0;) {
+      const std::int64_t last = residues_.stretch_end(i, range.low, range.high);
+      stamp_points(i, last);
+      i = residues_.next_in(last + 1, range.low, range.high);
+    }
+  }
+
+  Axis x_;
+  Axis y_;
+  detail::StepResidues residues_;
+  bool worthwhile_;
+  std::int64_t gap_;  // at least the largest gap between the points' residues
+};
+
 /// The first and last step j of 0..length at which start + sign * j lies in [0, limit); the range
 /// is empty when first > last.
 std::pair<std::int64_t, std::int64_t> steps_inside(std::int64_t start, std::int64_t sign,
@@ -767,7 +1091,8 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 // huge arc around or beside the canvas costs nearly nothing, one through it only the points near
 // it. Point i lies at the residue (i x angle2 + angle1 x N) mod 23040 N of the turn, exactly, so
 // the points in an interval of the turn are found by integer arithmetic; the angle the literal
-// rule computes for point i lies within ArcPoints::slack() radians of that exact one.
+// rule computes for point i lies within ArcPoints::slack() radians of that exact one. An arc of
+// many points to each pixel it crosses takes its pixels from the crossings instead (DenseArc).
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                       std::int32_t angle1, std::int32_t angle2) noexcept {
   const ArcPoints arc(x, y, w, h, angle1, angle2);
@@ -804,6 +1129,13 @@ void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
       }
     }
   };
+  if (DenseArc::dense(w, h, arc.steps())) {
+    const DenseArc dense(x, y, w, h, width_, height_, angle1, angle2, arc.steps(), arc.slack());
+    if (dense.worthwhile()) {
+      dense.draw(stamp, arc);
+      return;
+    }
+  }
   ArcStretches stretches(ArcView(x, y, w, h, width_, height_, arc.slack()), angle1, angle2,
                          arc.steps());
   for (auto stretch = stretches.next(); stretch.first <= stretch.last; stretch = stretches.next()) {

@@ -229,6 +229,112 @@ std::vector<Arc> arcs_of_many_turns_past_the_grid(std::uint32_t seed, int count)
   return arcs;
 }
 
+// The least extent that makes an arc denser than its pixels: four points for each crossing of a
+// pixel edge by the whole ellipse.
+std::int64_t fewest_dense_extent(std::int64_t w, std::int64_t h) {
+  return 256 * (std::abs(w) + std::abs(h) + 2);
+}
+
+// Arcs of hundreds to thousands of turns, whose points lie far denser than the pixels: tiny boxes
+// of -3 to 3 pixels, boxes of up to the grid's size and larger ones through it, of either sign,
+// odd sizes putting the centre on a half, corners on or beside the grid, starts up to the 32-bit
+// limits. Their pixels come from the crossings of the pixel halves, without computing most points.
+std::vector<Arc> arcs_denser_than_their_pixels(std::uint32_t seed, int count) {
+  std::mt19937 generator(seed);
+  const auto uniform = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(generator);
+  };
+  const std::int32_t special_starts[] = {0, kMax, kMin, kMax - 100000, 5760, -1, 11520 * 64};
+  static_assert(std::size(special_starts) == 7);
+  std::vector<Arc> arcs;
+  for (int i = 0; i < count; ++i) {
+    std::int64_t w = 0;
+    std::int64_t h = 0;
+    std::int64_t widest = 500;  // the most extent as a multiple of the fewest
+    std::int64_t turns = 0;     // the most extent in turns, when chosen so
+    switch (uniform(0, 5)) {
+      case 0:
+        w = uniform(-3, 3);
+        h = uniform(-3, 3);
+        break;
+      case 1:
+        w = uniform(-40, 200);
+        h = uniform(-40, 200);
+        break;
+      case 2:
+        w = uniform(1, 20);
+        h = uniform(-60, 300);
+        break;
+      case 3:
+        // Hardly more than the fewest points: many pixels between two crossings close together
+        // get none, and the points on the crossings beside them must be computed.
+        w = uniform(-400, 400);
+        h = uniform(-400, 400);
+        widest = 2;
+        break;
+      case 4:
+        // Less than a turn to a few turns: the pixels of the angles the arc leaves out get no
+        // point, and its ends may lie on the crossings beside them.
+        w = uniform(-3, 3);
+        h = uniform(-3, 3);
+        turns = 4;
+        break;
+      default:
+        w = uniform(-100, 600);
+        h = uniform(-100, 600);
+        break;
+    }
+    const std::int64_t x = uniform(-std::abs(w) - 5, kWidth + 5) - (w < 0 ? w : 0);
+    const std::int64_t y = uniform(-std::abs(h) - 5, kHeight + 5) - (h < 0 ? h : 0);
+    // From four points for each crossing to thousands, and at most two million points.
+    const std::int64_t fewest = fewest_dense_extent(w, h);
+    const std::int64_t most = turns > 0              ? std::max(fewest, turns * kFullTurn)
+                              : uniform(0, 1) == 0 ? 8 * fewest
+                                                   : widest * fewest;
+    const std::int64_t extent = std::min<std::int64_t>(uniform(fewest, most), 64000000);
+    const std::int32_t angle1 = uniform(0, 2) == 0 ? special_starts[uniform(0, 6)]
+                                                   : static_cast<std::int32_t>(uniform(kMin, kMax));
+    arcs.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                    static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), angle1,
+                    static_cast<std::int32_t>(extent)});
+  }
+  return arcs;
+}
+
+// Boxes of -3 to 3 pixels with arcs of up to three turns from whole quarters: the first and last
+// points lie exactly on a half where a box of odd size has its centre, and may round to a pixel
+// that no angle left out of the arc reaches.
+std::vector<Arc> dense_arcs_of_tiny_boxes_from_whole_quarters() {
+  std::vector<Arc> arcs;
+  for (std::int32_t w = -3; w <= 3; ++w) {
+    for (std::int32_t h = -3; h <= 3; ++h) {
+      const auto fewest = static_cast<std::int32_t>(fewest_dense_extent(w, h));
+      for (std::int32_t quarter = -2; quarter <= 4; ++quarter) {
+        for (const std::int32_t extent :
+             {fewest, fewest + 5760, 2 * kFullTurn - 1, 3 * kFullTurn}) {
+          arcs.push_back({20, 30, w, h, quarter * 5760, std::max(extent, fewest)});
+        }
+      }
+    }
+  }
+  return arcs;
+}
+
+// Circles of radius ten thousand to a million with hardly more than the fewest points that make
+// them dense, from the largest starts, grazing the grid's top edge or crossing it: the bands around
+// the crossings grow with the radius and the start, up to a fiftieth of a pixel here.
+std::vector<Arc> dense_arcs_of_huge_circles() {
+  std::vector<Arc> arcs;
+  for (const std::int32_t radius : {10000, 200000, 1000000}) {
+    const auto extent =
+        static_cast<std::int32_t>(fewest_dense_extent(2 * radius, 2 * radius) + 1000);
+    arcs.push_back({80 - radius, 2, 2 * radius, 2 * radius, kMax, extent});
+    // Through (100, 60) at the angle whose cosine is 3/5 and sine 4/5.
+    arcs.push_back({100 - radius * 8 / 5, 60 - radius / 5, 2 * radius, 2 * radius, kMin, extent});
+  }
+  return arcs;
+}
+
 // Starts and boxes at the 32-bit limits, where the angle or the coordinates are too large for the
 // turned points to be trusted and the canvas must fall back to the library at every point.
 const Arc kExtremes[] = {
@@ -281,6 +387,17 @@ TEST(ArcEquivalence, ArcsOfManyTurnsSetTheLiteralPixels) {
 
 TEST(ArcEquivalence, ArcsOfManyTurnsPastTheGridSetTheLiteralPixels) {
   for (const Arc& arc : arcs_of_many_turns_past_the_grid(14, 400)) EXPECT_TRUE(same_pixels(arc));
+}
+
+TEST(ArcEquivalence, ArcsDenserThanTheirPixelsSetTheLiteralPixels) {
+  for (const Arc& arc : arcs_denser_than_their_pixels(15, 300)) EXPECT_TRUE(same_pixels(arc));
+  for (const Arc& arc : dense_arcs_of_tiny_boxes_from_whole_quarters()) {
+    EXPECT_TRUE(same_pixels(arc));
+  }
+}
+
+TEST(ArcEquivalence, HugeCirclesDenserThanTheirPixelsSetTheLiteralPixels) {
+  for (const Arc& arc : dense_arcs_of_huge_circles()) EXPECT_TRUE(same_pixels(arc));
 }
 
 TEST(ArcEquivalence, PointsOnRoundingHalvesSetTheLiteralPixels) {

@@ -1,8 +1,11 @@
 // The search for the points of an arc in an interval of the turn, against a plain walk over every
 // index.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,39 @@ TEST(ArcSteps, NextIndexOfTheLargestArcIsExact) {
     const std::int64_t next = residues.next_in(from, low, high);
     EXPECT_EQ(next, walk.next_in(from, low, high)) << "width " << width;
     EXPECT_LE(next, target) << "width " << width;
+  }
+}
+
+
+// The largest gap between neighbouring residues around the turn, from the sorted residues.
+std::int64_t sorted_largest_gap(const Walk& walk) {
+  std::vector<std::int64_t> residues;
+  for (std::int64_t i = 0; i <= walk.last; ++i) residues.push_back(walk.residue(i));
+  std::sort(residues.begin(), residues.end());
+  std::int64_t gap = residues.front() + walk.modulus - residues.back();
+  for (std::size_t k = 1; k < residues.size(); ++k) {
+    gap = std::max(gap, residues[k] - residues[k - 1]);
+  }
+  return gap;
+}
+
+TEST(ArcSteps, LargestGapBoundsEveryGapAndIsNoMoreThanTwiceTheLargest) {
+  std::mt19937 random(8);
+  const auto uniform = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::int64_t modulus = uniform(1, uniform(0, 1) == 0 ? 60 : 20000);
+    // Steps sharing factors with the modulus repeat their residues before the last index.
+    std::int64_t step = uniform(-3 * modulus, 3 * modulus);
+    if (round % 5 == 0) step = modulus / std::max<std::int64_t>(uniform(1, 12), 1) * uniform(-3, 3);
+    const Walk walk{step, uniform(-1000, 1000), modulus, uniform(1, round % 3 == 0 ? 30 : 3000)};
+    const std::int64_t largest = sorted_largest_gap(walk);
+    const std::int64_t bound = largest_gap(walk.step, walk.modulus, walk.last);
+    ASSERT_GE(bound, largest) << "step " << step << ", modulus " << modulus << ", last "
+                              << walk.last;
+    ASSERT_LE(bound, 2 * largest) << "step " << step << ", modulus " << modulus << ", last "
+                                  << walk.last;
   }
 }
 

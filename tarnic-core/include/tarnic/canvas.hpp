@@ -148,11 +148,14 @@ class Canvas final : public Painter {
   /// Costs a few sines and cosines, plus the points that land within two pixels of the canvas:
   /// a sine, a cosine and an integer search of about 2 log2 N steps for each lone one, less for
   /// each in a stretch of consecutive ones. Points elsewhere cost nothing, so an arc around or
-  /// past the canvas is cheap for any box and extent. An extent of many turns on an ellipse that
-  /// shows costs in proportion to its points that land, up to all N + 1 = 2^26 + 7 of the largest
-  /// extent: a whole ellipse on a 1536 x 960 canvas then costs about 3,300 clears of it. Each of
-  /// those points rounds to its own pixel, a hair from its neighbours of the turns before, so
-  /// none can be skipped without computing it.
+  /// past the canvas is cheap for any box and extent. When the N + 1 points number at least
+  /// 8 (|w| + |h| + 2), four or more for each pixel edge the whole ellipse crosses, and the radii
+  /// stay below about two million pixels, the pixels come instead from where the ellipse crosses
+  /// the pixel edges of the canvas: two arc cosines or sines for each such crossing, of which
+  /// there are at most 2 (width + height + 2), and a search for each pixel between two crossings
+  /// too close together to be sure of a point, whatever the extent. Either way an arc costs at
+  /// most about 4 clears of a 1536 x 960 canvas, its worst case a circle of radius 2.1 million of
+  /// the largest extent grazing the canvas.
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
   /// Costs one step per canvas column (shallow lines) or row (steep lines) the walk crosses, plus
