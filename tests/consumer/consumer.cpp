@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "tarnic/mp3.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 
 int main(int argc, char** argv) {
   tarnic::Mp3EqSlider slider(10, 10, 60, 200);
