@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,8 +24,6 @@ using test::inked_canvas;
 using test::picture;
 using test::Sketch;
 
-constexpr std::int32_t kWidth = 160;
-constexpr std::int32_t kHeight = 120;
 constexpr std::int32_t kFullTurn = 23040;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -32,6 +31,16 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 struct Arc {
   std::int32_t x, y, w, h, angle1, angle2;
 };
+
+/// The canvas the arcs are drawn on: a landscape one, and a portrait one so that a row limit
+/// taken from the width (or a column limit from the height) shows.
+struct Grid {
+  std::int32_t width, height;
+};
+
+constexpr Grid kGrids[] = {{160, 120}, {90, 150}};
+
+void PrintTo(const Grid& grid, std::ostream* os) { *os << grid.width << "x" << grid.height; }
 
 bool in_sector(double dx, double dy, const Arc& arc) {
   if (arc.angle2 >= kFullTurn) return true;
@@ -42,8 +51,8 @@ bool in_sector(double dx, double dy, const Arc& arc) {
   return end <= 360 ? start <= a && a < end : a >= start || a < end - 360;
 }
 
-std::string literal_fill_arc(const Arc& arc) {
-  Sketch sketch(kWidth, kHeight);
+std::string literal_fill_arc(const Grid& grid, const Arc& arc) {
+  Sketch sketch(grid.width, grid.height);
   if (arc.w <= 0 || arc.h <= 0 || std::int64_t{arc.x} + arc.w > kMax ||
       std::int64_t{arc.y} + arc.h > kMax) {
     return sketch.text();
@@ -54,9 +63,11 @@ std::string literal_fill_arc(const Arc& arc) {
   const double ry = arc.h / 2.0;
   // Only rows and columns near the grid can set a pixel; the rest of the box is skipped.
   const std::int64_t first_row = std::max<std::int64_t>(arc.y, -1);
-  const std::int64_t last_row = std::min<std::int64_t>(std::int64_t{arc.y} + arc.h - 1, kHeight);
+  const std::int64_t last_row =
+      std::min<std::int64_t>(std::int64_t{arc.y} + arc.h - 1, grid.height);
   const std::int64_t first_column = std::max<std::int64_t>(arc.x, -1);
-  const std::int64_t last_column = std::min<std::int64_t>(std::int64_t{arc.x} + arc.w - 1, kWidth);
+  const std::int64_t last_column =
+      std::min<std::int64_t>(std::int64_t{arc.x} + arc.w - 1, grid.width);
   for (std::int64_t r = first_row; r <= last_row; ++r) {
     for (std::int64_t c = first_column; c <= last_column; ++c) {
       const double dy = (static_cast<double>(r) + 0.5 - cy) / ry;
@@ -73,8 +84,8 @@ std::int64_t literal_nearest(double value) {
   return static_cast<std::int64_t>(std::clamp<double>(rounded, kMin, kMax));
 }
 
-std::string literal_draw_arc(const Arc& arc) {
-  Sketch sketch(kWidth, kHeight);
+std::string literal_draw_arc(const Grid& grid, const Arc& arc) {
+  Sketch sketch(grid.width, grid.height);
   const double cx = arc.x + arc.w / 2.0;
   const double cy = arc.y + arc.h / 2.0;
   const double rx = arc.w / 2.0;
@@ -92,8 +103,8 @@ std::string literal_draw_arc(const Arc& arc) {
 }
 
 template <class Draw>
-std::string canvas_pixels(Draw draw) {
-  Canvas canvas = inked_canvas(kWidth, kHeight);
+std::string canvas_pixels(const Grid& grid, Draw draw) {
+  Canvas canvas = inked_canvas(grid.width, grid.height);
   draw(canvas);
   return picture(canvas);
 }
@@ -120,11 +131,12 @@ std::vector<Arc> random_arcs(std::uint32_t seed, int count, std::int32_t largest
 }
 
 // Boxes of the scenes' sizes in whole turns, where most arcs are drawn.
-std::vector<Arc> whole_turns_of_every_small_box() {
+std::vector<Arc> whole_turns_of_every_small_box(const Grid& grid) {
+  const std::int32_t cx = grid.width / 2, cy = grid.height / 2;
   std::vector<Arc> arcs;
   for (std::int32_t w = 1; w <= 140; ++w) {
-    arcs.push_back({80 - w / 2, 60 - w / 2, w, w, 0, kFullTurn});
-    arcs.push_back({80 - w / 2, 60 - w / 3, w, (2 * w) / 3, 0, kFullTurn});
+    arcs.push_back({cx - w / 2, cy - w / 2, w, w, 0, kFullTurn});
+    arcs.push_back({cx - w / 2, cy - w / 3, w, (2 * w) / 3, 0, kFullTurn});
   }
   return arcs;
 }
@@ -134,15 +146,17 @@ std::vector<Arc> whole_turns_of_every_small_box() {
 // within a hair of a rounding half, where a turned coordinate may round the other way than the
 // library's: the canvas must take those points from the library. Starts of whole eighths of a
 // turn put those points at different places in the runs of turned points.
-std::vector<Arc> circles_with_points_on_rounding_halves() {
+std::vector<Arc> circles_with_points_on_rounding_halves(const Grid& grid) {
+  const std::int32_t cx = grid.width / 2, cy = grid.height / 2;
+  const std::int32_t bottom = grid.height - 10, right = grid.width - 10;
   std::vector<Arc> arcs;
   for (std::int32_t w = 3; w < (1 << 27); w = w * 3 + 2) {
     const std::int32_t half = w / 2;  // the centre lies at x + half + 0.5
     for (std::int32_t start = -315 * 64; start <= 45 * 64; start += 45 * 64) {
-      arcs.push_back({80 - half, 10, w, w, start, kFullTurn});           // top on row 10
-      arcs.push_back({80 - half, 110 - w + 1, w, w, start, kFullTurn});  // bottom on row 110
-      arcs.push_back({10, 60 - half, w, w, start, kFullTurn});           // left on column 10
-      arcs.push_back({150 - w + 1, 60 - half, w, w, start, kFullTurn});  // right on column 150
+      arcs.push_back({cx - half, 10, w, w, start, kFullTurn});              // top on row 10
+      arcs.push_back({cx - half, bottom - w + 1, w, w, start, kFullTurn});  // bottom 10 rows up
+      arcs.push_back({10, cy - half, w, w, start, kFullTurn});              // left on column 10
+      arcs.push_back({right - w + 1, cy - half, w, w, start, kFullTurn});   // right 10 columns in
     }
   }
   return arcs;
@@ -152,7 +166,7 @@ std::vector<Arc> circles_with_points_on_rounding_halves() {
 // grid, with odd and even sizes (so with and without a row and a column through the centre), and
 // edges on the axes, a sixty-fourth of a degree beside them, at whole turns apart, far beyond a
 // turn or anywhere: each row of a sector is split by search, which must meet the literal test.
-std::vector<Arc> sectors_of_boxes_of_every_size(std::uint32_t seed, int count) {
+std::vector<Arc> sectors_of_boxes_of_every_size(const Grid& grid, std::uint32_t seed, int count) {
   std::mt19937 generator(seed);
   const auto uniform = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(generator);
@@ -186,7 +200,7 @@ std::vector<Arc> sectors_of_boxes_of_every_size(std::uint32_t seed, int count) {
         default: return (uniform(0, 1) == 0 ? -1 : 1) * (extent / 2 - uniform(-5, 200)) + grid / 2;
       }
     };
-    arcs.push_back({place(w, target(w, kWidth)), place(h, target(h, kHeight)),
+    arcs.push_back({place(w, target(w, grid.width)), place(h, target(h, grid.height)),
                     static_cast<std::int32_t>(w), static_cast<std::int32_t>(h),
                     angle(special_starts, 3 * kFullTurn), angle(special_extents, kFullTurn)});
   }
@@ -197,7 +211,8 @@ std::vector<Arc> sectors_of_boxes_of_every_size(std::uint32_t seed, int count) {
 // that pass through a point on or beside the grid at a random angle: only the points near the
 // grid are computed, found by their exact place on the turn, and those must be all that the
 // literal rule sets.
-std::vector<Arc> arcs_of_many_turns_past_the_grid(std::uint32_t seed, int count) {
+std::vector<Arc> arcs_of_many_turns_past_the_grid(const Grid& grid, std::uint32_t seed,
+                                                  int count) {
   std::mt19937 generator(seed);
   const auto uniform = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(generator);
@@ -211,8 +226,8 @@ std::vector<Arc> arcs_of_many_turns_past_the_grid(std::uint32_t seed, int count)
   for (int i = 0; i < count; ++i) {
     const std::int64_t w = size(), h = size();
     const double angle = static_cast<double>(uniform(0, 1 << 20)) / (1 << 19) * std::numbers::pi;
-    const double through_x = static_cast<double>(uniform(-5, kWidth + 5));
-    const double through_y = static_cast<double>(uniform(-5, kHeight + 5));
+    const double through_x = static_cast<double>(uniform(-5, grid.width + 5));
+    const double through_y = static_cast<double>(uniform(-5, grid.height + 5));
     const double cx = through_x - w / 2.0 * std::cos(angle);
     const double cy = through_y + h / 2.0 * std::sin(angle);
     const auto origin = [](double centre, std::int64_t extent) {
@@ -239,7 +254,7 @@ std::int64_t fewest_dense_extent(std::int64_t w, std::int64_t h) {
 // of -3 to 3 pixels, boxes of up to the grid's size and larger ones through it, of either sign,
 // odd sizes putting the centre on a half, corners on or beside the grid, starts up to the 32-bit
 // limits. Their pixels come from the crossings of the pixel halves, without computing most points.
-std::vector<Arc> arcs_denser_than_their_pixels(std::uint32_t seed, int count) {
+std::vector<Arc> arcs_denser_than_their_pixels(const Grid& grid, std::uint32_t seed, int count) {
   std::mt19937 generator(seed);
   const auto uniform = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(generator);
@@ -284,8 +299,8 @@ std::vector<Arc> arcs_denser_than_their_pixels(std::uint32_t seed, int count) {
         h = uniform(-100, 600);
         break;
     }
-    const std::int64_t x = uniform(-std::abs(w) - 5, kWidth + 5) - (w < 0 ? w : 0);
-    const std::int64_t y = uniform(-std::abs(h) - 5, kHeight + 5) - (h < 0 ? h : 0);
+    const std::int64_t x = uniform(-std::abs(w) - 5, grid.width + 5) - (w < 0 ? w : 0);
+    const std::int64_t y = uniform(-std::abs(h) - 5, grid.height + 5) - (h < 0 ? h : 0);
     // From four points for each crossing to thousands, and at most two million points.
     const std::int64_t fewest = fewest_dense_extent(w, h);
     const std::int64_t most = turns > 0              ? std::max(fewest, turns * kFullTurn)
@@ -323,34 +338,41 @@ std::vector<Arc> dense_arcs_of_tiny_boxes_from_whole_quarters() {
 // Circles of radius ten thousand to a million with hardly more than the fewest points that make
 // them dense, from the largest starts, grazing the grid's top edge or crossing it: the bands around
 // the crossings grow with the radius and the start, up to a fiftieth of a pixel here.
-std::vector<Arc> dense_arcs_of_huge_circles() {
+std::vector<Arc> dense_arcs_of_huge_circles(const Grid& grid) {
+  const std::int32_t cx = grid.width / 2;
+  const std::int32_t through_x = grid.width * 5 / 8, through_y = grid.height / 2;
   std::vector<Arc> arcs;
   for (const std::int32_t radius : {10000, 200000, 1000000}) {
     const auto extent =
         static_cast<std::int32_t>(fewest_dense_extent(2 * radius, 2 * radius) + 1000);
-    arcs.push_back({80 - radius, 2, 2 * radius, 2 * radius, kMax, extent});
-    // Through (100, 60) at the angle whose cosine is 3/5 and sine 4/5.
-    arcs.push_back({100 - radius * 8 / 5, 60 - radius / 5, 2 * radius, 2 * radius, kMin, extent});
+    arcs.push_back({cx - radius, 2, 2 * radius, 2 * radius, kMax, extent});
+    // Through a point inside at the angle whose cosine is 3/5 and sine 4/5.
+    arcs.push_back({through_x - radius * 8 / 5, through_y - radius / 5, 2 * radius, 2 * radius,
+                    kMin, extent});
   }
   return arcs;
 }
 
 // Starts and boxes at the 32-bit limits, where the angle or the coordinates are too large for the
 // turned points to be trusted and the canvas must fall back to the library at every point.
-const Arc kExtremes[] = {
-    {0, 0, 150, 110, kMax, 23040},
-    {0, 0, 150, 110, kMin, 23040},
-    {0, 0, 150, 110, kMax - 100000, 40000},
-    {kMin, kMin, kMax, kMax, 0, kFullTurn},
-    {-1000000000, 0, 2000000000, 100, 0, kFullTurn},
-    {kMax - 10, 40, kMax, kMax, 0, kFullTurn},
-    {40, 30, 0, 0, 0, 0},
-    {40, 30, -60, 50, 1000, -30000},
-};
+std::vector<Arc> extremes(const Grid& grid) {
+  const std::int32_t w = grid.width - 10, h = grid.height - 10;
+  return {
+      {0, 0, w, h, kMax, 23040},
+      {0, 0, w, h, kMin, 23040},
+      {0, 0, w, h, kMax - 100000, 40000},
+      {kMin, kMin, kMax, kMax, 0, kFullTurn},
+      {-1000000000, 0, 2000000000, 100, 0, kFullTurn},
+      {kMax - 10, 40, kMax, kMax, 0, kFullTurn},
+      {40, 30, 0, 0, 0, 0},
+      {40, 30, -60, 50, 1000, -30000},
+  };
+}
 
 enum class Operations { kFill, kBoth };
 
-::testing::AssertionResult same_pixels(const Arc& arc, Operations operations = Operations::kBoth) {
+::testing::AssertionResult same_pixels(const Grid& grid, const Arc& arc,
+                                       Operations operations = Operations::kBoth) {
   const auto fill = [&](Canvas& canvas) {
     canvas.fill_arc(arc.x, arc.y, arc.w, arc.h, arc.angle1, arc.angle2);
   };
@@ -358,55 +380,79 @@ enum class Operations { kFill, kBoth };
     canvas.draw_arc(arc.x, arc.y, arc.w, arc.h, arc.angle1, arc.angle2);
   };
   const bool draws = operations == Operations::kBoth;
-  const char* differs = canvas_pixels(fill) != literal_fill_arc(arc)            ? "fill_arc"
-                        : draws && canvas_pixels(draw) != literal_draw_arc(arc) ? "draw_arc"
-                                                                                : nullptr;
+  const char* differs = canvas_pixels(grid, fill) != literal_fill_arc(grid, arc) ? "fill_arc"
+                        : draws && canvas_pixels(grid, draw) != literal_draw_arc(grid, arc)
+                            ? "draw_arc"
+                            : nullptr;
   if (differs == nullptr) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differs << " differs for " << arc.x << ", " << arc.y
+  return ::testing::AssertionFailure() << differs << " differs on " << grid.width << "x"
+                                       << grid.height << " for " << arc.x << ", " << arc.y
                                        << ", " << arc.w << ", " << arc.h << ", " << arc.angle1
                                        << ", " << arc.angle2;
 }
 
-TEST(ArcEquivalence, WholeTurnsOfSmallBoxesSetTheLiteralPixels) {
-  for (const Arc& arc : whole_turns_of_every_small_box()) EXPECT_TRUE(same_pixels(arc));
-}
+class ArcEquivalence : public ::testing::TestWithParam<Grid> {};
 
-TEST(ArcEquivalence, RandomArcsSetTheLiteralPixels) {
-  for (const Arc& arc : random_arcs(11, 1500, 2 * kFullTurn)) EXPECT_TRUE(same_pixels(arc));
-}
-
-TEST(ArcEquivalence, SectorsOfBoxesOfEverySizeSetTheLiteralPixels) {
-  for (const Arc& arc : sectors_of_boxes_of_every_size(13, 1500)) {
-    EXPECT_TRUE(same_pixels(arc, Operations::kFill));
+TEST_P(ArcEquivalence, WholeTurnsOfSmallBoxesSetTheLiteralPixels) {
+  for (const Arc& arc : whole_turns_of_every_small_box(GetParam())) {
+    EXPECT_TRUE(same_pixels(GetParam(), arc));
   }
 }
 
-TEST(ArcEquivalence, ArcsOfManyTurnsSetTheLiteralPixels) {
-  for (const Arc& arc : random_arcs(12, 20, 40 * kFullTurn)) EXPECT_TRUE(same_pixels(arc));
+TEST_P(ArcEquivalence, RandomArcsSetTheLiteralPixels) {
+  for (const Arc& arc : random_arcs(11, 1500, 2 * kFullTurn)) {
+    EXPECT_TRUE(same_pixels(GetParam(), arc));
+  }
 }
 
-TEST(ArcEquivalence, ArcsOfManyTurnsPastTheGridSetTheLiteralPixels) {
-  for (const Arc& arc : arcs_of_many_turns_past_the_grid(14, 400)) EXPECT_TRUE(same_pixels(arc));
+TEST_P(ArcEquivalence, SectorsOfBoxesOfEverySizeSetTheLiteralPixels) {
+  for (const Arc& arc : sectors_of_boxes_of_every_size(GetParam(), 13, 1500)) {
+    EXPECT_TRUE(same_pixels(GetParam(), arc, Operations::kFill));
+  }
 }
 
-TEST(ArcEquivalence, ArcsDenserThanTheirPixelsSetTheLiteralPixels) {
-  for (const Arc& arc : arcs_denser_than_their_pixels(15, 300)) EXPECT_TRUE(same_pixels(arc));
+TEST_P(ArcEquivalence, ArcsOfManyTurnsSetTheLiteralPixels) {
+  for (const Arc& arc : random_arcs(12, 20, 40 * kFullTurn)) {
+    EXPECT_TRUE(same_pixels(GetParam(), arc));
+  }
+}
+
+TEST_P(ArcEquivalence, ArcsOfManyTurnsPastTheGridSetTheLiteralPixels) {
+  for (const Arc& arc : arcs_of_many_turns_past_the_grid(GetParam(), 14, 400)) {
+    EXPECT_TRUE(same_pixels(GetParam(), arc));
+  }
+}
+
+TEST_P(ArcEquivalence, ArcsDenserThanTheirPixelsSetTheLiteralPixels) {
+  for (const Arc& arc : arcs_denser_than_their_pixels(GetParam(), 15, 300)) {
+    EXPECT_TRUE(same_pixels(GetParam(), arc));
+  }
   for (const Arc& arc : dense_arcs_of_tiny_boxes_from_whole_quarters()) {
-    EXPECT_TRUE(same_pixels(arc));
+    EXPECT_TRUE(same_pixels(GetParam(), arc));
   }
 }
 
-TEST(ArcEquivalence, HugeCirclesDenserThanTheirPixelsSetTheLiteralPixels) {
-  for (const Arc& arc : dense_arcs_of_huge_circles()) EXPECT_TRUE(same_pixels(arc));
+TEST_P(ArcEquivalence, HugeCirclesDenserThanTheirPixelsSetTheLiteralPixels) {
+  for (const Arc& arc : dense_arcs_of_huge_circles(GetParam())) {
+    EXPECT_TRUE(same_pixels(GetParam(), arc));
+  }
 }
 
-TEST(ArcEquivalence, PointsOnRoundingHalvesSetTheLiteralPixels) {
-  for (const Arc& arc : circles_with_points_on_rounding_halves()) EXPECT_TRUE(same_pixels(arc));
+TEST_P(ArcEquivalence, PointsOnRoundingHalvesSetTheLiteralPixels) {
+  for (const Arc& arc : circles_with_points_on_rounding_halves(GetParam())) {
+    EXPECT_TRUE(same_pixels(GetParam(), arc));
+  }
 }
 
-TEST(ArcEquivalence, ArcsAtTheThirtyTwoBitLimitsSetTheLiteralPixels) {
-  for (const Arc& arc : kExtremes) EXPECT_TRUE(same_pixels(arc));
+TEST_P(ArcEquivalence, ArcsAtTheThirtyTwoBitLimitsSetTheLiteralPixels) {
+  for (const Arc& arc : extremes(GetParam())) EXPECT_TRUE(same_pixels(GetParam(), arc));
 }
+
+INSTANTIATE_TEST_SUITE_P(Canvases, ArcEquivalence, ::testing::ValuesIn(kGrids),
+                         [](const ::testing::TestParamInfo<Grid>& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace tarnic

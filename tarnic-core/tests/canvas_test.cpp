@@ -119,21 +119,24 @@ TEST(CanvasTest, FillRectFillsTheClippedHalfOpenRectangle) {
 }
 
 // Rows of 45 pixels start at every offset from a vector boundary, so runs of each length meet
-// every alignment; a run across the whole width joins the rows into one.
+// every alignment; a run across the whole width joins the rows into one. The portrait canvas
+// shows a row limit taken from the width.
 TEST(CanvasTest, FillRectSetsExactlyThePixelsOfTheRectangleAtEveryAlignmentAndLength) {
-  constexpr std::int32_t kWidth = 45;
-  constexpr std::int32_t kHeight = 7;
-  const std::int32_t rows[][2] = {{0, 1}, {2, 3}, {-1, 9}};
-  for (std::int32_t x = -3; x <= kWidth + 1; ++x) {
-    for (std::int32_t w = -1; w <= kWidth + 5; ++w) {
-      for (const auto& [y, h] : rows) {
-        Canvas canvas = inked_canvas(kWidth, kHeight);
-        canvas.fill_rect(x, y, w, h);
-        Sketch expected(kWidth, kHeight);
-        for (std::int32_t r = y; r < y + h; ++r) {
-          for (std::int32_t c = x; c < x + w; ++c) expected.set(c, r);
+  const std::int32_t sizes[][2] = {{45, 7}, {7, 45}};
+  for (const auto& [width, height] : sizes) {
+    const std::int32_t rows[][2] = {{0, 1}, {2, 3}, {-1, height + 2}};
+    for (std::int32_t x = -3; x <= width + 1; ++x) {
+      for (std::int32_t w = -1; w <= width + 5; ++w) {
+        for (const auto& [y, h] : rows) {
+          Canvas canvas = inked_canvas(width, height);
+          canvas.fill_rect(x, y, w, h);
+          Sketch expected(width, height);
+          for (std::int32_t r = y; r < y + h; ++r) {
+            for (std::int32_t c = x; c < x + w; ++c) expected.set(c, r);
+          }
+          ASSERT_EQ(picture(canvas), expected.text())
+              << width << "x" << height << ": " << x << ", " << y << ", " << w << ", " << h;
         }
-        ASSERT_EQ(picture(canvas), expected.text()) << x << ", " << y << ", " << w << ", " << h;
       }
     }
   }
@@ -234,16 +237,22 @@ std::string outline_by_outline(std::int32_t width, std::int32_t height, std::int
   return sketch.text();
 }
 
+// On a landscape canvas and a portrait one, so that a limit taken from the wrong side shows.
 TEST(CanvasTest, DrawRectSetsTheSamePixelsAsDrawingEachOutline) {
-  for (std::int32_t line_width = -1; line_width <= 5; ++line_width) {
-    for (std::int32_t x = -4; x <= 6; ++x) {
-      for (std::int32_t y = -4; y <= 5; ++y) {
-        for (std::int32_t w = -1; w <= 11; ++w) {
-          for (std::int32_t h = -1; h <= 10; ++h) {
-            Canvas canvas = inked_canvas(6, 5, line_width);
-            canvas.draw_rect(x, y, w, h);
-            ASSERT_EQ(picture(canvas), outline_by_outline(6, 5, canvas.line_width(), x, y, w, h))
-                << "width " << line_width << ": " << x << ", " << y << ", " << w << ", " << h;
+  const std::int32_t sizes[][2] = {{6, 5}, {5, 6}};
+  for (const auto& [width, height] : sizes) {
+    for (std::int32_t line_width = -1; line_width <= 5; ++line_width) {
+      for (std::int32_t x = -4; x <= width; ++x) {
+        for (std::int32_t y = -4; y <= height; ++y) {
+          for (std::int32_t w = -1; w <= width + 5; ++w) {
+            for (std::int32_t h = -1; h <= height + 5; ++h) {
+              Canvas canvas = inked_canvas(width, height, line_width);
+              canvas.draw_rect(x, y, w, h);
+              ASSERT_EQ(picture(canvas),
+                        outline_by_outline(width, height, canvas.line_width(), x, y, w, h))
+                  << width << "x" << height << ", width " << line_width << ": " << x << ", " << y
+                  << ", " << w << ", " << h;
+            }
           }
         }
       }

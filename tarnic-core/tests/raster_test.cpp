@@ -28,6 +28,12 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kFullTurn = 23040;
 
+/// A canvas size for the comparisons with the literal rules; each comparison runs on a landscape
+/// size and on its portrait turn, so that a limit taken from the wrong side shows.
+struct Size {
+  std::int32_t width, height;
+};
+
 std::vector<std::pair<std::int32_t, std::int32_t>> inked_pixels(const Canvas& canvas) {
   std::vector<std::pair<std::int32_t, std::int32_t>> pixels;
   for (std::int32_t y = 0; y < canvas.height(); ++y) {
@@ -415,15 +421,18 @@ std::string literal_line(std::int32_t width, std::int32_t height, std::int32_t l
 }
 
 TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForShortLines) {
-  for (const std::int32_t line_width : {1, 2, 3, 4, 7}) {
-    for (std::int32_t x1 = -3; x1 <= 9; ++x1) {
-      for (std::int32_t y1 = -3; y1 <= 8; ++y1) {
-        for (std::int32_t x2 = -3; x2 <= 9; ++x2) {
-          for (std::int32_t y2 = -3; y2 <= 8; ++y2) {
-            Canvas canvas = inked_canvas(7, 6, line_width);
-            canvas.draw_line(x1, y1, x2, y2);
-            ASSERT_EQ(picture(canvas), literal_line(7, 6, line_width, x1, y1, x2, y2))
-                << "width " << line_width << ": " << x1 << ", " << y1 << " to " << x2 << ", " << y2;
+  for (const auto& [width, height] : {Size{7, 6}, Size{6, 7}}) {
+    for (const std::int32_t line_width : {1, 2, 3, 4, 7}) {
+      for (std::int32_t x1 = -3; x1 <= width + 2; ++x1) {
+        for (std::int32_t y1 = -3; y1 <= height + 2; ++y1) {
+          for (std::int32_t x2 = -3; x2 <= width + 2; ++x2) {
+            for (std::int32_t y2 = -3; y2 <= height + 2; ++y2) {
+              Canvas canvas = inked_canvas(width, height, line_width);
+              canvas.draw_line(x1, y1, x2, y2);
+              ASSERT_EQ(picture(canvas), literal_line(width, height, line_width, x1, y1, x2, y2))
+                  << width << "x" << height << ", width " << line_width << ": " << x1 << ", "
+                  << y1 << " to " << x2 << ", " << y2;
+            }
           }
         }
       }
@@ -444,17 +453,21 @@ TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForLinesFromFarAway) {
       {-123457, 9, 98765, -3},
       {11, -654321, -2, 12345},
   };
-  for (const std::int32_t line_width : {1, 3, 8, 40}) {
-    for (const auto& [x1, y1, x2, y2] : lines) {
-      Canvas canvas = inked_canvas(12, 10, line_width);
-      canvas.draw_line(x1, y1, x2, y2);
-      EXPECT_EQ(picture(canvas), literal_line(12, 10, line_width, x1, y1, x2, y2))
-          << "width " << line_width << ": " << x1 << ", " << y1 << " to " << x2 << ", " << y2;
+  for (const auto& [width, height] : {Size{12, 10}, Size{10, 12}}) {
+    for (const std::int32_t line_width : {1, 3, 8, 40}) {
+      for (const auto& [x1, y1, x2, y2] : lines) {
+        Canvas canvas = inked_canvas(width, height, line_width);
+        canvas.draw_line(x1, y1, x2, y2);
+        EXPECT_EQ(picture(canvas), literal_line(width, height, line_width, x1, y1, x2, y2))
+            << width << "x" << height << ", width " << line_width << ": " << x1 << ", " << y1
+            << " to " << x2 << ", " << y2;
+      }
     }
   }
 }
 
-TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForRandomWidthsAndEnds) {
+void expect_random_lines_match_the_literal_walk(Size size) {
+  const auto [width, height] = size;
   std::mt19937 random(20240611);  // a fixed seed: the same lines on every run
   const auto uniform = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
@@ -474,19 +487,26 @@ TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForRandomWidthsAndEnds
   for (int i = 0; i < 3000; ++i) {
     // Each line runs through a point beside the canvas, or far to its left or above it where
     // only a wide run reaches the canvas, to ends up to 2^17 pixels away on either side.
-    std::int64_t through_x = uniform(-4, 15), through_y = uniform(-4, 13);
+    std::int64_t through_x = uniform(-4, width + 3), through_y = uniform(-4, height + 3);
     const auto away = uniform(0, 3);
     if (away == 0) through_x -= std::abs(offset());
     if (away == 1) through_y -= std::abs(offset());
     const std::int64_t x1 = through_x + offset(), y1 = through_y + offset();
     const std::int64_t x2 = 2 * through_x - x1 + uniform(-3, 3);
     const std::int64_t y2 = 2 * through_y - y1 + uniform(-3, 3);
-    Canvas canvas = inked_canvas(12, 10, line_width());
+    Canvas canvas = inked_canvas(width, height, line_width());
     canvas.draw_line(static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
                      static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2));
-    ASSERT_EQ(picture(canvas), literal_line(12, 10, canvas.line_width(), x1, y1, x2, y2))
-        << "width " << canvas.line_width() << ": " << x1 << ", " << y1 << " to " << x2 << ", "
-        << y2;
+    ASSERT_EQ(picture(canvas), literal_line(width, height, canvas.line_width(), x1, y1, x2, y2))
+        << width << "x" << height << ", width " << canvas.line_width() << ": " << x1 << ", "
+        << y1 << " to " << x2 << ", " << y2;
+  }
+}
+
+TEST(RasterTest, DrawLineSetsTheSamePixelsAsTheLiteralWalkForRandomWidthsAndEnds) {
+  for (const Size size : {Size{12, 10}, Size{10, 12}}) {
+    expect_random_lines_match_the_literal_walk(size);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -286,6 +286,11 @@ TEST_F(ThemedHitTest, RadiusTokenFollowsTheWidgetSize) {
   const Case cases[] = {
       {238, 176, 10}, {64, 64, 14}, {200, 30, 8}, {200, 20, 6}, {100, 176, 14},
       {10, 10, 5},    {200, 0, 0},  {-4, 40, 0},  {0, 0, 0},
+      // On each threshold of base size 16 and one pixel below it: heights 24, 44 and 72 beside
+      // a width of 200, which passes the width's own threshold, and widths 120 and 119 at
+      // height 176.
+      {200, 24, 8},   {200, 23, 6}, {200, 44, 14}, {200, 43, 8}, {200, 72, 10}, {200, 71, 14},
+      {120, 176, 10}, {119, 176, 14},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(theme().radius_for(c.w, c.h), c.radius) << c.w << "x" << c.h;

@@ -64,8 +64,9 @@ TEST_P(OrbisnapFault, ReportsTheQuotedWriterErrorWithStatus101AndLeavesWhatStood
   }
 }
 
-// A directory at the path cannot be opened for writing, even by root.
-const std::string kOddName = "q\"\\\t\x01\xc2\x85.png";
+// A directory at the path cannot be opened for writing, even by root. The name's U+0085 is a
+// control character and is escaped; the copyright sign and the no-break space after it are not.
+const std::string kOddName = "q\"\\\t\x01\xc2\x85\xc2\xa9\xc2\xa0.png";
 const std::string kLongName = std::string(NAME_MAX + 1 - 4, 'n') + ".png";
 const std::string kLongDirectory = std::string(NAME_MAX + 1, 'd');
 std::string too_long_path() {
@@ -85,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"an_existing_directory", "shots.png", {"shots.png"}, {"shots.png/keep"},
                   report("cannot write screenshot shots.png: Is a directory (os error 21)")},
         FaultCase{"a_directory_with_quotes_and_control_characters", kOddName, {kOddName}, {},
-                  report("cannot write screenshot q\\\"\\\\\\t\\u{1}\\u{85}.png: Is a directory "
-                         "(os error 21)")},
+                  report("cannot write screenshot q\\\"\\\\\\t\\u{1}\\u{85}\xc2\xa9\xc2\xa0.png: Is a "
+                         "directory (os error 21)")},
         FaultCase{"a_directory_with_a_newline", "line\nbreak.png", {"line\nbreak.png"}, {},
                   report("cannot write screenshot line\\nbreak.png: Is a directory (os error 21)")},
         FaultCase{"a_directory_with_an_escape", "\x1b[1m.png", {"\x1b[1m.png"}, {},

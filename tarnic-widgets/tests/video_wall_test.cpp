@@ -158,6 +158,7 @@ TEST(VidThemeSwatchTest, OutOfRangeIndicesReadAndStepByTheirRemainder) {
   const Case cases[] = {
       {-1, "Ember", "0/20", 0},
       {-21, "Ember", "-20/20", 0},
+      {-5, "Ocean", "-4/20", 16},  // -4 is negative, so its remainder needs 20 added
       {20, "Midnight", "21/20", 1},
       {int_max, "Solarized", "2147483648/20", 8},  // 2^31 - 1 is 7 modulo 20
   };
