@@ -87,6 +87,11 @@ StepRanges steps_reaching_columns(const std::optional<PaintArea>& area, std::int
   return steps_landing_in(origin, pitch, count, area->left - extent + 1, area->right);
 }
 
+bool reaches_columns(const std::optional<PaintArea>& area, std::int64_t left,
+                     std::int64_t width) noexcept {
+  return !area || (left < area->right && left + width > area->left);
+}
+
 bool reaches_rows(const std::optional<PaintArea>& area, std::int64_t top,
                   std::int64_t height) noexcept {
   return !area || (top < area->bottom && top + height > area->top);

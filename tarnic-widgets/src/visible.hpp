@@ -54,6 +54,10 @@ StepRanges steps_reaching_columns(const std::optional<PaintArea>& area, std::int
                                   std::int64_t pitch, std::int64_t count,
                                   std::int64_t extent) noexcept;
 
+/// Whether the columns [left, left + width) meet the columns of `area`; true without an area.
+bool reaches_columns(const std::optional<PaintArea>& area, std::int64_t left,
+                     std::int64_t width) noexcept;
+
 /// Whether the rows [top, top + height) meet the rows of `area`; true without an area.
 bool reaches_rows(const std::optional<PaintArea>& area, std::int64_t top,
                   std::int64_t height) noexcept;

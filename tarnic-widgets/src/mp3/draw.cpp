@@ -38,11 +38,6 @@ std::pair<std::int64_t, std::int64_t> rows_to_draw(const std::optional<PaintArea
   return {std::max(top, area->top - area->line_width + 1), std::min(bottom, area->bottom - 1)};
 }
 
-/// Whether a one-row line over the columns [left, right] can change a column of the area.
-bool reaches_columns(const std::optional<PaintArea>& area, std::int64_t left, std::int64_t right) {
-  return !area || (right >= area->left && left < area->right);
-}
-
 /// Whether every rectangle inside the area can be given to `fill_rect` in 32 bits.
 bool fits_fill_rect(const PaintArea& area) {
   constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
@@ -133,7 +128,9 @@ void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int3
   for (std::int64_t row = first; row <= last; ++row) {
     const Wrap32 y = static_cast<std::int32_t>(row);
     const auto [from, to] = row_span(a, b, c, y);
-    if (reaches_columns(area, from, to)) painter.draw_line(from, y, to, y);
+    if (detail::reaches_columns(area, from, std::int64_t{to} - from + 1)) {
+      painter.draw_line(from, y, to, y);
+    }
   }
 }
 
