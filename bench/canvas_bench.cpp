@@ -16,7 +16,7 @@ namespace {
 constexpr Rgb kInk = 0x38BDF8;
 
 std::int64_t pixel_count(const Canvas& canvas) {
-  return static_cast<std::int64_t>(canvas.pixels().size());
+  return std::int64_t{canvas.width()} * canvas.height();
 }
 
 void report_pixels(benchmark::State& state, std::int64_t pixels) {

@@ -185,12 +185,14 @@ std::pair<std::int32_t, std::int32_t> canvas_high_column(std::int32_t c) {
 
 /// The pixels of `canvas_high_waveform`'s columns stored one column after another, the order its
 /// one-pixel-wide calls give (argument 0), or one row after another (argument 1), with nothing
-/// else: the first is the floor of any painter that takes those calls as they come.
+/// else: the first is the floor of any painter that takes those calls as they come. The rows lie
+/// as far apart as a canvas's rows.
 void BM_FloorWaveformColumnStores(benchmark::State& state) {
   const bool by_rows = state.range(0) == 1;
   const auto width = static_cast<std::size_t>(kCombinedWidth);
   const auto height = static_cast<std::size_t>(kCombinedHeight);
-  std::vector<Rgb> pixels(width * height, kBackground);
+  const auto stride = static_cast<std::size_t>(Canvas(kCombinedWidth, 1).stride());
+  std::vector<Rgb> pixels(stride * height, kBackground);
   std::vector<std::pair<std::int32_t, std::int32_t>> columns(width);
   for (std::size_t c = 0; c < width; ++c) {
     columns[c] = canvas_high_column(static_cast<std::int32_t>(c));
@@ -203,14 +205,14 @@ void BM_FloorWaveformColumnStores(benchmark::State& state) {
       for (std::size_t r = 0; r < height; ++r) {
         const auto row = static_cast<std::int32_t>(r);
         for (std::size_t c = 0; c < width; ++c) {
-          if (row >= columns[c].first && row < columns[c].second) pixels[r * width + c] = color;
+          if (row >= columns[c].first && row < columns[c].second) pixels[r * stride + c] = color;
         }
       }
     } else {
       for (std::size_t c = 0; c < width; ++c) {
         const auto [top, bottom] = columns[c];
         for (auto r = static_cast<std::size_t>(top); r < static_cast<std::size_t>(bottom); ++r) {
-          pixels[r * width + c] = color;
+          pixels[r * stride + c] = color;
         }
       }
     }

@@ -28,7 +28,7 @@ namespace tarnic::bench {
 namespace {
 
 struct RowRun {
-  std::size_t offset;  // of the first pixel, row-major
+  std::size_t offset;  // of the first pixel, in the canvas's row-major layout
   std::size_t length;
   Rgb color;
 };
@@ -91,6 +91,7 @@ class RunRecorder final : public Painter {
   template <class Draw>
   void record(Draw draw, std::int64_t top, std::int64_t bottom) {
     const std::int32_t width = zeros_.width();
+    const std::int32_t stride = zeros_.stride();
     const auto first = static_cast<std::int32_t>(std::max<std::int64_t>(top, 0));
     const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, zeros_.height()));
     draw(zeros_);
@@ -107,7 +108,7 @@ class RunRecorder final : public Painter {
         }
         std::int32_t past = column + 1;
         while (past < width && written(past)) ++past;
-        runs_.push_back({static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+        runs_.push_back({static_cast<std::size_t>(row) * static_cast<std::size_t>(stride) +
                              static_cast<std::size_t>(column),
                          static_cast<std::size_t>(past - column), zeros_.color()});
         column = past;
@@ -186,13 +187,20 @@ std::vector<RowRun> record_runs(const Scene& scene, SceneShape shape) {
   return recorder.runs();
 }
 
-/// The frame the canvas would be: the finished picture, backed as a canvas backs its pixels.
-std::vector<Rgb> finished_frame(const Scene& scene, SceneShape shape) {
+/// The frame the canvas would be: the finished picture, laid out and backed as a canvas backs its
+/// pixels.
+struct Frame {
+  detail::PageBuffer<Rgb> pixels;
+  std::size_t count;
+
+  [[nodiscard]] Rgb* data() const noexcept { return pixels.get(); }
+  [[nodiscard]] std::size_t size() const noexcept { return count; }
+};
+
+Frame finished_frame(const Scene& scene, SceneShape shape) {
   const Canvas picture = render_scene(scene, shape.width, shape.height);
-  std::vector<Rgb> frame;
-  frame.reserve(picture.pixels().size());
-  detail::prefer_huge_pages(frame.data(), picture.pixels().size() * sizeof(Rgb));
-  frame.assign(picture.pixels().begin(), picture.pixels().end());
+  Frame frame{detail::allocate_page_buffer<Rgb>(picture.pixels().size()), picture.pixels().size()};
+  std::copy(picture.pixels().begin(), picture.pixels().end(), frame.data());
   return frame;
 }
 
@@ -200,7 +208,8 @@ std::vector<Rgb> finished_frame(const Scene& scene, SceneShape shape) {
 /// one colour within a row.
 std::vector<RowRun> final_spans(const std::vector<RowRun>& runs, SceneShape shape) {
   const auto width = static_cast<std::size_t>(shape.width);
-  const std::size_t pixels = width * static_cast<std::size_t>(shape.height);
+  const auto stride = static_cast<std::size_t>(Canvas(shape.width, 1).stride());
+  const std::size_t pixels = stride * static_cast<std::size_t>(shape.height);
   std::vector<Rgb> color(pixels);
   std::vector<bool> written(pixels);
   for (const RowRun& run : runs) {
@@ -216,7 +225,7 @@ std::vector<RowRun> final_spans(const std::vector<RowRun>& runs, SceneShape shap
       continue;
     }
     std::size_t past = i + 1;
-    while (past % width != 0 && written[past] && color[past] == color[i]) ++past;
+    while (past % stride < width && written[past] && color[past] == color[i]) ++past;
     spans.push_back({i, past - i, color[i]});
     i = past;
   }
@@ -226,7 +235,7 @@ std::vector<RowRun> final_spans(const std::vector<RowRun>& runs, SceneShape shap
 void BM_PaintSceneWrites(benchmark::State& state, SceneShape shape) {
   const Scene scene = shape.build();
   const std::vector<RowRun> runs = record_runs(scene, shape);
-  std::vector<Rgb> frame = finished_frame(scene, shape);
+  const Frame frame = finished_frame(scene, shape);
 
   for (auto _ : state) {
     write_runs(frame.data(), runs.data(), runs.size());
@@ -261,7 +270,7 @@ BENCHMARK_CAPTURE(BM_PaintSceneWrites, combined,
 void BM_PaintSceneFinalSpans(benchmark::State& state, SceneShape shape) {
   const Scene scene = shape.build();
   const std::vector<RowRun> spans = final_spans(record_runs(scene, shape), shape);
-  std::vector<Rgb> frame = finished_frame(scene, shape);
+  const Frame frame = finished_frame(scene, shape);
 
   for (auto _ : state) {
     write_runs(frame.data(), spans.data(), spans.size());

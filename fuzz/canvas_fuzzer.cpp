@@ -25,10 +25,13 @@
 
 #include "replay.hpp"
 #include "support.hpp"
+#include "support/pixels.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic::fuzz {
 namespace {
+
+using test::packed_pixels;
 
 // One input in eight, chosen by its first byte, has a canvas of up to kLargestSide on a side, the
 // others of up to kCommonSide: a large canvas makes every check slow.
@@ -83,6 +86,8 @@ struct Model {
   std::int32_t width;
   std::int32_t height;
   std::vector<Rgb> pixels;
+  /// What the padding past the end of each canvas row holds: the colour of the last clear.
+  Rgb padding = 0x202020;
   Rgb color = 0;
   std::int32_t line_width = 1;
   std::optional<Font> font;
@@ -244,7 +249,10 @@ class Run {
   Run(std::int32_t width, std::int32_t height)
       : canvas_(width, height), replayed_(width, height), model_(width, height) {
     expect(canvas_.width() == model_.width && canvas_.height() == model_.height, "canvas size");
-    expect(canvas_.pixels().size() == model_.pixels.size(), "pixel count");
+    expect(canvas_.stride() >= canvas_.width() &&
+               canvas_.pixels().size() == static_cast<std::size_t>(canvas_.stride()) *
+                                              static_cast<std::size_t>(model_.height),
+           "row stride");
   }
 
   /// Makes the next call of the input on every painter and the model and checks them; false when
@@ -318,7 +326,7 @@ class Run {
         if (walk <= kLongestModelledWalk) {
           draw_line(model_, x1, y1, x2, y2);
         } else {
-          model_.pixels.assign(canvas_.pixels().begin(), canvas_.pixels().end());
+          model_.pixels = packed_pixels(canvas_);
         }
         break;
       }
@@ -353,6 +361,7 @@ class Run {
         canvas_.clear(color);
         replayed_.clear(color);
         std::fill(model_.pixels.begin(), model_.pixels.end(), color);
+        model_.padding = color;
         break;
       }
       default: check_queries(); break;
@@ -382,7 +391,7 @@ class Run {
       }
       return;
     }
-    const auto pixels = canvas_.pixels();
+    const std::vector<Rgb> pixels = packed_pixels(canvas_);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
       if (pixels[i] == model_.pixels[i]) continue;
       const auto index = static_cast<std::int64_t>(i);
@@ -399,7 +408,7 @@ class Run {
                "draw_arc sets each point's pixel");
       }
     }
-    model_.pixels.assign(pixels.begin(), pixels.end());
+    model_.pixels = pixels;
   }
 
   void check_queries() const {
@@ -426,10 +435,17 @@ class Run {
   void check() const {
     expect(canvas_.color() == model_.color && canvas_.line_width() == model_.line_width,
            "colour and line width");
-    const auto pixels = canvas_.pixels();
-    expect(std::equal(pixels.begin(), pixels.end(), model_.pixels.begin()), "pixels of the model");
-    const auto twin = replayed_.pixels();
-    expect(std::equal(pixels.begin(), pixels.end(), twin.begin()), "pixels of the replayed calls");
+    const std::vector<Rgb> pixels = packed_pixels(canvas_);
+    expect(pixels == model_.pixels, "pixels of the model");
+    expect(pixels == packed_pixels(replayed_), "pixels of the replayed calls");
+    const auto all = canvas_.pixels();
+    const auto stride = static_cast<std::size_t>(canvas_.stride());
+    for (std::size_t row = 0; row < all.size(); row += stride) {
+      const auto padding = all.subspan(row + static_cast<std::size_t>(model_.width),
+                                       stride - static_cast<std::size_t>(model_.width));
+      expect(std::all_of(padding.begin(), padding.end(), [&](Rgb p) { return p == model_.padding; }),
+             "padding keeps the colour of the last clear");
+    }
   }
 
   Canvas canvas_;

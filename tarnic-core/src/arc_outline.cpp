@@ -694,14 +694,15 @@ void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
                       std::int32_t angle1, std::int32_t angle2) noexcept {
   const ArcPoints arc(x, y, w, h, angle1, angle2);
   // Locals, so that no pixel store makes the compiler read the canvas fields again.
-  Rgb* const pixels = pixels_.data();
+  Rgb* const pixels = pixels_.get();
   const auto width = static_cast<std::uint32_t>(width_);
+  const auto stride = static_cast<std::size_t>(stride_);
   const auto height = static_cast<std::uint32_t>(height_);
   const Rgb color = color_;
   const auto stamp = [=](std::int32_t px, std::int32_t py) {
     const auto column = static_cast<std::uint32_t>(px);
     const auto row = static_cast<std::uint32_t>(py);
-    if (column < width && row < height) pixels[std::size_t{row} * width + column] = color;
+    if (column < width && row < height) pixels[row * stride + column] = color;
   };
   ArcPoints::Run run;
   // Points from .. to, and possibly a few after them.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "huge_pages.hpp"
@@ -93,16 +94,32 @@ void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
   chosen_fill_rows.load(std::memory_order_relaxed)(first, pitch, rows, run, color);
 }
 
+// Rows a multiple of 128 bytes apart map a column's pixels to a few cache sets; one more cache
+// line per row spreads them over all the sets.
+constexpr std::int32_t stride_for(std::int32_t width) noexcept {
+  constexpr std::int32_t kAliasingWidths = 32;
+  constexpr std::int32_t kCacheLinePixels = 16;
+  return width % kAliasingWidths == 0 ? width + kCacheLinePixels : width;
+}
+
 // The product of two sizes below 2^31 always fits 64 bits. In a 32-bit size_t it could wrap to a
-// small count, and the drawing, which trusts width x height, would run past the buffer.
-std::size_t pixel_count(std::int32_t width, std::int32_t height, std::size_t most) {
+// small count, and the drawing, which trusts stride x height, would run past the buffer.
+std::size_t pixel_count(std::int32_t stride, std::int32_t height) {
+  constexpr std::uint64_t kMost = std::numeric_limits<std::ptrdiff_t>::max() / sizeof(Rgb);
   const std::uint64_t count =
-      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  if (count > most) throw std::length_error("tarnic::Canvas: too many pixels");
+      static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
+  if (count > kMost) throw std::length_error("tarnic::Canvas: too many pixels");
   return static_cast<std::size_t>(count);
 }
 
+std::unique_ptr<Rgb[], detail::FreePixels> allocate_pixels(std::size_t count) {
+  return std::unique_ptr<Rgb[], detail::FreePixels>(
+      detail::allocate_page_buffer<Rgb>(count).release());
+}
+
 }  // namespace
+
+void detail::FreePixels::operator()(Rgb* pixels) const noexcept { FreePages{}(pixels); }
 
 std::int64_t count_characters(std::string_view text) noexcept {
   return std::count_if(text.begin(), text.end(), [](char byte) {
@@ -111,16 +128,35 @@ std::int64_t count_characters(std::string_view text) noexcept {
   });
 }
 
-Canvas::Canvas(std::int32_t width, std::int32_t height)
-    : width_(at_least_one(width)), height_(at_least_one(height)) {
-  const std::size_t count = pixel_count(width_, height_, pixels_.max_size());
-  // Reserved first, so that huge pages can back the frame from its first touch.
-  pixels_.reserve(count);
-  detail::prefer_huge_pages(pixels_.data(), count * sizeof(Rgb));
-  pixels_.assign(count, kFreshPixel);
+Canvas::Canvas(std::int32_t width, std::int32_t height) : Canvas(width, height, kFreshPixel) {}
+
+// The first fill is the first touch of the memory, so no page is faulted in twice.
+Canvas::Canvas(std::int32_t width, std::int32_t height, Rgb background)
+    : pixels_(nullptr),
+      width_(at_least_one(width)),
+      height_(at_least_one(height)),
+      stride_(stride_for(width_)) {
+  pixels_ = allocate_pixels(pixel_count(stride_, height_));
+  clear(background);
 }
 
-void Canvas::clear(Rgb color) noexcept { fill_rows(pixels_.data(), 0, 1, pixels_.size(), color); }
+Canvas::Canvas(const Canvas& other)
+    : pixels_(allocate_pixels(other.pixels().size())),
+      font_(other.font_),
+      width_(other.width_),
+      height_(other.height_),
+      stride_(other.stride_),
+      color_(other.color_),
+      line_width_(other.line_width_) {
+  std::copy(other.pixels().begin(), other.pixels().end(), pixels_.get());
+}
+
+Canvas& Canvas::operator=(const Canvas& other) {
+  if (this != &other) *this = Canvas(other);
+  return *this;
+}
+
+void Canvas::clear(Rgb color) noexcept { fill_rows(pixels_.get(), 0, 1, pixels().size(), color); }
 
 void Canvas::set_color(Rgb color) noexcept { color_ = color; }
 
@@ -141,15 +177,15 @@ void Canvas::fill_area(std::int64_t left, std::int64_t top, std::int64_t right,
   right = std::min<std::int64_t>(right, width_);
   bottom = std::min<std::int64_t>(bottom, height_);
   if (left >= right || top >= bottom) return;
-  const auto width = static_cast<std::size_t>(width_);
+  const auto stride = static_cast<std::size_t>(stride_);
   auto run = static_cast<std::size_t>(right - left);
   auto rows = static_cast<std::size_t>(bottom - top);
-  if (run == width) {  // whole rows lie back to back: one run
+  if (run == stride) {  // whole rows lie back to back: one run
     run *= rows;
     rows = 1;
   }
-  fill_rows(pixels_.data() + static_cast<std::size_t>(top) * width + static_cast<std::size_t>(left),
-            width, rows, run, color_);
+  fill_rows(pixels_.get() + static_cast<std::size_t>(top) * stride + static_cast<std::size_t>(left),
+            stride, rows, run, color_);
 }
 
 void Canvas::fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept {
@@ -204,10 +240,10 @@ void Canvas::draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int
     const auto begin = static_cast<std::size_t>(row * w + first_column);
     if (begin >= source.size()) return;
     const auto end = std::min(static_cast<std::size_t>(row * w + end_column), source.size());
-    const std::int64_t target = (y + row) * width_ + x + first_column;
+    const std::int64_t target = (y + row) * stride_ + x + first_column;
     std::copy(source.begin() + static_cast<std::ptrdiff_t>(begin),
               source.begin() + static_cast<std::ptrdiff_t>(end),
-              pixels_.begin() + static_cast<std::ptrdiff_t>(target));
+              pixels_.get() + static_cast<std::ptrdiff_t>(target));
   }
 }
 

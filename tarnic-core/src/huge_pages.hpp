@@ -2,30 +2,46 @@
 
 // Frame buffers and screenshot files are megabytes large and written once from start to end. On a
 // 4 KiB page each first touch of a page costs a fault, which in a virtual machine can outweigh the
-// drawing; asking for huge pages before the first touch cuts the faults by a factor of 512.
+// drawing; backing them with 2 MiB pages from the first touch cuts the faults by a factor of 512.
 
 #include <cstddef>
 #include <cstdint>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
 
 namespace tarnic::detail {
 
 /// Asks the kernel to back the whole 2 MiB pages inside [data, data + bytes) with huge pages.
 /// Only a hint: the memory, its contents and its use stay the same whether or not it is taken.
-inline void prefer_huge_pages(const void* data, std::size_t bytes) noexcept {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
-  if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
+void prefer_huge_pages(const void* data, std::size_t bytes) noexcept;
+
+/// Releases what `allocate_pages` gave.
+struct FreePages {
+  void operator()(void* memory) const noexcept { std::free(memory); }
+};
+
+/// Memory that `allocate_pages` gave, as an array of T.
+template <class T>
+using PageBuffer = std::unique_ptr<T[], FreePages>;
+
+/// Uninitialised memory for at least `bytes` bytes (1 for 0), aligned to a 64-byte cache line.
+/// From 2 MiB on it is aligned to 2 MiB and rounded up to whole 2 MiB pages, all of which are
+/// asked to be huge; where the system gives none, it is the same memory on small pages.
+/// Throws std::bad_alloc when there is not enough memory.
+void* allocate_pages(std::size_t bytes);
+
+/// `allocate_pages` for `count` elements of a trivial type T. Throws std::bad_alloc when there is
+/// not enough memory, and std::length_error for more bytes than a size_t holds.
+template <class T>
+PageBuffer<T> allocate_page_buffer(std::size_t count) {
+  static_assert(std::is_trivial_v<T>, "the memory is not initialised");
+  if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+    throw std::length_error("tarnic: buffer larger than memory");
+  }
+  return PageBuffer<T>(static_cast<T*>(allocate_pages(count * sizeof(T))));
 }
 
 }  // namespace tarnic::detail

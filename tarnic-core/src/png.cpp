@@ -284,12 +284,11 @@ void pixels_to_rgb(const Rgb* pixels, std::size_t count, std::uint8_t* out) noex
 }
 
 Bytes encode_canvas(const Canvas& canvas) {
-  const auto width = static_cast<std::size_t>(canvas.width());
-  const Rgb* pixels = canvas.pixels().data();
   return encode(static_cast<std::uint32_t>(canvas.width()),
                 static_cast<std::uint32_t>(canvas.height()),
-                [=](std::uint32_t row, std::uint8_t* out) {
-                  pixels_to_rgb(pixels + row * width, width, out);
+                [&canvas](std::uint32_t row, std::uint8_t* out) {
+                  const std::span<const Rgb> pixels = canvas.row(static_cast<std::int32_t>(row));
+                  pixels_to_rgb(pixels.data(), pixels.size(), out);
                 });
 }
 

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "ink_picture.hpp"
+#include "support/pixels.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic {
 namespace {
 
 using test::blank;
+using test::packed_pixels;
 using test::inked_canvas;
 using test::kInk;
 using test::picture;
@@ -38,10 +40,11 @@ TEST(CanvasTest, ConstructionClampsSizesToOneAndFillsDarkGrey) {
     const Canvas canvas(c.width, c.height);
     EXPECT_EQ(canvas.width(), c.expected_width);
     EXPECT_EQ(canvas.height(), c.expected_height);
-    ASSERT_EQ(canvas.pixels().size(), static_cast<std::size_t>(c.expected_width) *
-                                          static_cast<std::size_t>(c.expected_height));
-    EXPECT_EQ(std::count(canvas.pixels().begin(), canvas.pixels().end(), kFresh),
-              static_cast<std::ptrdiff_t>(canvas.pixels().size()));
+    const std::vector<Rgb> pixels = packed_pixels(canvas);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(c.expected_width) *
+                                 static_cast<std::size_t>(c.expected_height));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kFresh),
+              static_cast<std::ptrdiff_t>(pixels.size()));
     EXPECT_EQ(canvas.color(), 0u);
     EXPECT_EQ(canvas.line_width(), 1);
     EXPECT_EQ(canvas.font(), std::nullopt);
@@ -147,7 +150,8 @@ TEST(CanvasTest, ClearSetsEveryPixelOfCanvasesOfEverySmallSize) {
     for (std::int32_t height = 1; height <= 3; ++height) {
       Canvas canvas(width, height);
       canvas.clear(kInk);
-      EXPECT_EQ(std::count(canvas.pixels().begin(), canvas.pixels().end(), kInk), width * height)
+      const std::vector<Rgb> pixels = packed_pixels(canvas);
+      EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kInk), width * height)
           << width << " x " << height;
     }
   }

@@ -107,7 +107,7 @@ TEST_P(EncodeSize, RgbBytesGiveTheLiteralEncodersFile) {
 Canvas random_canvas(std::uint32_t width, std::uint32_t height) {
   Canvas canvas(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   std::mt19937 generator(height);
-  std::vector<Rgb> pixels(canvas.pixels().size());
+  std::vector<Rgb> pixels(std::size_t{width} * height);
   for (Rgb& pixel : pixels) pixel = static_cast<Rgb>(generator());
   canvas.draw_image(0, 0, canvas.width(), canvas.height(), pixels);
   return canvas;

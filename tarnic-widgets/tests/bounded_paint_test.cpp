@@ -18,6 +18,7 @@
 
 #include "arith.hpp"
 #include "literal_paint.hpp"
+#include "support/pixels.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
@@ -27,6 +28,7 @@ namespace tarnic {
 namespace {
 
 using detail::Wrap32;
+using test::packed_pixels;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -103,8 +105,8 @@ class Scenarios {
 
 /// The first pixel at which two canvases differ, as text.
 std::string first_difference(const Canvas& a, const Canvas& b) {
-  const auto pa = a.pixels();
-  const auto pb = b.pixels();
+  const std::vector<Rgb> pa = packed_pixels(a);
+  const std::vector<Rgb> pb = packed_pixels(b);
   const auto at = std::mismatch(pa.begin(), pa.end(), pb.begin()).first - pa.begin();
   if (at == static_cast<std::ptrdiff_t>(pa.size())) return "none";
   return "(" + std::to_string(at % a.width()) + ", " + std::to_string(at / a.width()) + ")";

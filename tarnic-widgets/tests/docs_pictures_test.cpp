@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pixels.hpp"
 #include "support/png_decode.hpp"
 #include "support/scene.hpp"
 #include "support/scratch_dir.hpp"
@@ -22,6 +23,7 @@ namespace tarnic {
 namespace {
 
 namespace fs = std::filesystem;
+using test::packed_pixels;
 
 constexpr Rgb kChanged = 0xFF00FF;
 
@@ -43,7 +45,7 @@ bool comparable(const test::Decoded& old_picture, const Canvas& rendered) {
 
 // Changed pixels in magenta over a dimmed copy of the old picture.
 Canvas diff_image(const std::vector<std::uint8_t>& old_rgb, const Canvas& rendered) {
-  std::vector<Rgb> pixels(rendered.pixels().begin(), rendered.pixels().end());
+  std::vector<Rgb> pixels = packed_pixels(rendered);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const Rgb old = Rgb{old_rgb[3 * i]} << 16 | Rgb{old_rgb[3 * i + 1]} << 8 | old_rgb[3 * i + 2];
     pixels[i] = old == pixels[i] ? (old >> 2) & 0x3F3F3F : kChanged;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pixels.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic::test {
@@ -55,8 +56,9 @@ inline Decoded decode_png(std::span<const std::uint8_t> png) {
 /// The canvas as the RGB bytes a decoder gives back for its file.
 inline std::vector<std::uint8_t> rgb_bytes(const Canvas& canvas) {
   std::vector<std::uint8_t> rgb;
-  rgb.reserve(canvas.pixels().size() * 3);
-  for (const Rgb pixel : canvas.pixels()) {
+  const std::vector<Rgb> pixels = packed_pixels(canvas);
+  rgb.reserve(pixels.size() * 3);
+  for (const Rgb pixel : pixels) {
     for (const int shift : {16, 8, 0}) rgb.push_back(static_cast<std::uint8_t>(pixel >> shift));
   }
   return rgb;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -110,25 +111,56 @@ std::int64_t count_characters(std::string_view text) noexcept;
 /// INT32_MAX: the width every painter of this library answers for a text.
 std::int32_t advance_width(std::string_view text, const std::optional<Font>& font) noexcept;
 
+namespace detail {
+/// Releases the memory of a canvas's pixels.
+struct FreePixels {
+  void operator()(Rgb* pixels) const noexcept;
+};
+}  // namespace detail
+
 /// A software frame buffer of `Rgb` pixels, row-major, whose size is fixed at construction.
+///
+/// Rows lie `stride()` pixels apart. The stride is the width, except for a width that is a
+/// multiple of 32 pixels: its rows are 16 pixels (64 bytes) longer, because rows a multiple of
+/// 128 bytes apart would put the pixels of a column into a few cache sets, and painting a column
+/// would then evict its own rows from the cache. The pixels past the width of each row are padding
+/// that no drawing changes: they hold the colour the canvas was made or last cleared with.
 class Canvas final : public Painter {
  public:
   /// A width x height canvas filled with 0x202020; sizes below 1 become 1. A buffer that cannot
-  /// exist throws std::length_error (more pixels than a vector holds: 2^31 - 1 on both sides on
+  /// exist throws std::length_error (more bytes than PTRDIFF_MAX: 2^31 - 1 on both sides on
   /// every target) or std::bad_alloc (no memory for them), and no canvas is made.
   /// The library's one throwing operation: a constructor has no status to answer.
   Canvas(std::int32_t width, std::int32_t height);
+  /// The same canvas filled with `background` instead: what clearing a new canvas to that colour
+  /// gives, without writing the pixels twice.
+  Canvas(std::int32_t width, std::int32_t height, Rgb background);
 
-  /// Sets every pixel to `color`; the drawing colour is unchanged.
+  Canvas(const Canvas& other);
+  Canvas& operator=(const Canvas& other);
+  Canvas(Canvas&& other) noexcept = default;
+  Canvas& operator=(Canvas&& other) noexcept = default;
+  ~Canvas() override = default;
+
+  /// Sets every pixel to `color`, padding included; the drawing colour is unchanged.
   void clear(Rgb color) noexcept;
 
   [[nodiscard]] std::int32_t width() const noexcept { return width_; }
   [[nodiscard]] std::int32_t height() const noexcept { return height_; }
-  /// Pixel (x, y) is element x + y * width.
-  [[nodiscard]] std::span<const Rgb> pixels() const noexcept { return pixels_; }
+  /// Pixels from the start of one row to the start of the next: at least the width.
+  [[nodiscard]] std::int32_t stride() const noexcept { return stride_; }
+  /// Every row with its padding: pixel (x, y) is element x + y * stride().
+  [[nodiscard]] std::span<const Rgb> pixels() const noexcept {
+    return {pixels_.get(), static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_)};
+  }
+  /// The `width()` pixels of row y, which must lie inside the canvas.
+  [[nodiscard]] std::span<const Rgb> row(std::int32_t y) const noexcept {
+    return pixels().subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_),
+                            static_cast<std::size_t>(width_));
+  }
   /// The pixel at (x, y); both must lie inside the canvas.
   [[nodiscard]] Rgb pixel(std::int32_t x, std::int32_t y) const noexcept {
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_) +
                    static_cast<std::size_t>(x)];
   }
   [[nodiscard]] Rgb color() const noexcept { return color_; }
@@ -175,10 +207,11 @@ class Canvas final : public Painter {
   }
 
  private:
-  std::vector<Rgb> pixels_;
+  std::unique_ptr<Rgb[], detail::FreePixels> pixels_;
   std::optional<Font> font_;
   std::int32_t width_;
   std::int32_t height_;
+  std::int32_t stride_;
   Rgb color_ = 0;
   std::int32_t line_width_ = 1;
 
