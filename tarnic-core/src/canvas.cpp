@@ -11,6 +11,10 @@
 #include <memory>
 #include <stdexcept>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "huge_pages.hpp"
 #include "tarnic/canvas.hpp"
 
@@ -63,11 +67,37 @@ __attribute__((target("avx2"))) void fill_rows_avx2(Rgb* first, std::size_t pitc
                                                     Rgb color) noexcept {
   fill_rows_body(first, pitch, rows, run, color);
 }
+
+// A row of up to one cache line's worth of pixels is one masked store, which writes only the
+// row's own pixels; longer rows are 64-byte stores as in fill_rows_body, one per cache line.
+__attribute__((target("avx512f"))) void fill_rows_avx512(Rgb* first, std::size_t pitch,
+                                                         std::size_t rows, std::size_t run,
+                                                         Rgb color) noexcept {
+  constexpr std::size_t kBlock = 16;
+  const __m512i block = _mm512_set1_epi32(static_cast<int>(color));
+  if (run <= kBlock) {
+    const auto mask = static_cast<__mmask16>((std::uint32_t{1} << run) - 1);
+    for (std::size_t row = 0; row < rows; ++row) {
+      _mm512_mask_storeu_epi32(first + row * pitch, mask, block);
+    }
+    return;
+  }
+  for (std::size_t row = 0; row < rows; ++row) {
+    Rgb* const at = first + row * pitch;
+    _mm512_storeu_si512(at, block);
+    _mm512_storeu_si512(at + run - kBlock, block);
+    const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(at) / sizeof(Rgb) % kBlock;
+    for (std::size_t i = kBlock - misaligned; i + kBlock <= run; i += kBlock) {
+      _mm512_store_si512(at + i, block);
+    }
+  }
+}
 #endif
 
 FillRows fill_rows_for_this_processor() noexcept {
 #if defined(__x86_64__)
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return fill_rows_avx512;
   if (__builtin_cpu_supports("avx2")) return fill_rows_avx2;
 #endif
   return fill_rows_portable;
