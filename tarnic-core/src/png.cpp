@@ -206,17 +206,13 @@ class ImageData {
   std::uint32_t adler_ = 1;
 };
 
+// Writes the whole file into `file`, which has room for layout_of(width, height).file_size bytes.
 // `fill_row(row, out)` writes the 3 x width pixel bytes of a row. A row that fits in its stored
 // block is written there directly; one that a block boundary cuts goes through a row buffer.
 template <class FillRow>
-Bytes encode(std::uint32_t width, std::uint32_t height, FillRow fill_row) {
+void encode(std::uint32_t width, std::uint32_t height, std::uint8_t* file, FillRow fill_row) {
   const Layout layout = layout_of(width, height);
-  const auto file_size = static_cast<std::size_t>(layout.file_size);
-  Bytes file;
-  file.reserve(file_size);
-  detail::prefer_huge_pages(file.data(), file_size);
-  file.resize(file_size);
-  std::uint8_t* out = put_image_header(put(file.data(), kSignature), width, height);
+  std::uint8_t* out = put_image_header(put(file, kSignature), width, height);
   ImageData data(out, layout);
   const auto row_size = static_cast<std::size_t>(layout.row_size);
   Bytes cut_row;
@@ -233,12 +229,12 @@ Bytes encode(std::uint32_t width, std::uint32_t height, FillRow fill_row) {
     }
   }
   put_chunk(data.finish(), "IEND", {});
-  return file;
 }
 
-Bytes encode_rgb(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgb) {
+void encode_rgb(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgb,
+                std::uint8_t* file) {
   const std::size_t row_bytes = 3 * std::size_t{width};
-  return encode(width, height, [=](std::uint32_t row, std::uint8_t* out) {
+  encode(width, height, file, [=](std::uint32_t row, std::uint8_t* out) {
     std::memcpy(out, rgb + row * row_bytes, row_bytes);
   });
 }
@@ -283,18 +279,29 @@ void pixels_to_rgb(const Rgb* pixels, std::size_t count, std::uint8_t* out) noex
   pixels_to_rgb_portable(pixels, count, out);
 }
 
-Bytes encode_canvas(const Canvas& canvas) {
-  return encode(static_cast<std::uint32_t>(canvas.width()),
-                static_cast<std::uint32_t>(canvas.height()),
-                [&canvas](std::uint32_t row, std::uint8_t* out) {
-                  const std::span<const Rgb> pixels = canvas.row(static_cast<std::int32_t>(row));
-                  pixels_to_rgb(pixels.data(), pixels.size(), out);
-                });
+void encode_canvas(const Canvas& canvas, std::uint8_t* file) {
+  encode(static_cast<std::uint32_t>(canvas.width()), static_cast<std::uint32_t>(canvas.height()),
+         file, [&canvas](std::uint32_t row, std::uint8_t* out) {
+           const std::span<const Rgb> pixels = canvas.row(static_cast<std::int32_t>(row));
+           pixels_to_rgb(pixels.data(), pixels.size(), out);
+         });
 }
 
 Status check_canvas(const Canvas& canvas) {
   return check_size(static_cast<std::uint32_t>(canvas.width()),
                     static_cast<std::uint32_t>(canvas.height()));
+}
+
+std::size_t file_size_of(std::uint32_t width, std::uint32_t height) {
+  return static_cast<std::size_t>(layout_of(width, height).file_size);
+}
+
+// The file as a vector, for callers that keep it.
+template <class Encode>
+Bytes encoded_bytes(std::size_t size, Encode encode_into) {
+  Bytes file(size);
+  encode_into(file.data());
+  return file;
 }
 
 // The C escape of a control byte or the backslash; empty for a byte that shows as itself.
@@ -323,9 +330,12 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-// `encode()` builds the file once the image is known to be valid.
+// `encode_into(file)` fills the file of a width x height image once the image is known to be
+// valid. The file is laid out in memory that is written once, so it takes no zero fill and sits
+// on huge pages where the system has them.
 template <class Encode>
-Status save(std::string_view path, const Status& checked, Encode encode_file) {
+Status save(std::string_view path, const Status& checked, std::uint32_t width,
+            std::uint32_t height, Encode encode_into) {
   // The system calls take a terminated name: an embedded NUL would silently pick another file.
   if (path.find('\0') != std::string_view::npos) {
     return Status::failure("cannot write screenshot " + escaped(path) +
@@ -335,7 +345,10 @@ Status save(std::string_view path, const Status& checked, Encode encode_file) {
     return checked;
   }
   const std::string target(path);
-  if (const int failure = detail::write_file(target, encode_file()); failure != 0) {
+  const std::size_t size = file_size_of(width, height);
+  const detail::PageBuffer<std::uint8_t> file = detail::allocate_page_buffer<std::uint8_t>(size);
+  encode_into(file.get());
+  if (const int failure = detail::write_file(target, {file.get(), size}); failure != 0) {
     return Status::failure("cannot write screenshot " + target + ": " + describe_errno(failure));
   }
   return {};
@@ -348,24 +361,30 @@ namespace detail {
 std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height,
                                      std::span<const std::uint8_t> rgb) {
   if (!check_image(width, height, rgb.size()).ok()) return {};
-  return encode_rgb(width, height, rgb.data());
+  return encoded_bytes(file_size_of(width, height), [&](std::uint8_t* file) {
+    encode_rgb(width, height, rgb.data(), file);
+  });
 }
 
 std::vector<std::uint8_t> encode_png(const Canvas& canvas) {
   if (!check_canvas(canvas).ok()) return {};
-  return encode_canvas(canvas);
+  return encoded_bytes(file_size_of(static_cast<std::uint32_t>(canvas.width()),
+                                    static_cast<std::uint32_t>(canvas.height())),
+                       [&](std::uint8_t* file) { encode_canvas(canvas, file); });
 }
 
 }  // namespace detail
 
 Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
                  std::span<const std::uint8_t> rgb) {
-  return save(path, check_image(width, height, rgb.size()),
-              [&] { return encode_rgb(width, height, rgb.data()); });
+  return save(path, check_image(width, height, rgb.size()), width, height,
+              [&](std::uint8_t* file) { encode_rgb(width, height, rgb.data(), file); });
 }
 
 Status write_png(std::string_view path, const Canvas& canvas) {
-  return save(path, check_canvas(canvas), [&] { return encode_canvas(canvas); });
+  return save(path, check_canvas(canvas), static_cast<std::uint32_t>(canvas.width()),
+              static_cast<std::uint32_t>(canvas.height()),
+              [&](std::uint8_t* file) { encode_canvas(canvas, file); });
 }
 
 }  // namespace tarnic

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ namespace tarnic {
 namespace {
 
 using test::blank;
-using test::packed_pixels;
 using test::inked_canvas;
 using test::kInk;
+using test::packed_pixels;
 using test::picture;
 using test::Sketch;
 
@@ -60,8 +61,74 @@ TEST(CanvasTest, ClearSetsEveryPixelAndKeepsTheDrawingColour) {
   Canvas canvas(5, 3);
   canvas.set_color(kInk);
   canvas.clear(0x111827);
-  EXPECT_EQ(std::count(canvas.pixels().begin(), canvas.pixels().end(), Rgb{0x111827}), 15);
+  const std::vector<Rgb> pixels = packed_pixels(canvas);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), Rgb{0x111827}), 15);
   EXPECT_EQ(canvas.color(), kInk);
+}
+
+TEST(CanvasTest, RowsOfWidthsThatAreMultiplesOf32PixelsArePaddedByOneCacheLine) {
+  const std::pair<std::int32_t, std::int32_t> strides[] = {
+      {1, 1}, {31, 31}, {32, 48}, {33, 33}, {48, 48}, {64, 80}, {1024, 1040}, {1536, 1552}};
+  for (const auto& [width, stride] : strides) {
+    const Canvas canvas(width, 2);
+    EXPECT_EQ(canvas.stride(), stride) << width;
+    EXPECT_EQ(canvas.pixels().size(), 2 * static_cast<std::size_t>(stride)) << width;
+    EXPECT_EQ(canvas.row(1).data(), canvas.pixels().data() + stride) << width;
+    EXPECT_EQ(canvas.row(1).size(), static_cast<std::size_t>(width)) << width;
+  }
+}
+
+// Every kind of call reaching past the right edge, on rows that have padding after them.
+TEST(CanvasTest, DrawingLeavesThePaddingWithTheColourOfTheLastClear) {
+  const std::vector<Rgb> image(64 * 8, kInk);
+  const std::function<void(Canvas&)> draws[] = {
+      [](Canvas& c) { c.fill_rect(kMin / 2, kMin / 2, kMax, kMax); },
+      [](Canvas& c) { c.draw_rect(-3, -3, 40, 10); },
+      [](Canvas& c) { c.draw_line(-5, 1, 70, 2); },
+      [](Canvas& c) { c.draw_line(31, 0, 31, 3); },
+      [](Canvas& c) { c.fill_arc(-20, -20, 90, 60, 0, 23040); },
+      [](Canvas& c) { c.draw_arc(20, 0, 20, 3, 0, 23040); },
+      [&](Canvas& c) { c.draw_image(-7, -1, 64, 8, image); },
+  };
+  for (std::size_t i = 0; i < std::size(draws); ++i) {
+    Canvas canvas = inked_canvas(32, 4, 3);
+    canvas.clear(0x111827);
+    draws[i](canvas);
+    for (std::int32_t y = 0; y < canvas.height(); ++y) {
+      const auto padding = canvas.pixels().subspan(
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.stride()) + 32, 16);
+      EXPECT_EQ(std::count(padding.begin(), padding.end(), Rgb{0x111827}), 16)
+          << "call " << i << ", row " << y;
+    }
+  }
+}
+
+TEST(CanvasTest, ConstructionInABackgroundIsConstructionThenClear) {
+  for (const std::int32_t width : {5, 32}) {
+    Canvas cleared(width, 3);
+    cleared.clear(0x111827);
+    const Canvas born(width, 3, 0x111827);
+    EXPECT_TRUE(std::ranges::equal(born.pixels(), cleared.pixels())) << width;
+    EXPECT_EQ(born.color(), 0u);
+    EXPECT_EQ(born.line_width(), 1);
+  }
+}
+
+TEST(CanvasTest, CopiesAreIndependentAndKeepPixelsAndState) {
+  Canvas original = inked_canvas(32, 3, 2);
+  original.set_font(Font{1, 2, 5});
+  original.fill_rect(30, 1, 9, 9);
+  Canvas copy = original;
+  EXPECT_TRUE(std::ranges::equal(copy.pixels(), original.pixels()));
+  EXPECT_EQ(copy.color(), kInk);
+  EXPECT_EQ(copy.line_width(), 2);
+  EXPECT_EQ(copy.font(), original.font());
+  copy.clear(0);
+  EXPECT_EQ(original.pixel(31, 2), kInk);
+  Canvas assigned(1, 1);
+  assigned = original;
+  EXPECT_EQ(picture(assigned), picture(original));
+  EXPECT_EQ(assigned.stride(), 48);
 }
 
 TEST(CanvasTest, SetColorStoresAllThirtyTwoBits) {

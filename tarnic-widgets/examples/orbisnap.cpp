@@ -63,8 +63,7 @@ std::string choose_path(std::span<const std::string_view> operands) {
 }
 
 tarnic::Canvas render(const Shot& shot) {
-  tarnic::Canvas canvas(shot.width, shot.height);
-  canvas.clear(kBackground);
+  tarnic::Canvas canvas(shot.width, shot.height, kBackground);
   tarnic::PaintContext context;
   for (const auto& widget : shot.scene) {
     widget->paint(canvas, context);
