@@ -22,6 +22,14 @@ constexpr std::size_t round_up(std::size_t bytes, std::size_t alignment) noexcep
   return (bytes + alignment - 1) / alignment * alignment;
 }
 
+// The bytes of a buffer that go on huge pages: its whole 2 MiB pages, and its last partial one
+// when the buffer fills at least half of it. A huge page counts whole in the resident memory
+// from its first touch, so a small tail stays on small pages.
+constexpr std::size_t huge_part(std::size_t bytes) noexcept {
+  const std::size_t tail = bytes % kHugePage;
+  return tail >= kHugePage / 2 ? bytes - tail + kHugePage : bytes - tail;
+}
+
 }  // namespace
 
 void prefer_huge_pages(const void* data, std::size_t bytes) noexcept {
@@ -43,7 +51,7 @@ void* allocate_pages(std::size_t bytes) {
   const std::size_t size = round_up(bytes == 0 ? 1 : bytes, alignment);
   void* const memory = std::aligned_alloc(alignment, size);
   if (memory == nullptr) throw std::bad_alloc();
-  if (alignment == kHugePage) prefer_huge_pages(memory, size);
+  if (alignment == kHugePage) prefer_huge_pages(memory, huge_part(bytes));
   return memory;
 }
 

@@ -28,8 +28,9 @@ template <class T>
 using PageBuffer = std::unique_ptr<T[], FreePages>;
 
 /// Uninitialised memory for at least `bytes` bytes (1 for 0), aligned to a 64-byte cache line.
-/// From 2 MiB on it is aligned to 2 MiB and rounded up to whole 2 MiB pages, all of which are
-/// asked to be huge; where the system gives none, it is the same memory on small pages.
+/// From 2 MiB on it is aligned to 2 MiB and rounded up to whole 2 MiB pages, which are asked to
+/// be huge, except a last one that the buffer fills less than half; where the system gives no
+/// huge pages, it is the same memory on small pages.
 /// Throws std::bad_alloc when there is not enough memory.
 void* allocate_pages(std::size_t bytes);
 
