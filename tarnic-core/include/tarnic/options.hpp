@@ -1,5 +1,9 @@
 #pragma once
 
+/// \file
+/// `write_png`, the PNG screenshot writer; tarnic/png.hpp is the same header under the name a
+/// reader looks for.
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -31,7 +35,8 @@ class Canvas;
 /// - A file size limit answers "File too large (os error 27)" instead of ending the process with
 ///   SIGXFSZ; the thread's signal mask, and a SIGXFSZ pending before the call, stay as they were.
 /// Errors read "cannot write screenshot PATH: DESCRIPTION (os error N)", PATH as given. The report
-/// of a NUL byte escapes it: \0, \n, \r, \t, \\, and \xHH for other bytes below 0x20 and 0x7F.
+/// of a NUL byte escapes it: `\0`, `\n`, `\r`, `\t`, `\\`, and `\xHH` for other bytes below 0x20
+/// and 0x7F.
 Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
                  std::span<const std::uint8_t> rgb);
 

@@ -1,8 +1,13 @@
 #pragma once
 
+/// \file
+/// `Status`, the outcome of every operation that can fail on ordinary input.
+
 #include <string>
 #include <utility>
 
+/// The tarnic libraries: drawing, PNG screenshots, design tokens and the widget framework in the
+/// core library, the audio and video widgets and their scenes in the widget library.
 namespace tarnic {
 
 /// The outcome of an operation that can fail on ordinary input: success, or an error text.
@@ -14,6 +19,7 @@ class [[nodiscard]] Status {
   /// A failed outcome carrying `message`.
   static Status failure(std::string message) { return Status(std::move(message), false); }
 
+  /// Whether the operation succeeded.
   [[nodiscard]] bool ok() const noexcept { return ok_; }
   /// The error text; empty on success.
   [[nodiscard]] const std::string& error() const noexcept { return message_; }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The press, release and drawing helpers that every widget of both sets is built from, for hosts
-// that write widgets of their own. tarnic/mp3.hpp includes this header too.
+/// \file
+/// The press, release and drawing helpers that every widget of both sets is built from, for hosts
+/// that write widgets of their own. tarnic/mp3.hpp includes this header too.
 
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,9 @@
 #pragma once
 
+/// \file
+/// The audio widget set: level meters, spectrum, crossfader, playlist row, album art, dials,
+/// theme chip, transport buttons and jog wheel; the theme presets and the audio scene.
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,8 +17,8 @@
 namespace tarnic {
 
 // ---------------------------------------------------------------------------------------------
-// The identity operations every widget type supplies the same way: its type name (also its class
-// name), its role, its `WidgetCore` member `common` and its click counter `clicks`.
+/// Declares the identity operations every widget type supplies the same way: its type name (also
+/// its class name), its role, its `WidgetCore` member `common` and its click counter `clicks`.
 #define TARNIC_WIDGET_IDENTITY(type, widget_role)                                        \
   std::string_view type_name() const override { return type; }                            \
   WidgetRole role() const override { return WidgetRole::widget_role; }                    \
@@ -33,6 +37,7 @@ double spectrum_level(std::uint64_t index, std::uint64_t count, double t);
 /// A vertical gain slider for one equaliser band, -12 dB to +12 dB.
 class Mp3EqSlider final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   Mp3EqSlider(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   /// Stores `db` limited to [-12, 12].
@@ -48,16 +53,22 @@ class Mp3EqSlider final : public Widget {
   /// Up and Down step the gain by 1 dB.
   bool on_key(Key key) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The band label drawn under the slider.
   std::string label = "1k";
+  /// Band gain in dB; input keeps it in [-12, 12].
   double gain_db = 0.0;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border, the fill bar and the knob.
   Rgb accent = 0x38BDF8;
 };
 
 /// An 18-segment level meter in green, amber and red zones with a peak-hold line.
 class Mp3VuMeter final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   Mp3VuMeter(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("Mp3VuMeter", Gauge)
@@ -66,11 +77,15 @@ class Mp3VuMeter final : public Widget {
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The lit fraction of the meter, 0 to 1; input keeps it there.
   double level = 0.72;
   /// Input only ever raises it.
   double peak = 0.88;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border.
   Rgb accent = 0x38BDF8;
 };
 
@@ -88,12 +103,15 @@ class Mp3Waveform final : public Widget {
   /// While pressed, sets the playhead from px, even outside the widget.
   bool on_motion(std::int32_t px, std::int32_t py) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
   /// Amplitudes, nominally -1 to 1; an empty list draws a flat line.
   std::vector<float> samples;
   /// Position as a fraction 0 to 1 of the width.
   double playhead = 0.38;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border and of the columns up to the playhead.
   Rgb accent = 0x38BDF8;
 };
 
@@ -109,16 +127,20 @@ class Mp3SpectrumBars final : public Widget {
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
   /// Bar levels, drawn limited to [0, 1]; an empty list draws only the panel.
   std::vector<double> bars;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border and of the bars' lowest zone.
   Rgb accent = 0x38BDF8;
 };
 
 /// A horizontal A/B crossfader showing the two equal-power gains.
 class Mp3Crossfader final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   Mp3Crossfader(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("Mp3Crossfader", Slider)
@@ -131,16 +153,20 @@ class Mp3Crossfader final : public Widget {
   /// Left and Right step the position by 0.1.
   bool on_key(Key key) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
   /// -1 is all A, +1 all B.
   double position = -0.25;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border and the knob.
   Rgb accent = 0x38BDF8;
 };
 
 /// One playlist row: track number, play or now-playing glyph, title, artist and duration.
 class Mp3PlaylistRow final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   Mp3PlaylistRow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("Mp3PlaylistRow", ListRow)
@@ -149,14 +175,23 @@ class Mp3PlaylistRow final : public Widget {
   /// A release inside a pressed row selects it and flips `playing`.
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The track title.
   std::string title = "Midnight Drive";
+  /// The artist line.
   std::string artist = "MP3_JR Ensemble";
+  /// The duration, drawn as given.
   std::string duration = "3:42";
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// The track number, drawn as given.
   std::int32_t track_number = 3;
+  /// Colour of the selection border and of the glyph.
   Rgb accent = 0x38BDF8;
+  /// Set: the now-playing glyph; clear: the play triangle.
   bool playing = true;
+  /// Set: a highlighted background and an accent border.
   bool selected = true;
 };
 
@@ -167,6 +202,7 @@ class Mp3PlaylistRow final : public Widget {
 /// album title; each completed click turns the hue by 30 degrees.
 class Mp3AlbumArtTile final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   Mp3AlbumArtTile(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("Mp3AlbumArtTile", Tile)
@@ -175,11 +211,15 @@ class Mp3AlbumArtTile final : public Widget {
   /// A release inside a pressed tile, with any button, turns the hue by 30 degrees.
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The album title drawn under the art.
   std::string title = "Neon Skyline";
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
   /// Degrees; clicks keep it in [0, 360).
   std::int32_t hue = 210;
+  /// Colour of the focus border and of the record's centre dot.
   Rgb accent = 0x38BDF8;
 };
 
@@ -187,6 +227,7 @@ class Mp3AlbumArtTile final : public Widget {
 /// (40 to 1000 Hz), and two lines show both tones and the beat.
 class Mp3BinauralDial final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   Mp3BinauralDial(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("Mp3BinauralDial", Slider)
@@ -198,18 +239,22 @@ class Mp3BinauralDial final : public Widget {
   /// While pressed, sets the beat from px, even outside the widget.
   bool on_motion(std::int32_t px, std::int32_t py) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
   /// The left-ear tone, [40, 1000] Hz.
   double carrier_hz = 200.0;
   /// The right ear hears carrier + beat; [0, 40] Hz.
   double beat_hz = 10.0;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border, the pointer and the pivot.
   Rgb accent = 0x38BDF8;
 };
 
 /// A playback-speed knob from 0.5x to 2x with seven ticks, a pointer and the speed as text.
 class Mp3SpeedKnob final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   Mp3SpeedKnob(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("Mp3SpeedKnob", Slider)
@@ -221,9 +266,13 @@ class Mp3SpeedKnob final : public Widget {
   /// While pressed, sets the speed from px, even outside the widget.
   bool on_motion(std::int32_t px, std::int32_t py) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The playback speed factor; input keeps it in [0.5, 2].
   double speed = 1.25;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border, the pointer and the pivot.
   Rgb accent = 0x38BDF8;
 };
 
@@ -241,6 +290,7 @@ Rgb theme_accent(std::int32_t index) noexcept;
 /// completed click moves to the next preset and adopts its accent.
 class Mp3ThemeChip final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   Mp3ThemeChip(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("Mp3ThemeChip", Tile)
@@ -249,10 +299,13 @@ class Mp3ThemeChip final : public Widget {
   /// A release inside a pressed chip, with any button, selects it and moves to the next preset.
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
   /// Any value; the name is that of the index taken modulo 20, the counter shows index + 1.
   std::int32_t theme_index = 0;
+  /// Colour of the swatch, and of the border while selected.
   Rgb accent = 0x38BDF8;
   /// Selection, not focus, highlights the chip.
   bool selected = true;
@@ -261,15 +314,18 @@ class Mp3ThemeChip final : public Widget {
 /// A round transport button: previous, play/pause or next.
 class Mp3TransportButton final : public Widget {
  public:
+  /// A previous-track button.
   static constexpr std::uint8_t Previous = 0;
   /// Toggles `playing` on each completed click.
   static constexpr std::uint8_t PlayPause = 1;
   /// Any kind other than 0 and 1 is a next button.
   static constexpr std::uint8_t Next = 2;
 
+  /// The widget on the rectangle as given, with the field values below.
   Mp3TransportButton(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                      std::uint8_t kind);
 
+  /// Stores `playing`.
   void set_playing(bool playing_now) noexcept;
 
   TARNIC_WIDGET_IDENTITY("Mp3TransportButton", Button)
@@ -278,18 +334,22 @@ class Mp3TransportButton final : public Widget {
   /// A release inside a pressed play/pause button, with any button, flips `playing`.
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
   /// The ring colour.
   Rgb accent = 0x38BDF8;
   /// Play/pause only: set shows the pause bars, clear the play triangle.
   bool playing = false;
+  /// `Previous`, `PlayPause`, or any other value for `Next`.
   std::uint8_t kind;
 };
 
 /// A jog wheel with 24 ticks and a marker that follows the pointer angle or turns per wheel step.
 class Mp3JogWheel final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   Mp3JogWheel(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("Mp3JogWheel", Gauge)
@@ -301,10 +361,13 @@ class Mp3JogWheel final : public Widget {
   /// While pressed, points the marker at the pointer, even outside the widget.
   bool on_motion(std::int32_t px, std::int32_t py) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
   /// Radians, clockwise on screen from 3 o'clock; never wrapped or limited.
   double angle = -0.7;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border and the marker.
   Rgb accent = 0x38BDF8;
 };
 

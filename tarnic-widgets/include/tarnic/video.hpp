@@ -1,5 +1,10 @@
 #pragma once
 
+/// \file
+/// The video widget set: tile, transport bar, volume slider, speed dial, badges, playlist row,
+/// seek bar, chapter marker, grid cell, theme swatch and layout switcher; the video and combined
+/// scenes.
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,6 +28,7 @@ std::string clock(std::uint64_t seconds);
 /// and a caption strip. A completed click selects it and toggles `playing`.
 class VidVideoTile final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidVideoTile(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidVideoTile", Tile)
@@ -30,11 +36,17 @@ class VidVideoTile final : public Widget {
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The title drawn in the caption strip.
   std::string title = "Harbour dusk";
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the border while selected and of the play or pause glyph.
   Rgb accent = 0x38BDF8;
+  /// Set: the border in `accent`; clear: in 0x33415E.
   bool selected = true;
+  /// Set: a play triangle; clear: two pause bars.
   bool playing = true;
 };
 
@@ -42,6 +54,7 @@ class VidVideoTile final : public Widget {
 /// A completed click in the rightmost 60 px toggles `muted`, elsewhere `playing`.
 class VidTransportBar final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidTransportBar(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidTransportBar", Button)
@@ -51,10 +64,15 @@ class VidTransportBar final : public Widget {
   /// 'm' toggles `muted` and a space toggles `playing`; every other key is not handled.
   bool on_key(Key key) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the play/pause control and of the sound waves.
   Rgb accent = 0x38BDF8;
+  /// Set: the control shows pause bars; clear: a play triangle.
   bool playing = true;
+  /// Set: the speaker shows a red cross; clear: two sound waves.
   bool muted = false;
 };
 
@@ -62,6 +80,7 @@ class VidTransportBar final : public Widget {
 /// pointer, drag, wheel (4 up, 5 down, 0.05 a step) and the Left and Right keys.
 class VidVolumeSlider final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidVolumeSlider(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidVolumeSlider", Slider)
@@ -71,9 +90,13 @@ class VidVolumeSlider final : public Widget {
   bool on_motion(std::int32_t px, std::int32_t py) override;
   bool on_key(Key key) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The volume as a fraction; input keeps it in [0, 1].
   double volume = 0.65;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border, the fill bar and the knob.
   Rgb accent = 0x38BDF8;
 };
 
@@ -81,6 +104,7 @@ class VidVolumeSlider final : public Widget {
 /// the wheel steps by 0.25.
 class VidSpeedDial final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidSpeedDial(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidSpeedDial", Slider)
@@ -89,9 +113,13 @@ class VidSpeedDial final : public Widget {
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_motion(std::int32_t px, std::int32_t py) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The playback speed factor; input keeps it in [0.25, 2].
   double speed = 1.0;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border, the rim, the needle and the hub.
   Rgb accent = 0x38BDF8;
 };
 
@@ -99,6 +127,7 @@ class VidSpeedDial final : public Widget {
 /// completed click toggles `recording`.
 class VidTimestampBadge final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidTimestampBadge(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidTimestampBadge", Tile)
@@ -106,10 +135,15 @@ class VidTimestampBadge final : public Widget {
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The time shown, in seconds (754 shows 00:12:34).
   std::uint64_t seconds = 754;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the recording dot and of "REC".
   Rgb rec_color = 0xFF4D4D;
+  /// The recording dot and "REC" are shown while set.
   bool recording = true;
 };
 
@@ -117,6 +151,7 @@ class VidTimestampBadge final : public Widget {
 /// switches between them.
 class VidMotionBadge final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidMotionBadge(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidMotionBadge", Tile)
@@ -124,9 +159,13 @@ class VidMotionBadge final : public Widget {
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the border and the title in the quiet look.
   Rgb alert_color = 0xFBBF24;
+  /// Set: the quiet look; clear: the alarm look.
   bool idle = true;
 };
 
@@ -138,6 +177,7 @@ class VidMotionBadge final : public Widget {
 /// duration. A completed click toggles `selected`.
 class VidPlaylistRow final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidPlaylistRow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidPlaylistRow", ListRow)
@@ -145,11 +185,17 @@ class VidPlaylistRow final : public Widget {
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The video title.
   std::string title = "Harbour dusk";
+  /// The duration, drawn as given near the right edge.
   std::string duration = "48:10";
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the selection bar, the border and the play glyph.
   Rgb accent = 0x38BDF8;
+  /// Set: a lighter background, an accent border and a left bar.
   bool selected = true;
 };
 
@@ -158,6 +204,7 @@ class VidPlaylistRow final : public Widget {
 /// `buffered` <= 1; painting clamps only the markers.
 class VidSeekBar final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidSeekBar(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidSeekBar", Slider)
@@ -168,11 +215,17 @@ class VidSeekBar final : public Widget {
   bool on_motion(std::int32_t px, std::int32_t py) override;
   bool on_key(Key key) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// Chapter posts as fractions of the track; drawn limited to [0, 1].
   std::vector<double> markers = {0.0, 0.25, 0.5, 0.78};
+  /// The play position as a fraction of the track.
   double position = 0.26;
+  /// The buffered fraction of the track.
   double buffered = 0.58;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// Colour of the focus border, the played part and the thumb.
   Rgb accent = 0x38BDF8;
 };
 
@@ -180,6 +233,7 @@ class VidSeekBar final : public Widget {
 /// start time. A completed click adds one to `chapter` (wrapping at the 32-bit limits).
 class VidChapterMarker final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidChapterMarker(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidChapterMarker", Tile)
@@ -187,11 +241,17 @@ class VidChapterMarker final : public Widget {
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// The chapter title.
   std::string title = "The crossing";
+  /// The chapter's start in seconds, drawn as `clock(start_seconds)`.
   std::uint64_t start_seconds = 754;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// The chapter number drawn in the heading.
   std::int32_t chapter = 2;
+  /// Colour of the focus border, the progress, the post and the flag.
   Rgb accent = 0xFBBF24;
 };
 
@@ -199,6 +259,7 @@ class VidChapterMarker final : public Widget {
 /// recording dot and the time. A completed click toggles `selected`.
 class VidGridCell final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidGridCell(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidGridCell", Tile)
@@ -206,10 +267,15 @@ class VidGridCell final : public Widget {
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// The camera number, drawn as "CAM " and the number.
   std::int32_t camera = 1;
+  /// Colour of the border while selected.
   Rgb accent = 0x38BDF8;
+  /// Set: the border in `accent`; clear: in 0x33415E.
   bool selected = true;
 };
 
@@ -217,6 +283,7 @@ class VidGridCell final : public Widget {
 /// number. A completed click moves to the next preset and selects the card.
 class VidThemeSwatch final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidThemeSwatch(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidThemeSwatch", Tile)
@@ -224,9 +291,13 @@ class VidThemeSwatch final : public Widget {
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// The preset shown; any value, used modulo 20.
   std::int32_t theme_index = 1;
+  /// Set: the swatch square is outlined in the preset's accent; clear: in 0x33415E.
   bool selected = true;
 };
 
@@ -237,6 +308,7 @@ inline constexpr std::array<std::int32_t, 4> LAYOUT_CHOICES = {1, 4, 6, 8};
 /// (any button) selects the miniature under the pointer; Left and Right step through them.
 class VidLayoutSwitcher final : public Widget {
  public:
+  /// The widget on the rectangle as given, with the field values below.
   VidLayoutSwitcher(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidLayoutSwitcher", Button)
@@ -247,9 +319,13 @@ class VidLayoutSwitcher final : public Widget {
   /// A `layout` that is no choice steps as if it were 1.
   bool on_key(Key key) override;
 
+  /// The shared state, answered by `core` and `core_mut`.
   WidgetCore common;
+  /// Completed clicks, wrapping at 2^32.
   std::uint32_t clicks = 0;
+  /// The chosen tiles per view; input sets it to one of `LAYOUT_CHOICES`.
   std::int32_t layout = 4;
+  /// Colour of the focus border and of the chosen miniature.
   Rgb accent = 0x38BDF8;
 };
 
