@@ -443,7 +443,8 @@ class Run {
     for (std::size_t row = 0; row < all.size(); row += stride) {
       const auto padding = all.subspan(row + static_cast<std::size_t>(model_.width),
                                        stride - static_cast<std::size_t>(model_.width));
-      expect(std::all_of(padding.begin(), padding.end(), [&](Rgb p) { return p == model_.padding; }),
+      const auto cleared = [&](Rgb p) { return p == model_.padding; };
+      expect(std::all_of(padding.begin(), padding.end(), cleared),
              "padding keeps the colour of the last clear");
     }
   }

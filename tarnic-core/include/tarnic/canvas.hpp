@@ -1,5 +1,9 @@
 #pragma once
 
+/// \file
+/// `Painter`, the drawing interface every widget paints through; `Canvas`, the frame buffer that
+/// draws by its rules; and `RecordingPainter`, which writes each call down as a line of text.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,33 +18,40 @@ namespace tarnic {
 /// A colour as 0x00RRGGBB; the top byte is carried but has no meaning.
 using Rgb = std::uint32_t;
 
-/// A font handle a painter can carry. Nothing in the library creates one; the canvas only stores it.
+/// A font handle a painter can carry. Nothing in the library creates one: the canvas only stores
+/// it.
 struct Font {
+  /// First word of the handle, whatever the host gives it.
   std::uint32_t word0 = 0;
+  /// Second word of the handle.
   std::uint32_t word1 = 0;
   /// Horizontal advance of one character in pixels.
   std::uint32_t advance = 0;
 
+  /// Equal when all three words are.
   friend bool operator==(const Font&, const Font&) = default;
 };
 
 /// Opaque record answered by `Painter::extra_lookup`; no painter of this library answers one.
 struct ExtraRecord {
+  /// The record's one word.
   std::uint32_t value = 0;
 
+  /// Equal when the words are.
   friend bool operator==(const ExtraRecord&, const ExtraRecord&) = default;
 };
 
 /// The part of its target a painter can change: columns [left, right) and rows [top, bottom),
 /// with the width its strokes have now. Answered by `Painter::paint_area`.
 struct PaintArea {
-  std::int64_t left = 0;
-  std::int64_t top = 0;
-  std::int64_t right = 0;
-  std::int64_t bottom = 0;
+  std::int64_t left = 0;    ///< First column a call can change.
+  std::int64_t top = 0;     ///< First row a call can change.
+  std::int64_t right = 0;   ///< One past the last column.
+  std::int64_t bottom = 0;  ///< One past the last row.
   /// The width `draw_line` and `draw_rect` stroke with; below 1 they draw nothing.
   std::int32_t line_width = 1;
 
+  /// Equal when the bounds and the line width are.
   friend bool operator==(const PaintArea&, const PaintArea&) = default;
 };
 
@@ -57,7 +68,7 @@ class Painter {
   virtual void set_line_width(std::int32_t width) = 0;
   /// Sets the current font.
   virtual void set_font(Font font) = 0;
-  /// Reserved query; answers 0.
+  /// Reserved query (\ref reserved_operations); answers 0.
   virtual std::uint32_t extra_query() const { return 0; }
   /// Fills the half-open rectangle [x, x + w) x [y, y + h); w or h below 1 fills nothing.
   virtual void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) = 0;
@@ -73,7 +84,8 @@ class Painter {
   virtual void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                         std::int32_t angle1, std::int32_t angle2) = 0;
   /// Draws the line from (x1, y1) to (x2, y2), both ends included, as a run of line-width pixels
-  /// per point (rightwards on steep lines, downwards on others); a line width below 1 draws nothing.
+  /// per point (rightwards on steep lines, downwards on others); a line width below 1 draws
+  /// nothing.
   virtual void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) = 0;
   /// Draws UTF-8 text with its baseline origin at (x, y).
   virtual void draw_text(std::int32_t x, std::int32_t y, std::string_view text) = 0;
@@ -81,17 +93,17 @@ class Painter {
   virtual std::int32_t text_width(std::string_view text) const = 0;
   /// The current font, if one was set.
   virtual std::optional<Font> font() const = 0;
-  /// Reserved lookup; answers nothing.
+  /// Reserved lookup (\ref reserved_operations); answers nothing.
   virtual std::optional<ExtraRecord> extra_lookup() const { return std::nullopt; }
-  /// Reserved hook; does nothing.
+  /// Reserved hook (\ref reserved_operations); does nothing.
   virtual void extra_hook() {}
   /// Width of the text in pixels; the same as `text_width` unless a painter knows better.
   virtual std::int32_t measure_text(std::string_view text) const { return text_width(text); }
-  /// Reserved metric; answers 0.
+  /// Reserved metric (\ref reserved_operations); answers 0.
   virtual std::uint32_t extra_metric() const { return 0; }
-  /// Reserved mode; answers 2.
+  /// Reserved mode (\ref reserved_operations); answers 2.
   virtual std::uint8_t extra_mode() const { return 2; }
-  /// Reserved flags; answer 0.
+  /// Reserved flags (\ref reserved_operations); answer 0.
   virtual std::uint32_t extra_flags() const { return 0; }
   /// Copies a w x h block of row-major `source` pixels with its top-left corner at (x, y).
   /// Source elements missing from a short `source` leave their pixels unchanged.
@@ -136,16 +148,22 @@ class Canvas final : public Painter {
   /// gives, without writing the pixels twice.
   Canvas(std::int32_t width, std::int32_t height, Rgb background);
 
+  /// A canvas with the same size, pixels, padding and drawing state. Throws as construction does.
   Canvas(const Canvas& other);
+  /// Becomes a copy of `other`; unchanged if the copy throws.
   Canvas& operator=(const Canvas& other);
+  /// Takes the pixels of `other`, which may then only be destroyed or assigned to.
   Canvas(Canvas&& other) noexcept = default;
+  /// Takes the pixels of `other`, which may then only be destroyed or assigned to.
   Canvas& operator=(Canvas&& other) noexcept = default;
   ~Canvas() override = default;
 
   /// Sets every pixel to `color`, padding included; the drawing colour is unchanged.
   void clear(Rgb color) noexcept;
 
+  /// Pixels per row, at least 1.
   [[nodiscard]] std::int32_t width() const noexcept { return width_; }
+  /// Rows, at least 1.
   [[nodiscard]] std::int32_t height() const noexcept { return height_; }
   /// Pixels from the start of one row to the start of the next: at least the width.
   [[nodiscard]] std::int32_t stride() const noexcept { return stride_; }
@@ -163,7 +181,9 @@ class Canvas final : public Painter {
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_) +
                    static_cast<std::size_t>(x)];
   }
+  /// The colour of the next primitive; 0 until set.
   [[nodiscard]] Rgb color() const noexcept { return color_; }
+  /// The stroke width as stored: 1 until set, never 0, below 1 when strokes draw nothing.
   [[nodiscard]] std::int32_t line_width() const noexcept { return line_width_; }
 
   void set_color(Rgb color) noexcept override;
@@ -232,6 +252,7 @@ class RecordingPainter final : public Painter {
   /// 2^24 calls: about 2 GB of lines at their longest, 1 GB for typical ones.
   static constexpr std::size_t kDefaultLimit = std::size_t{1} << 24;
 
+  /// An empty record that keeps at most `limit` calls.
   explicit RecordingPainter(std::size_t limit = kDefaultLimit) noexcept : limit_(limit) {}
 
   /// Every call recorded so far, one line each, in call order.

@@ -35,7 +35,8 @@ bool handle_release(WidgetCore& core, std::uint32_t& clicks, std::int32_t px, st
 void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                    std::int32_t y1, std::int32_t x2, std::int32_t y2, Rgb color);
 /// A filled disc of `radius` around (cx, cy); a radius below 1 draws nothing.
-void fill_circle(Painter& painter, std::int32_t cx, std::int32_t cy, std::int32_t radius, Rgb color);
+void fill_circle(Painter& painter, std::int32_t cx, std::int32_t cy, std::int32_t radius,
+                 Rgb color);
 /// A one-pixel circle outline; a radius below 1 draws nothing.
 void stroke_circle(Painter& painter, std::int32_t cx, std::int32_t cy, std::int32_t radius,
                    Rgb color);
