@@ -296,12 +296,11 @@ std::size_t file_size_of(std::uint32_t width, std::uint32_t height) {
   return static_cast<std::size_t>(layout_of(width, height).file_size);
 }
 
-// The file as a vector, for callers that keep it.
+// The file as a vector, for callers that keep it; the vector's memory is reused when it has room.
 template <class Encode>
-Bytes encoded_bytes(std::size_t size, Encode encode_into) {
-  Bytes file(size);
+void encode_bytes(std::size_t size, Bytes& file, Encode encode_into) {
+  file.resize(size);
   encode_into(file.data());
-  return file;
 }
 
 // The C escape of a control byte or the backslash; empty for a byte that shows as itself.
@@ -360,17 +359,27 @@ namespace detail {
 
 std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height,
                                      std::span<const std::uint8_t> rgb) {
-  if (!check_image(width, height, rgb.size()).ok()) return {};
-  return encoded_bytes(file_size_of(width, height), [&](std::uint8_t* file) {
-    encode_rgb(width, height, rgb.data(), file);
-  });
+  Bytes file;
+  if (!check_image(width, height, rgb.size()).ok()) return file;
+  encode_bytes(file_size_of(width, height), file,
+               [&](std::uint8_t* out) { encode_rgb(width, height, rgb.data(), out); });
+  return file;
 }
 
 std::vector<std::uint8_t> encode_png(const Canvas& canvas) {
-  if (!check_canvas(canvas).ok()) return {};
-  return encoded_bytes(file_size_of(static_cast<std::uint32_t>(canvas.width()),
-                                    static_cast<std::uint32_t>(canvas.height())),
-                       [&](std::uint8_t* file) { encode_canvas(canvas, file); });
+  Bytes file;
+  encode_png(canvas, file);
+  return file;
+}
+
+void encode_png(const Canvas& canvas, std::vector<std::uint8_t>& file) {
+  if (!check_canvas(canvas).ok()) {
+    file.clear();
+    return;
+  }
+  encode_bytes(file_size_of(static_cast<std::uint32_t>(canvas.width()),
+                            static_cast<std::uint32_t>(canvas.height())),
+               file, [&](std::uint8_t* out) { encode_canvas(canvas, out); });
 }
 
 }  // namespace detail

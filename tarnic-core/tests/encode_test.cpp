@@ -122,6 +122,17 @@ TEST_P(EncodeSize, CanvasGivesTheFileOfItsRgbBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EncodeSize, ::testing::ValuesIn(kSizes), size_name);
 
+// A frame loop encodes each file over the last: a longer or a shorter one must leave no trace.
+TEST(EncodePng, CanvasEncodedIntoAUsedVectorGivesTheSameFile) {
+  const Canvas small = random_canvas(3, 2);
+  const Canvas large = random_canvas(70, 40);
+  Bytes file;
+  for (const Canvas* canvas : {&small, &large, &small, &small, &large}) {
+    detail::encode_png(*canvas, file);
+    EXPECT_TRUE(file == detail::encode_png(*canvas)) << canvas->width();
+  }
+}
+
 TEST(EncodePng, RefusedImagesEncodeToNothing) {
   EXPECT_TRUE(detail::encode_png(0, 1, Bytes(3, 0)).empty());
   EXPECT_TRUE(detail::encode_png(2, 2, Bytes(11, 0)).empty());

@@ -54,6 +54,9 @@ std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height,
                                      std::span<const std::uint8_t> rgb);
 /// The bytes of the file `write_png` writes for this canvas; empty for a canvas it refuses.
 std::vector<std::uint8_t> encode_png(const Canvas& canvas);
+/// The same bytes in `file`, whose memory is reused when it has room: a host that encodes frame
+/// after frame writes each file over the last one.
+void encode_png(const Canvas& canvas, std::vector<std::uint8_t>& file);
 }  // namespace detail
 
 }  // namespace tarnic
