@@ -1,14 +1,22 @@
-// The checksums and the encoder beside zlib and libpng doing the same work on the same bytes.
+// The checksums and the encoder beside zlib, libdeflate and libpng doing the same work on the same
+// bytes.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
+
+#if TARNIC_BENCH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include "checksum.hpp"
 #include "scenes.hpp"
@@ -20,6 +28,65 @@ namespace tarnic::bench {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// ---- The machine, in the context of every table ---------------------------------------------
+
+// The value of the first "key : value" line of /proc/cpuinfo with this key; empty without one.
+std::string cpuinfo_field(const std::string& key) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || line.compare(0, key.size(), key) != 0) continue;
+    if (line.find_first_not_of(" \t", key.size()) != colon) continue;
+    const std::size_t value = line.find_first_not_of(' ', colon + 1);
+    return value == std::string::npos ? std::string() : line.substr(value);
+  }
+  return {};
+}
+
+// The instruction sets the checksum and conversion paths choose between, as far as the processor
+// reports them.
+std::string vector_features() {
+  const std::string all = " " + cpuinfo_field("flags") + " ";
+  std::string present;
+  for (const char* feature : {"ssse3", "pclmulqdq", "avx2", "avx512f", "avx512bw", "avx512vl",
+                              "vpclmulqdq", "avx512_vnni", "avx512vbmi"}) {
+    if (all.find(std::string(" ") + feature + " ") == std::string::npos) continue;
+    if (!present.empty()) present += ' ';
+    present += feature;
+  }
+  return present;
+}
+
+// The data and unified caches one core sees, from /sys, as "L1d 48K, L2 1024K, L3 32768K".
+std::string cache_sizes() {
+  std::string sizes;
+  for (int index = 0;; ++index) {
+    const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index);
+    std::ifstream level_file(dir + "/level");
+    std::ifstream type_file(dir + "/type");
+    std::ifstream size_file(dir + "/size");
+    std::string level;
+    std::string type;
+    std::string size;
+    if (!(level_file >> level) || !(type_file >> type) || !(size_file >> size)) break;
+    if (type == "Instruction") continue;
+    if (!sizes.empty()) sizes += ", ";
+    sizes += "L" + level + (type == "Data" ? "d " : " ") + size;
+  }
+  return sizes.empty() ? "unknown" : sizes;
+}
+
+// Runs before benchmark_main reads the context.
+const bool kMachineInContext = [] {
+  benchmark::AddCustomContext("cpu_model", cpuinfo_field("model name"));
+  benchmark::AddCustomContext("cpu_family_model",
+                              cpuinfo_field("cpu family") + "/" + cpuinfo_field("model"));
+  benchmark::AddCustomContext("cpu_vector_features", vector_features());
+  benchmark::AddCustomContext("cpu_caches", cache_sizes());
+  benchmark::AddCustomContext("cpu_online", std::to_string(sysconf(_SC_NPROCESSORS_ONLN)));
+  return true;
+}();
 
 // The raw image data of the combined scene: 960 rows of a filter byte and 1536 pixels.
 constexpr std::size_t kRawSize = 4'424'640;
@@ -69,6 +136,22 @@ void BM_ZlibAdler32(benchmark::State& state) {
   report_bytes(state, bytes.size());
 }
 BENCHMARK(BM_ZlibAdler32);
+
+#if TARNIC_BENCH_LIBDEFLATE
+void BM_LibdeflateCrc32(benchmark::State& state) {
+  const Bytes& bytes = random_raw_data();
+  for (auto _ : state) benchmark::DoNotOptimize(libdeflate_crc32(0, bytes.data(), bytes.size()));
+  report_bytes(state, bytes.size());
+}
+BENCHMARK(BM_LibdeflateCrc32);
+
+void BM_LibdeflateAdler32(benchmark::State& state) {
+  const Bytes& bytes = random_raw_data();
+  for (auto _ : state) benchmark::DoNotOptimize(libdeflate_adler32(1, bytes.data(), bytes.size()));
+  report_bytes(state, bytes.size());
+}
+BENCHMARK(BM_LibdeflateAdler32);
+#endif
 
 const Canvas& combined_picture() {
   static const Canvas canvas =
