@@ -196,11 +196,18 @@ void append_to_bytes(png_structp png, png_bytep data, png_size_t size) {
   out->insert(out->end(), data, data + size);
 }
 
+// libpng's stored blocks and chunks of a few KiB add well under 1 % to the raw image data (the
+// combined scene's 4,424,640 bytes become a file of 4,431,788).
+std::size_t libpng_reserve(std::uint32_t width, std::uint32_t height) {
+  const std::size_t raw = std::size_t{height} * (1 + 3 * std::size_t{width});
+  return raw + raw / 100 + 1024;
+}
+
 // The same pixels through libpng at compression level 0 with no filtering: stored deflate blocks
-// as well, into a buffer reserved at the final size, as the encoder has.
+// as well, into a buffer reserved for the whole file, as the encoder has.
 Bytes libpng_encode(const Bytes& rgb, std::uint32_t width, std::uint32_t height) {
   Bytes out;
-  out.reserve(4'425'043);
+  out.reserve(libpng_reserve(width, height));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png)) != 0) {
@@ -223,6 +230,11 @@ Bytes libpng_encode(const Bytes& rgb, std::uint32_t width, std::uint32_t height)
 
 void BM_LibpngEncodeLevel0(benchmark::State& state) {
   const Bytes& rgb = combined_rgb();
+  if (libpng_encode(rgb, kCombinedWidth, kCombinedHeight).capacity() !=
+      libpng_reserve(kCombinedWidth, kCombinedHeight)) {
+    state.SkipWithError("libpng wrote past its reserve, so the timing would include reallocation");
+    return;
+  }
   for (auto _ : state) {
     benchmark::DoNotOptimize(libpng_encode(rgb, kCombinedWidth, kCombinedHeight).data());
   }
