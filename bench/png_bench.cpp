@@ -113,6 +113,7 @@ void BM_Checksum(benchmark::State& state, Checksum checksum, std::uint32_t start
   report_bytes(state, bytes.size());
 }
 BENCHMARK_CAPTURE(BM_Checksum, crc32_dispatched, detail::crc32_update, 0);
+BENCHMARK_CAPTURE(BM_Checksum, crc32_avx512, detail::crc32_avx512, 0);
 BENCHMARK_CAPTURE(BM_Checksum, crc32_clmul, detail::crc32_clmul, 0);
 BENCHMARK_CAPTURE(BM_Checksum, crc32_portable, detail::crc32_portable, 0);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_dispatched, detail::adler32_update, 1);

@@ -24,6 +24,10 @@ std::uint32_t crc32_portable(std::uint32_t crc, std::span<const std::uint8_t> by
 std::uint32_t crc32_clmul(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept;
 /// Whether `crc32_clmul` runs on its own instructions here.
 bool has_crc32_clmul() noexcept;
+/// The same folding on 512-bit vectors (VPCLMULQDQ, AVX-512), 256 bytes per step.
+std::uint32_t crc32_avx512(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept;
+/// Whether `crc32_avx512` runs on its own instructions here.
+bool has_crc32_avx512() noexcept;
 
 /// Byte sums reduced once per 5552 bytes, the most the 32-bit sums can take.
 std::uint32_t adler32_portable(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;

@@ -153,6 +153,7 @@ TEST_P(AdlerPath, ContinuesFromAnyEarlierValueLikeOneCall) {
 INSTANTIATE_TEST_SUITE_P(Paths, CrcPath,
                          ::testing::Values(Variant{"portable", crc32_portable, always},
                                            Variant{"clmul", crc32_clmul, has_crc32_clmul},
+                                           Variant{"avx512", crc32_avx512, has_crc32_avx512},
                                            Variant{"dispatched", crc32_update, always}),
                          variant_name);
 
