@@ -117,6 +117,7 @@ BENCHMARK_CAPTURE(BM_Checksum, crc32_avx512, detail::crc32_avx512, 0);
 BENCHMARK_CAPTURE(BM_Checksum, crc32_clmul, detail::crc32_clmul, 0);
 BENCHMARK_CAPTURE(BM_Checksum, crc32_portable, detail::crc32_portable, 0);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_dispatched, detail::adler32_update, 1);
+BENCHMARK_CAPTURE(BM_Checksum, adler32_avx512, detail::adler32_avx512, 1);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_avx2, detail::adler32_avx2, 1);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_portable, detail::adler32_portable, 1);
 

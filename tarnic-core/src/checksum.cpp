@@ -308,6 +308,79 @@ __attribute__((target("avx2"))) AdlerSums adler_avx2(AdlerSums sums, const std::
   return adler_run_portable(sums, p, n);
 }
 
+#define TARNIC_WIDE_ADLER_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vnni")))
+
+// The sums of the lanes, once per run. Through memory because g++ 12 takes the undefined upper
+// halves inside the lane-extracting intrinsics for uninitialised values.
+TARNIC_WIDE_ADLER_TARGET std::uint64_t sum_wide_lanes32(__m512i lanes) noexcept {
+  alignas(64) std::uint32_t lane[16];
+  _mm512_store_si512(lane, lanes);
+  std::uint64_t sum = 0;
+  for (const std::uint32_t value : lane) sum += value;
+  return sum;
+}
+
+TARNIC_WIDE_ADLER_TARGET std::uint64_t sum_wide_lanes64(__m512i lanes) noexcept {
+  alignas(64) std::uint64_t lane[8];
+  _mm512_store_si512(lane, lanes);
+  std::uint64_t sum = 0;
+  for (const std::uint64_t value : lane) sum += value;
+  return sum;
+}
+
+// The AVX2 sums on 64-byte blocks, four to a step, with the weighted sums taken by dot products
+// into four accumulators so that no step waits for the one before. The byte sums are kept in 64-bit
+// lanes and a weighted lane grows by at most 255 (64 + 63 + 62 + 61) = 63750 per block, so a run
+// can be far longer than the scalar sums allow: 4096 steps keep the four accumulators of a lane
+// together below 2^32.
+TARNIC_WIDE_ADLER_TARGET AdlerSums adler_avx512(AdlerSums sums, const std::uint8_t* p,
+                                                std::size_t n) noexcept {
+  constexpr std::size_t kBlock = 64;
+  constexpr std::size_t kStep = 4 * kBlock;
+  constexpr std::size_t kWideRun = 4096 * kStep;
+  // Byte i of a block weighs 64 - i; the arguments run from the last byte to the first.
+  const __m512i weights = _mm512_set_epi8(
+      1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+      27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
+      51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64);
+  const __m512i zero = _mm512_setzero_si512();
+  while (n >= kStep) {
+    const std::size_t run = std::min(n, kWideRun) / kStep * kStep;
+    n -= run;
+    __m512i byte_sum = zero;
+    __m512i earlier_sums = zero;
+    __m512i weighted0 = zero;
+    __m512i weighted1 = zero;
+    __m512i weighted2 = zero;
+    __m512i weighted3 = zero;
+    for (const std::uint8_t* end = p + run; p != end; p += kStep) {
+      const __m512i v0 = _mm512_loadu_si512(p);
+      const __m512i v1 = _mm512_loadu_si512(p + kBlock);
+      const __m512i v2 = _mm512_loadu_si512(p + 2 * kBlock);
+      const __m512i v3 = _mm512_loadu_si512(p + 3 * kBlock);
+      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
+      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v0, zero));
+      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
+      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v1, zero));
+      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
+      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v2, zero));
+      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
+      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v3, zero));
+      weighted0 = _mm512_dpbusd_epi32(weighted0, v0, weights);
+      weighted1 = _mm512_dpbusd_epi32(weighted1, v1, weights);
+      weighted2 = _mm512_dpbusd_epi32(weighted2, v2, weights);
+      weighted3 = _mm512_dpbusd_epi32(weighted3, v3, weights);
+    }
+    const __m512i weighted = _mm512_add_epi32(_mm512_add_epi32(weighted0, weighted1),
+                                              _mm512_add_epi32(weighted2, weighted3));
+    const std::uint64_t b = sums.b + std::uint64_t{sums.a} * run +
+                            kBlock * sum_wide_lanes64(earlier_sums) + sum_wide_lanes32(weighted);
+    sums.a = static_cast<std::uint32_t>((sums.a + sum_wide_lanes64(byte_sum)) % kAdlerModulus);
+    sums.b = static_cast<std::uint32_t>(b % kAdlerModulus);
+  }
+  return adler_avx2(sums, p, n);
+}
+
 #endif  // TARNIC_CHECKSUM_X86
 
 }  // namespace
@@ -343,6 +416,18 @@ bool has_adler32_avx2() noexcept {
 #endif
 }
 
+bool has_adler32_avx512() noexcept {
+#if TARNIC_CHECKSUM_X86
+  static const bool supported =
+      (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+                                 __builtin_cpu_supports("avx512bw") &&
+                                 __builtin_cpu_supports("avx512vnni"));
+  return supported;
+#else
+  return false;
+#endif
+}
+
 std::uint32_t crc32_portable(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept {
   return ~crc_register_portable(~crc, bytes.data(), bytes.size());
 }
@@ -364,6 +449,7 @@ std::uint32_t crc32_avx512(std::uint32_t crc, std::span<const std::uint8_t> byte
 namespace {
 
 using CrcRegister = std::uint32_t (*)(std::uint32_t, const std::uint8_t*, std::size_t) noexcept;
+using AdlerRun = AdlerSums (*)(AdlerSums, const std::uint8_t*, std::size_t) noexcept;
 
 CrcRegister fastest_crc_register() noexcept {
 #if TARNIC_CHECKSUM_X86
@@ -371,6 +457,14 @@ CrcRegister fastest_crc_register() noexcept {
   if (has_crc32_clmul()) return crc_register_clmul;
 #endif
   return crc_register_portable;
+}
+
+AdlerRun fastest_adler() noexcept {
+#if TARNIC_CHECKSUM_X86
+  if (has_adler32_avx512()) return adler_avx512;
+  if (has_adler32_avx2()) return adler_avx2;
+#endif
+  return adler_portable;
 }
 
 }  // namespace
@@ -392,8 +486,16 @@ std::uint32_t adler32_avx2(std::uint32_t adler, std::span<const std::uint8_t> by
   return adler32_portable(adler, bytes);
 }
 
+std::uint32_t adler32_avx512(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
+#if TARNIC_CHECKSUM_X86
+  if (has_adler32_avx512()) return join(adler_avx512(split(adler), bytes.data(), bytes.size()));
+#endif
+  return adler32_portable(adler, bytes);
+}
+
 std::uint32_t adler32_update(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
-  return adler32_avx2(adler, bytes);
+  static const AdlerRun fastest = fastest_adler();
+  return join(fastest(split(adler), bytes.data(), bytes.size()));
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) noexcept { return crc32_update(0, bytes); }

@@ -35,5 +35,9 @@ std::uint32_t adler32_portable(std::uint32_t adler, std::span<const std::uint8_t
 std::uint32_t adler32_avx2(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;
 /// Whether `adler32_avx2` runs on its own instructions here.
 bool has_adler32_avx2() noexcept;
+/// 512-bit sums with byte dot products (AVX-512 VNNI), 256 bytes per step, reduced once per MiB.
+std::uint32_t adler32_avx512(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;
+/// Whether `adler32_avx512` runs on its own instructions here.
+bool has_adler32_avx512() noexcept;
 
 }  // namespace tarnic::detail

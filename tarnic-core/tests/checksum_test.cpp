@@ -138,7 +138,9 @@ TEST_P(CrcPath, ContinuesFromAnyEarlierValueLikeOneCall) {
 TEST_P(AdlerPath, ContinuesFromAnyEarlierValueLikeOneCall) {
   const Bytes random = random_bytes(200'000, 4);
   const Bytes saturated(3 * 5552 + 100, 0xFF);
-  for (const Bytes* bytes : {&random, &saturated}) {
+  // Longer than the 512-bit sums could take without reducing: 4 MiB of 0xFF pass 2^32 in a lane.
+  const Bytes saturated_runs(kLargest, 0xFF);
+  for (const Bytes* bytes : {&random, &saturated, &saturated_runs}) {
     for (const std::uint32_t start : {0x00000001u, 0xFFF0FFF0u, 0xFFFFFFFFu}) {
       SCOPED_TRACE(::testing::Message() << "start " << start << ", size " << bytes->size());
       std::uint32_t adler = start;
@@ -160,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, CrcPath,
 INSTANTIATE_TEST_SUITE_P(Paths, AdlerPath,
                          ::testing::Values(Variant{"portable", adler32_portable, always},
                                            Variant{"avx2", adler32_avx2, has_adler32_avx2},
+                                           Variant{"avx512", adler32_avx512, has_adler32_avx512},
                                            Variant{"dispatched", adler32_update, always}),
                          variant_name);
 
