@@ -46,13 +46,14 @@ Span piece_of(const Piece& piece) {
   return Span(shared_buffer()).subspan(piece.offset, piece.size);
 }
 
-// Lengths around every stride the fast paths use (8, 16, 32, 64 bytes and the 5552-byte Adler
-// run), the stored-block sizes, the largest raw image and random ones; each at several starts.
+// Every length up to a few of the widest steps (256 bytes), lengths around the longer strides (the
+// 5552-byte Adler run, the 1 MiB run of the 512-bit sums), the stored-block sizes, the largest raw
+// image and random ones; each at several starts.
 const std::vector<Piece>& pieces() {
   static const std::vector<Piece> all = [] {
-    std::vector<std::size_t> sizes = {0,    1,    7,    8,     15,    16,    17,      31,
-                                      32,   33,   63,   64,    65,    127,   128,     129,
-                                      5551, 5552, 5553, 11104, 65535, 65536, kLargest};
+    std::vector<std::size_t> sizes = {5551,      5552,      5553,      11104,   65535,
+                                      65536,     1'048'575, 1'048'576, 1'048'577, kLargest};
+    for (std::size_t size = 0; size <= 600; ++size) sizes.push_back(size);
     std::mt19937 generator(7);
     std::uniform_int_distribution<std::size_t> random_size(0, 300'000);
     for (int i = 0; i < 24; ++i) sizes.push_back(random_size(generator));
