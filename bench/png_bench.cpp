@@ -19,6 +19,7 @@
 #endif
 
 #include "checksum.hpp"
+#include "rgb_rows.hpp"
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
@@ -176,6 +177,29 @@ const Bytes& combined_rgb() {
   static const Bytes rgb = rgb_of(combined_picture());
   return rgb;
 }
+
+using RgbConversion = void (*)(const Rgb*, std::size_t, std::uint8_t*) noexcept;
+
+// Row by row, as the encoder converts them.
+void BM_PixelsToRgb(benchmark::State& state, RgbConversion convert) {
+  const Canvas& canvas = combined_picture();
+  const auto width = static_cast<std::size_t>(canvas.width());
+  const auto height = static_cast<std::size_t>(canvas.height());
+  Bytes rgb(3 * width * height);
+  for (auto _ : state) {
+    for (std::size_t row = 0; row < height; ++row) {
+      convert(canvas.pixels().data() + row * width, width, rgb.data() + 3 * row * width);
+    }
+    benchmark::DoNotOptimize(rgb.data());
+    benchmark::ClobberMemory();
+  }
+  report_bytes(state, rgb.size());
+}
+BENCHMARK_CAPTURE(BM_PixelsToRgb, dispatched, detail::pixels_to_rgb);
+BENCHMARK_CAPTURE(BM_PixelsToRgb, vbmi, detail::pixels_to_rgb_vbmi);
+BENCHMARK_CAPTURE(BM_PixelsToRgb, avx2, detail::pixels_to_rgb_avx2);
+BENCHMARK_CAPTURE(BM_PixelsToRgb, ssse3, detail::pixels_to_rgb_ssse3);
+BENCHMARK_CAPTURE(BM_PixelsToRgb, portable, detail::pixels_to_rgb_portable);
 
 void BM_EncodePngFromRgb(benchmark::State& state) {
   const Bytes& rgb = combined_rgb();
