@@ -1,17 +1,27 @@
-// The checksums and the encoder beside zlib and libpng doing the same work on the same bytes.
+// The checksums and the encoder beside zlib, libdeflate and libpng doing the same work on the same
+// bytes.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
+#if TARNIC_BENCH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
 #include "checksum.hpp"
+#include "rgb_rows.hpp"
 #include "scenes.hpp"
+#include "support/png_decode.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/options.hpp"
 #include "tarnic/video.hpp"
@@ -20,6 +30,65 @@ namespace tarnic::bench {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// ---- The machine, in the context of every table ---------------------------------------------
+
+// The value of the first "key : value" line of /proc/cpuinfo with this key; empty without one.
+std::string cpuinfo_field(const std::string& key) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || line.compare(0, key.size(), key) != 0) continue;
+    if (line.find_first_not_of(" \t", key.size()) != colon) continue;
+    const std::size_t value = line.find_first_not_of(' ', colon + 1);
+    return value == std::string::npos ? std::string() : line.substr(value);
+  }
+  return {};
+}
+
+// The instruction sets the checksum and conversion paths choose between, as far as the processor
+// reports them.
+std::string vector_features() {
+  const std::string all = " " + cpuinfo_field("flags") + " ";
+  std::string present;
+  for (const char* feature : {"ssse3", "pclmulqdq", "avx2", "avx512f", "avx512bw", "avx512vl",
+                              "vpclmulqdq", "avx512_vnni", "avx512vbmi"}) {
+    if (all.find(std::string(" ") + feature + " ") == std::string::npos) continue;
+    if (!present.empty()) present += ' ';
+    present += feature;
+  }
+  return present;
+}
+
+// The data and unified caches one core sees, from /sys, as "L1d 48K, L2 1024K, L3 32768K".
+std::string cache_sizes() {
+  std::string sizes;
+  for (int index = 0;; ++index) {
+    const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index);
+    std::ifstream level_file(dir + "/level");
+    std::ifstream type_file(dir + "/type");
+    std::ifstream size_file(dir + "/size");
+    std::string level;
+    std::string type;
+    std::string size;
+    if (!(level_file >> level) || !(type_file >> type) || !(size_file >> size)) break;
+    if (type == "Instruction") continue;
+    if (!sizes.empty()) sizes += ", ";
+    sizes += "L" + level + (type == "Data" ? "d " : " ") + size;
+  }
+  return sizes.empty() ? "unknown" : sizes;
+}
+
+// Runs before benchmark_main reads the context.
+const bool kMachineInContext = [] {
+  benchmark::AddCustomContext("cpu_model", cpuinfo_field("model name"));
+  benchmark::AddCustomContext("cpu_family_model",
+                              cpuinfo_field("cpu family") + "/" + cpuinfo_field("model"));
+  benchmark::AddCustomContext("cpu_vector_features", vector_features());
+  benchmark::AddCustomContext("cpu_caches", cache_sizes());
+  benchmark::AddCustomContext("cpu_online", std::to_string(sysconf(_SC_NPROCESSORS_ONLN)));
+  return true;
+}();
 
 // The raw image data of the combined scene: 960 rows of a filter byte and 1536 pixels.
 constexpr std::size_t kRawSize = 4'424'640;
@@ -46,9 +115,11 @@ void BM_Checksum(benchmark::State& state, Checksum checksum, std::uint32_t start
   report_bytes(state, bytes.size());
 }
 BENCHMARK_CAPTURE(BM_Checksum, crc32_dispatched, detail::crc32_update, 0);
+BENCHMARK_CAPTURE(BM_Checksum, crc32_avx512, detail::crc32_avx512, 0);
 BENCHMARK_CAPTURE(BM_Checksum, crc32_clmul, detail::crc32_clmul, 0);
 BENCHMARK_CAPTURE(BM_Checksum, crc32_portable, detail::crc32_portable, 0);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_dispatched, detail::adler32_update, 1);
+BENCHMARK_CAPTURE(BM_Checksum, adler32_avx512, detail::adler32_avx512, 1);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_avx2, detail::adler32_avx2, 1);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_portable, detail::adler32_portable, 1);
 
@@ -70,27 +141,56 @@ void BM_ZlibAdler32(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibAdler32);
 
+#if TARNIC_BENCH_LIBDEFLATE
+void BM_LibdeflateCrc32(benchmark::State& state) {
+  const Bytes& bytes = random_raw_data();
+  for (auto _ : state) benchmark::DoNotOptimize(libdeflate_crc32(0, bytes.data(), bytes.size()));
+  report_bytes(state, bytes.size());
+}
+BENCHMARK(BM_LibdeflateCrc32);
+
+void BM_LibdeflateAdler32(benchmark::State& state) {
+  const Bytes& bytes = random_raw_data();
+  for (auto _ : state) benchmark::DoNotOptimize(libdeflate_adler32(1, bytes.data(), bytes.size()));
+  report_bytes(state, bytes.size());
+}
+BENCHMARK(BM_LibdeflateAdler32);
+#endif
+
 const Canvas& combined_picture() {
   static const Canvas canvas =
       render_scene(build_combined_scene(), kCombinedWidth, kCombinedHeight);
   return canvas;
 }
 
-Bytes rgb_of(const Canvas& canvas) {
-  Bytes rgb;
-  rgb.reserve(canvas.pixels().size() * 3);
-  for (const Rgb pixel : canvas.pixels()) {
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
-    rgb.push_back(static_cast<std::uint8_t>(pixel));
-  }
+const Bytes& combined_rgb() {
+  static const Bytes rgb = test::rgb_bytes(combined_picture());
   return rgb;
 }
 
-const Bytes& combined_rgb() {
-  static const Bytes rgb = rgb_of(combined_picture());
-  return rgb;
+using RgbConversion = void (*)(const Rgb*, std::size_t, std::uint8_t*) noexcept;
+
+// Row by row, as the encoder converts them.
+void BM_PixelsToRgb(benchmark::State& state, RgbConversion convert) {
+  const Canvas& canvas = combined_picture();
+  const auto width = static_cast<std::size_t>(canvas.width());
+  const auto height = static_cast<std::size_t>(canvas.height());
+  Bytes rgb(3 * width * height);
+  for (auto _ : state) {
+    for (std::size_t row = 0; row < height; ++row) {
+      convert(canvas.row(static_cast<std::int32_t>(row)).data(), width,
+              rgb.data() + 3 * row * width);
+    }
+    benchmark::DoNotOptimize(rgb.data());
+    benchmark::ClobberMemory();
+  }
+  report_bytes(state, rgb.size());
 }
+BENCHMARK_CAPTURE(BM_PixelsToRgb, dispatched, detail::pixels_to_rgb);
+BENCHMARK_CAPTURE(BM_PixelsToRgb, vbmi, detail::pixels_to_rgb_vbmi);
+BENCHMARK_CAPTURE(BM_PixelsToRgb, avx2, detail::pixels_to_rgb_avx2);
+BENCHMARK_CAPTURE(BM_PixelsToRgb, ssse3, detail::pixels_to_rgb_ssse3);
+BENCHMARK_CAPTURE(BM_PixelsToRgb, portable, detail::pixels_to_rgb_portable);
 
 void BM_EncodePngFromRgb(benchmark::State& state) {
   const Bytes& rgb = combined_rgb();
@@ -113,11 +213,18 @@ void append_to_bytes(png_structp png, png_bytep data, png_size_t size) {
   out->insert(out->end(), data, data + size);
 }
 
+// libpng's stored blocks and chunks of a few KiB add well under 1 % to the raw image data (the
+// combined scene's 4,424,640 bytes become a file of 4,431,788).
+std::size_t libpng_reserve(std::uint32_t width, std::uint32_t height) {
+  const std::size_t raw = std::size_t{height} * (1 + 3 * std::size_t{width});
+  return raw + raw / 100 + 1024;
+}
+
 // The same pixels through libpng at compression level 0 with no filtering: stored deflate blocks
-// as well, into a buffer reserved at the final size, as the encoder has.
+// as well, into a buffer reserved for the whole file, as the encoder has.
 Bytes libpng_encode(const Bytes& rgb, std::uint32_t width, std::uint32_t height) {
   Bytes out;
-  out.reserve(4'425'043);
+  out.reserve(libpng_reserve(width, height));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png)) != 0) {
@@ -140,6 +247,11 @@ Bytes libpng_encode(const Bytes& rgb, std::uint32_t width, std::uint32_t height)
 
 void BM_LibpngEncodeLevel0(benchmark::State& state) {
   const Bytes& rgb = combined_rgb();
+  if (libpng_encode(rgb, kCombinedWidth, kCombinedHeight).capacity() !=
+      libpng_reserve(kCombinedWidth, kCombinedHeight)) {
+    state.SkipWithError("libpng wrote past its reserve, so the timing would include reallocation");
+    return;
+  }
   for (auto _ : state) {
     benchmark::DoNotOptimize(libpng_encode(rgb, kCombinedWidth, kCombinedHeight).data());
   }

@@ -74,7 +74,8 @@ std::uint32_t crc_register_portable(std::uint32_t crc, const std::uint8_t* p,
         (lookup(7, w2, 0) ^ lookup(6, w2, 1) ^ lookup(5, w2, 2) ^ lookup(4, w2, 3)) ^
         (lookup(3, w3, 0) ^ lookup(2, w3, 1) ^ lookup(1, w3, 2) ^ lookup(0, w3, 3));
     const std::uint32_t w0 = load_le32(p) ^ crc;
-    crc = later ^ ((lookup(15, w0, 0) ^ lookup(14, w0, 1)) ^ (lookup(13, w0, 2) ^ lookup(12, w0, 3)));
+    crc = later ^
+          ((lookup(15, w0, 0) ^ lookup(14, w0, 1)) ^ (lookup(13, w0, 2) ^ lookup(12, w0, 3)));
   }
   for (; n > 0; --n, ++p) crc = (crc >> 8) ^ kCrcTables[0][(crc ^ *p) & 0xFFu];
   return crc;
@@ -156,8 +157,22 @@ __m128i load_lane(const std::uint8_t* p) noexcept {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// Four lanes fold independently over 64 bytes per step, then into one. The last lane is congruent
-// to everything before it, so the CRC register of its 16 bytes from zero is the register so far.
+__attribute__((target("pclmul"))) __m128i fold_by_one_lane() noexcept {
+  return _mm_set_epi64x(static_cast<long long>(kFold1High), static_cast<long long>(kFold1Low));
+}
+
+// The register after `lane`, which is congruent to the message before it, and the n bytes at p.
+// The CRC register of the lane's 16 bytes from zero is the register so far.
+__attribute__((target("pclmul"))) std::uint32_t finish_lane(__m128i lane, const std::uint8_t* p,
+                                                            std::size_t n) noexcept {
+  const __m128i by1 = fold_by_one_lane();
+  for (; n >= 16; n -= 16, p += 16) lane = fold(lane, by1, load_lane(p));
+  alignas(16) std::uint8_t last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), lane);
+  return crc_register_portable(crc_register_portable(0, last, sizeof last), p, n);
+}
+
+// Four lanes fold independently over 64 bytes per step, then into one.
 __attribute__((target("pclmul"))) std::uint32_t crc_register_clmul(std::uint32_t crc,
                                                                    const std::uint8_t* p,
                                                                    std::size_t n) noexcept {
@@ -176,13 +191,83 @@ __attribute__((target("pclmul"))) std::uint32_t crc_register_clmul(std::uint32_t
     x2 = fold(x2, by4, load_lane(p + 32));
     x3 = fold(x3, by4, load_lane(p + 48));
   }
-  const __m128i by1 =
-      _mm_set_epi64x(static_cast<long long>(kFold1High), static_cast<long long>(kFold1Low));
-  x3 = fold(fold(fold(x0, by1, x1), by1, x2), by1, x3);
-  for (; n >= 16; n -= 16, p += 16) x3 = fold(x3, by1, load_lane(p));
-  alignas(16) std::uint8_t last[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), x3);
-  return crc_register_portable(crc_register_portable(0, last, sizeof last), p, n);
+  const __m128i by1 = fold_by_one_lane();
+  return finish_lane(fold(fold(fold(x0, by1, x1), by1, x2), by1, x3), p, n);
+}
+
+#define TARNIC_WIDE_CRC_TARGET __attribute__((target("pclmul,avx512f,vpclmulqdq")))
+
+// Moving a 64-byte vector d bits on moves each of its lanes d bits on.
+constexpr int kWideBits = 4 * kLaneBits;
+constexpr std::uint64_t kFoldWide4Low = fold_constant(4 * kWideBits + 64);
+constexpr std::uint64_t kFoldWide4High = fold_constant(4 * kWideBits);
+constexpr std::uint64_t kFoldWide1Low = fold_constant(kWideBits + 64);
+constexpr std::uint64_t kFoldWide1High = fold_constant(kWideBits);
+constexpr std::uint64_t kFold2Low = fold_constant(2 * kLaneBits + 64);
+constexpr std::uint64_t kFold2High = fold_constant(2 * kLaneBits);
+constexpr std::uint64_t kFold3Low = fold_constant(3 * kLaneBits + 64);
+constexpr std::uint64_t kFold3High = fold_constant(3 * kLaneBits);
+
+// The same multipliers in each of the four lanes.
+TARNIC_WIDE_CRC_TARGET __m512i wide_fold_constants(std::uint64_t high, std::uint64_t low) noexcept {
+  const auto h = static_cast<long long>(high);
+  const auto l = static_cast<long long>(low);
+  return _mm512_set_epi64(h, l, h, l, h, l, h, l);
+}
+
+TARNIC_WIDE_CRC_TARGET __m512i fold_wide(__m512i lanes, __m512i constants,
+                                         __m512i next) noexcept {
+  const __m512i low = _mm512_clmulepi64_epi128(lanes, constants, 0x00);
+  const __m512i high = _mm512_clmulepi64_epi128(lanes, constants, 0x11);
+  return _mm512_ternarylogic_epi64(low, high, next, 0x96);  // low ^ high ^ next
+}
+
+TARNIC_WIDE_CRC_TARGET __m512i load_wide(const std::uint8_t* p) noexcept {
+  return _mm512_loadu_si512(p);
+}
+
+// Lane k of four moves (3 - k) lanes on, onto the last one, and the four add up.
+TARNIC_WIDE_CRC_TARGET __m128i fold_into_last_lane(__m512i lanes) noexcept {
+  const __m512i constants = _mm512_set_epi64(
+      0, 0, static_cast<long long>(kFold1High), static_cast<long long>(kFold1Low),
+      static_cast<long long>(kFold2High), static_cast<long long>(kFold2Low),
+      static_cast<long long>(kFold3High), static_cast<long long>(kFold3Low));
+  const __m512i moved =
+      fold_wide(lanes, constants, _mm512_maskz_mov_epi64(0xC0, lanes));  // last lane as it is
+  // Masked extractions, because g++ 12 warns about the undefined start of the plain ones.
+  const __m256i halves = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, moved, 0),
+                                          _mm512_maskz_extracti64x4_epi64(0xF, moved, 1));
+  return _mm_xor_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
+}
+
+// The same folding on 512-bit vectors, each four 16-byte lanes side by side: four vectors fold
+// over 256 bytes per step, then into one, whose lanes then fold into a single 16-byte lane.
+TARNIC_WIDE_CRC_TARGET std::uint32_t crc_register_avx512(std::uint32_t crc, const std::uint8_t* p,
+                                                         std::size_t n) noexcept {
+  constexpr std::size_t kStep = 256;
+  if (n < kStep) return crc_register_clmul(crc, p, n);
+  __m512i x0 = _mm512_xor_si512(load_wide(p), _mm512_zextsi128_si512(
+                                                  _mm_cvtsi32_si128(static_cast<int>(crc))));
+  __m512i x1 = load_wide(p + 64);
+  __m512i x2 = load_wide(p + 128);
+  __m512i x3 = load_wide(p + 192);
+  p += kStep;
+  n -= kStep;
+  const __m512i by4 = wide_fold_constants(kFoldWide4High, kFoldWide4Low);
+  for (; n >= kStep; n -= kStep, p += kStep) {
+    x0 = fold_wide(x0, by4, load_wide(p));
+    x1 = fold_wide(x1, by4, load_wide(p + 64));
+    x2 = fold_wide(x2, by4, load_wide(p + 128));
+    x3 = fold_wide(x3, by4, load_wide(p + 192));
+  }
+  const __m512i by1 = wide_fold_constants(kFoldWide1High, kFoldWide1Low);
+  x3 = fold_wide(fold_wide(fold_wide(x0, by1, x1), by1, x2), by1, x3);
+  for (; n >= 64; n -= 64, p += 64) x3 = fold_wide(x3, by1, load_wide(p));
+  const __m128i lane = fold_into_last_lane(x3);
+  // g++ 12 leaves the upper halves of the registers set here, and plain SSE code that runs while
+  // they are set, the CRC of a later short piece for one, runs at half speed on some processors.
+  _mm256_zeroupper();
+  return finish_lane(lane, p, n);
 }
 
 __attribute__((target("avx2"))) std::uint32_t sum_lanes(__m256i lanes) noexcept {
@@ -223,10 +308,84 @@ __attribute__((target("avx2"))) AdlerSums adler_avx2(AdlerSums sums, const std::
   return adler_run_portable(sums, p, n);
 }
 
+#define TARNIC_WIDE_ADLER_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vnni")))
+
+// The sums of the lanes, once per run. Through memory because g++ 12 takes the undefined upper
+// halves inside the lane-extracting intrinsics for uninitialised values.
+TARNIC_WIDE_ADLER_TARGET std::uint64_t sum_wide_lanes32(__m512i lanes) noexcept {
+  alignas(64) std::uint32_t lane[16];
+  _mm512_store_si512(lane, lanes);
+  std::uint64_t sum = 0;
+  for (const std::uint32_t value : lane) sum += value;
+  return sum;
+}
+
+TARNIC_WIDE_ADLER_TARGET std::uint64_t sum_wide_lanes64(__m512i lanes) noexcept {
+  alignas(64) std::uint64_t lane[8];
+  _mm512_store_si512(lane, lanes);
+  std::uint64_t sum = 0;
+  for (const std::uint64_t value : lane) sum += value;
+  return sum;
+}
+
+// The AVX2 sums on 64-byte blocks, four to a step, with the weighted sums taken by dot products
+// into four accumulators so that no step waits for the one before. The byte sums are kept in 64-bit
+// lanes and a weighted lane grows by at most 255 (64 + 63 + 62 + 61) = 63750 per block, so a run
+// can be far longer than the scalar sums allow: 4096 steps keep the four accumulators of a lane
+// together below 2^32.
+TARNIC_WIDE_ADLER_TARGET AdlerSums adler_avx512(AdlerSums sums, const std::uint8_t* p,
+                                                std::size_t n) noexcept {
+  constexpr std::size_t kBlock = 64;
+  constexpr std::size_t kStep = 4 * kBlock;
+  constexpr std::size_t kWideRun = 4096 * kStep;
+  // Byte i of a block weighs 64 - i; the arguments run from the last byte to the first.
+  const __m512i weights = _mm512_set_epi8(
+      1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+      27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
+      51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64);
+  const __m512i zero = _mm512_setzero_si512();
+  while (n >= kStep) {
+    const std::size_t run = std::min(n, kWideRun) / kStep * kStep;
+    n -= run;
+    __m512i byte_sum = zero;
+    __m512i earlier_sums = zero;
+    __m512i weighted0 = zero;
+    __m512i weighted1 = zero;
+    __m512i weighted2 = zero;
+    __m512i weighted3 = zero;
+    for (const std::uint8_t* end = p + run; p != end; p += kStep) {
+      const __m512i v0 = _mm512_loadu_si512(p);
+      const __m512i v1 = _mm512_loadu_si512(p + kBlock);
+      const __m512i v2 = _mm512_loadu_si512(p + 2 * kBlock);
+      const __m512i v3 = _mm512_loadu_si512(p + 3 * kBlock);
+      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
+      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v0, zero));
+      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
+      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v1, zero));
+      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
+      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v2, zero));
+      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
+      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v3, zero));
+      weighted0 = _mm512_dpbusd_epi32(weighted0, v0, weights);
+      weighted1 = _mm512_dpbusd_epi32(weighted1, v1, weights);
+      weighted2 = _mm512_dpbusd_epi32(weighted2, v2, weights);
+      weighted3 = _mm512_dpbusd_epi32(weighted3, v3, weights);
+    }
+    const __m512i weighted = _mm512_add_epi32(_mm512_add_epi32(weighted0, weighted1),
+                                              _mm512_add_epi32(weighted2, weighted3));
+    const std::uint64_t b = sums.b + std::uint64_t{sums.a} * run +
+                            kBlock * sum_wide_lanes64(earlier_sums) + sum_wide_lanes32(weighted);
+    sums.a = static_cast<std::uint32_t>((sums.a + sum_wide_lanes64(byte_sum)) % kAdlerModulus);
+    sums.b = static_cast<std::uint32_t>(b % kAdlerModulus);
+  }
+  return adler_avx2(sums, p, n);
+}
+
 #endif  // TARNIC_CHECKSUM_X86
 
 }  // namespace
 
+// __builtin_cpu_supports also asks whether the system saves the registers a feature needs.
 bool has_crc32_clmul() noexcept {
 #if TARNIC_CHECKSUM_X86
   static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul"));
@@ -236,9 +395,33 @@ bool has_crc32_clmul() noexcept {
 #endif
 }
 
+bool has_crc32_avx512() noexcept {
+#if TARNIC_CHECKSUM_X86
+  static const bool supported =
+      (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") &&
+                                 __builtin_cpu_supports("avx512f") &&
+                                 __builtin_cpu_supports("vpclmulqdq"));
+  return supported;
+#else
+  return false;
+#endif
+}
+
 bool has_adler32_avx2() noexcept {
 #if TARNIC_CHECKSUM_X86
   static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return supported;
+#else
+  return false;
+#endif
+}
+
+bool has_adler32_avx512() noexcept {
+#if TARNIC_CHECKSUM_X86
+  static const bool supported =
+      (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+                                 __builtin_cpu_supports("avx512bw") &&
+                                 __builtin_cpu_supports("avx512vnni"));
   return supported;
 #else
   return false;
@@ -256,8 +439,40 @@ std::uint32_t crc32_clmul(std::uint32_t crc, std::span<const std::uint8_t> bytes
   return crc32_portable(crc, bytes);
 }
 
+std::uint32_t crc32_avx512(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept {
+#if TARNIC_CHECKSUM_X86
+  if (has_crc32_avx512()) return ~crc_register_avx512(~crc, bytes.data(), bytes.size());
+#endif
+  return crc32_portable(crc, bytes);
+}
+
+namespace {
+
+using CrcRegister = std::uint32_t (*)(std::uint32_t, const std::uint8_t*, std::size_t) noexcept;
+using AdlerRun = AdlerSums (*)(AdlerSums, const std::uint8_t*, std::size_t) noexcept;
+
+CrcRegister fastest_crc_register() noexcept {
+#if TARNIC_CHECKSUM_X86
+  if (has_crc32_avx512()) return crc_register_avx512;
+  if (has_crc32_clmul()) return crc_register_clmul;
+#endif
+  return crc_register_portable;
+}
+
+AdlerRun fastest_adler() noexcept {
+#if TARNIC_CHECKSUM_X86
+  if (has_adler32_avx512()) return adler_avx512;
+  if (has_adler32_avx2()) return adler_avx2;
+#endif
+  return adler_portable;
+}
+
+}  // namespace
+
+// The choice is made once, by the first call; a static keeps it safe to make from any thread.
 std::uint32_t crc32_update(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept {
-  return crc32_clmul(crc, bytes);
+  static const CrcRegister fastest = fastest_crc_register();
+  return ~fastest(~crc, bytes.data(), bytes.size());
 }
 
 std::uint32_t adler32_portable(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
@@ -271,8 +486,16 @@ std::uint32_t adler32_avx2(std::uint32_t adler, std::span<const std::uint8_t> by
   return adler32_portable(adler, bytes);
 }
 
+std::uint32_t adler32_avx512(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
+#if TARNIC_CHECKSUM_X86
+  if (has_adler32_avx512()) return join(adler_avx512(split(adler), bytes.data(), bytes.size()));
+#endif
+  return adler32_portable(adler, bytes);
+}
+
 std::uint32_t adler32_update(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
-  return adler32_avx2(adler, bytes);
+  static const AdlerRun fastest = fastest_adler();
+  return join(fastest(split(adler), bytes.data(), bytes.size()));
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) noexcept { return crc32_update(0, bytes); }

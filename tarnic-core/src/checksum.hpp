@@ -24,6 +24,10 @@ std::uint32_t crc32_portable(std::uint32_t crc, std::span<const std::uint8_t> by
 std::uint32_t crc32_clmul(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept;
 /// Whether `crc32_clmul` runs on its own instructions here.
 bool has_crc32_clmul() noexcept;
+/// The same folding on 512-bit vectors (VPCLMULQDQ, AVX-512), 256 bytes per step.
+std::uint32_t crc32_avx512(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept;
+/// Whether `crc32_avx512` runs on its own instructions here.
+bool has_crc32_avx512() noexcept;
 
 /// Byte sums reduced once per 5552 bytes, the most the 32-bit sums can take.
 std::uint32_t adler32_portable(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;
@@ -31,5 +35,9 @@ std::uint32_t adler32_portable(std::uint32_t adler, std::span<const std::uint8_t
 std::uint32_t adler32_avx2(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;
 /// Whether `adler32_avx2` runs on its own instructions here.
 bool has_adler32_avx2() noexcept;
+/// 512-bit sums with byte dot products (AVX-512 VNNI), 256 bytes per step, reduced once per MiB.
+std::uint32_t adler32_avx512(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;
+/// Whether `adler32_avx512` runs on its own instructions here.
+bool has_adler32_avx512() noexcept;
 
 }  // namespace tarnic::detail

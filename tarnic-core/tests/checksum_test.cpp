@@ -46,13 +46,14 @@ Span piece_of(const Piece& piece) {
   return Span(shared_buffer()).subspan(piece.offset, piece.size);
 }
 
-// Lengths around every stride the fast paths use (8, 16, 32, 64 bytes and the 5552-byte Adler
-// run), the stored-block sizes, the largest raw image and random ones; each at several starts.
+// Every length up to a few of the widest steps (256 bytes), lengths around the longer strides (the
+// 5552-byte Adler run, the 1 MiB run of the 512-bit sums), the stored-block sizes, the largest raw
+// image and random ones; each at several starts.
 const std::vector<Piece>& pieces() {
   static const std::vector<Piece> all = [] {
-    std::vector<std::size_t> sizes = {0,    1,    7,    8,     15,    16,    17,      31,
-                                      32,   33,   63,   64,    65,    127,   128,     129,
-                                      5551, 5552, 5553, 11104, 65535, 65536, kLargest};
+    std::vector<std::size_t> sizes = {5551,      5552,      5553,      11104,   65535,
+                                      65536,     1'048'575, 1'048'576, 1'048'577, kLargest};
+    for (std::size_t size = 0; size <= 600; ++size) sizes.push_back(size);
     std::mt19937 generator(7);
     std::uniform_int_distribution<std::size_t> random_size(0, 300'000);
     for (int i = 0; i < 24; ++i) sizes.push_back(random_size(generator));
@@ -138,7 +139,9 @@ TEST_P(CrcPath, ContinuesFromAnyEarlierValueLikeOneCall) {
 TEST_P(AdlerPath, ContinuesFromAnyEarlierValueLikeOneCall) {
   const Bytes random = random_bytes(200'000, 4);
   const Bytes saturated(3 * 5552 + 100, 0xFF);
-  for (const Bytes* bytes : {&random, &saturated}) {
+  // Longer than the 512-bit sums could take without reducing: 4 MiB of 0xFF pass 2^32 in a lane.
+  const Bytes saturated_runs(kLargest, 0xFF);
+  for (const Bytes* bytes : {&random, &saturated, &saturated_runs}) {
     for (const std::uint32_t start : {0x00000001u, 0xFFF0FFF0u, 0xFFFFFFFFu}) {
       SCOPED_TRACE(::testing::Message() << "start " << start << ", size " << bytes->size());
       std::uint32_t adler = start;
@@ -153,12 +156,14 @@ TEST_P(AdlerPath, ContinuesFromAnyEarlierValueLikeOneCall) {
 INSTANTIATE_TEST_SUITE_P(Paths, CrcPath,
                          ::testing::Values(Variant{"portable", crc32_portable, always},
                                            Variant{"clmul", crc32_clmul, has_crc32_clmul},
+                                           Variant{"avx512", crc32_avx512, has_crc32_avx512},
                                            Variant{"dispatched", crc32_update, always}),
                          variant_name);
 
 INSTANTIATE_TEST_SUITE_P(Paths, AdlerPath,
                          ::testing::Values(Variant{"portable", adler32_portable, always},
                                            Variant{"avx2", adler32_avx2, has_adler32_avx2},
+                                           Variant{"avx512", adler32_avx512, has_adler32_avx512},
                                            Variant{"dispatched", adler32_update, always}),
                          variant_name);
 

@@ -1,0 +1,33 @@
+#pragma once
+
+// The canvas's 4-byte pixels, 0x00RRGGBB, as the 3-byte RGB of a PNG row. Every variant writes
+// exactly the 3 * count bytes at `out`, bits 16-23, 8-15 and 0-7 of each pixel in that order, and
+// reads only the count pixels; they differ only in speed. The variants a processor may lack are
+// safe to call anywhere: without the instructions they answer through the portable path.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tarnic/canvas.hpp"
+
+namespace tarnic::detail {
+
+/// The fastest conversion this processor has, chosen on the first call.
+void pixels_to_rgb(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept;
+
+/// One pixel per step, in any C++ build.
+void pixels_to_rgb_portable(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept;
+/// 16-byte byte shuffles, four pixels per step.
+void pixels_to_rgb_ssse3(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept;
+/// Whether `pixels_to_rgb_ssse3` runs on its own instructions here.
+bool has_pixels_to_rgb_ssse3() noexcept;
+/// 32-byte byte shuffles and a lane permute, eight pixels per step.
+void pixels_to_rgb_avx2(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept;
+/// Whether `pixels_to_rgb_avx2` runs on its own instructions here.
+bool has_pixels_to_rgb_avx2() noexcept;
+/// 64-byte byte permutes (AVX-512 VBMI), sixteen pixels per step, the last ones under a mask.
+void pixels_to_rgb_vbmi(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept;
+/// Whether `pixels_to_rgb_vbmi` runs on its own instructions here.
+bool has_pixels_to_rgb_vbmi() noexcept;
+
+}  // namespace tarnic::detail
