@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -19,6 +20,7 @@
 #endif
 
 #include "checksum.hpp"
+#include "clears.hpp"
 #include "rgb_rows.hpp"
 #include "scenes.hpp"
 #include "support/png_decode.hpp"
@@ -123,6 +125,16 @@ BENCHMARK_CAPTURE(BM_Checksum, adler32_avx512, detail::adler32_avx512, 1);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_avx2, detail::adler32_avx2, 1);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_portable, detail::adler32_portable, 1);
 
+// Both sums in one pass, as the encoder takes them.
+void BM_ChecksumsTogether(benchmark::State& state) {
+  const Bytes& bytes = random_raw_data();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(detail::checksums_update({}, bytes));
+  }
+  report_bytes(state, bytes.size());
+}
+BENCHMARK(BM_ChecksumsTogether);
+
 void BM_ZlibCrc32(benchmark::State& state) {
   const Bytes& bytes = random_raw_data();
   for (auto _ : state) {
@@ -207,6 +219,21 @@ void BM_EncodePngFromCanvas(benchmark::State& state) {
   report_bytes(state, combined_rgb().size());
 }
 BENCHMARK(BM_EncodePngFromCanvas);
+
+// As a host encoding frame after frame does: each file over the last, in the same memory.
+void BM_EncodePngFromCanvasIntoUsedFile(benchmark::State& state) {
+  const Canvas& canvas = combined_picture();
+  Bytes file;
+  detail::encode_png(canvas, file);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    detail::encode_png(canvas, file);
+    benchmark::DoNotOptimize(file.data());
+  }
+  count_clears(state, start);
+  report_bytes(state, combined_rgb().size());
+}
+BENCHMARK(BM_EncodePngFromCanvasIntoUsedFile);
 
 void append_to_bytes(png_structp png, png_bytep data, png_size_t size) {
   auto* out = static_cast<Bytes*>(png_get_io_ptr(png));

@@ -88,6 +88,11 @@ struct AdlerSums {
   std::uint32_t b;
 };
 
+struct CrcAndAdler {
+  std::uint32_t crc;  // the register, without the inversions
+  AdlerSums adler;
+};
+
 constexpr AdlerSums split(std::uint32_t adler) noexcept { return {adler & 0xFFFFu, adler >> 16}; }
 constexpr std::uint32_t join(AdlerSums sums) noexcept { return sums.b << 16 | sums.a; }
 
@@ -242,32 +247,51 @@ TARNIC_WIDE_CRC_TARGET __m128i fold_into_last_lane(__m512i lanes) noexcept {
 
 // The same folding on 512-bit vectors, each four 16-byte lanes side by side: four vectors fold
 // over 256 bytes per step, then into one, whose lanes then fold into a single 16-byte lane.
+class WideCrc {
+ public:
+  static constexpr std::size_t kStep = 256;
+
+  // Takes the first step, from the register so far.
+  TARNIC_WIDE_CRC_TARGET WideCrc(std::uint32_t crc, const std::uint8_t* p) noexcept
+      : x0_(_mm512_xor_si512(load_wide(p),
+                             _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc))))),
+        x1_(load_wide(p + 64)),
+        x2_(load_wide(p + 128)),
+        x3_(load_wide(p + 192)),
+        by4_(wide_fold_constants(kFoldWide4High, kFoldWide4Low)) {}
+
+  TARNIC_WIDE_CRC_TARGET void step(const std::uint8_t* p) noexcept {
+    x0_ = fold_wide(x0_, by4_, load_wide(p));
+    x1_ = fold_wide(x1_, by4_, load_wide(p + 64));
+    x2_ = fold_wide(x2_, by4_, load_wide(p + 128));
+    x3_ = fold_wide(x3_, by4_, load_wide(p + 192));
+  }
+
+  // The register after the steps and the n < 256 bytes at p.
+  TARNIC_WIDE_CRC_TARGET std::uint32_t finish(const std::uint8_t* p, std::size_t n) noexcept {
+    const __m512i by1 = wide_fold_constants(kFoldWide1High, kFoldWide1Low);
+    __m512i x = fold_wide(fold_wide(fold_wide(x0_, by1, x1_), by1, x2_), by1, x3_);
+    for (; n >= 64; n -= 64, p += 64) x = fold_wide(x, by1, load_wide(p));
+    const __m128i lane = fold_into_last_lane(x);
+    // g++ 12 leaves the upper halves of the registers set here, and plain SSE code that runs
+    // while they are set, the CRC of a later short piece for one, runs at half speed on some
+    // processors.
+    _mm256_zeroupper();
+    return finish_lane(lane, p, n);
+  }
+
+ private:
+  __m512i x0_, x1_, x2_, x3_;
+  __m512i by4_;
+};
+
 TARNIC_WIDE_CRC_TARGET std::uint32_t crc_register_avx512(std::uint32_t crc, const std::uint8_t* p,
                                                          std::size_t n) noexcept {
-  constexpr std::size_t kStep = 256;
-  if (n < kStep) return crc_register_clmul(crc, p, n);
-  __m512i x0 = _mm512_xor_si512(load_wide(p), _mm512_zextsi128_si512(
-                                                  _mm_cvtsi32_si128(static_cast<int>(crc))));
-  __m512i x1 = load_wide(p + 64);
-  __m512i x2 = load_wide(p + 128);
-  __m512i x3 = load_wide(p + 192);
-  p += kStep;
-  n -= kStep;
-  const __m512i by4 = wide_fold_constants(kFoldWide4High, kFoldWide4Low);
-  for (; n >= kStep; n -= kStep, p += kStep) {
-    x0 = fold_wide(x0, by4, load_wide(p));
-    x1 = fold_wide(x1, by4, load_wide(p + 64));
-    x2 = fold_wide(x2, by4, load_wide(p + 128));
-    x3 = fold_wide(x3, by4, load_wide(p + 192));
-  }
-  const __m512i by1 = wide_fold_constants(kFoldWide1High, kFoldWide1Low);
-  x3 = fold_wide(fold_wide(fold_wide(x0, by1, x1), by1, x2), by1, x3);
-  for (; n >= 64; n -= 64, p += 64) x3 = fold_wide(x3, by1, load_wide(p));
-  const __m128i lane = fold_into_last_lane(x3);
-  // g++ 12 leaves the upper halves of the registers set here, and plain SSE code that runs while
-  // they are set, the CRC of a later short piece for one, runs at half speed on some processors.
-  _mm256_zeroupper();
-  return finish_lane(lane, p, n);
+  if (n < WideCrc::kStep) return crc_register_clmul(crc, p, n);
+  WideCrc folding(crc, p);
+  const std::size_t steps = n / WideCrc::kStep;
+  for (std::size_t i = 1; i < steps; ++i) folding.step(p + i * WideCrc::kStep);
+  return folding.finish(p + steps * WideCrc::kStep, n % WideCrc::kStep);
 }
 
 __attribute__((target("avx2"))) std::uint32_t sum_lanes(__m256i lanes) noexcept {
@@ -331,54 +355,101 @@ TARNIC_WIDE_ADLER_TARGET std::uint64_t sum_wide_lanes64(__m512i lanes) noexcept 
 // The AVX2 sums on 64-byte blocks, four to a step, with the weighted sums taken by dot products
 // into four accumulators so that no step waits for the one before. The byte sums are kept in 64-bit
 // lanes and a weighted lane grows by at most 255 (64 + 63 + 62 + 61) = 63750 per block, so a run
-// can be far longer than the scalar sums allow: 4096 steps keep the four accumulators of a lane
-// together below 2^32.
+// can be far longer than the scalar sums allow: kMostSteps steps keep the four accumulators of a
+// lane together below 2^32.
+class WideAdler {
+ public:
+  static constexpr std::size_t kBlock = 64;
+  static constexpr std::size_t kStep = 4 * kBlock;
+  static constexpr std::size_t kMostSteps = 4096;
+
+  TARNIC_WIDE_ADLER_TARGET WideAdler() noexcept
+      : byte_sum_(_mm512_setzero_si512()),
+        earlier_sums_(byte_sum_),
+        weighted0_(byte_sum_),
+        weighted1_(byte_sum_),
+        weighted2_(byte_sum_),
+        weighted3_(byte_sum_) {}
+
+  TARNIC_WIDE_ADLER_TARGET void step(const std::uint8_t* p) noexcept {
+    // Byte i of a block weighs 64 - i; the arguments run from the last byte to the first.
+    const __m512i weights = _mm512_set_epi8(
+        1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+        26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+        49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i v0 = _mm512_loadu_si512(p);
+    const __m512i v1 = _mm512_loadu_si512(p + kBlock);
+    const __m512i v2 = _mm512_loadu_si512(p + 2 * kBlock);
+    const __m512i v3 = _mm512_loadu_si512(p + 3 * kBlock);
+    earlier_sums_ = _mm512_add_epi64(earlier_sums_, byte_sum_);
+    byte_sum_ = _mm512_add_epi64(byte_sum_, _mm512_sad_epu8(v0, zero));
+    earlier_sums_ = _mm512_add_epi64(earlier_sums_, byte_sum_);
+    byte_sum_ = _mm512_add_epi64(byte_sum_, _mm512_sad_epu8(v1, zero));
+    earlier_sums_ = _mm512_add_epi64(earlier_sums_, byte_sum_);
+    byte_sum_ = _mm512_add_epi64(byte_sum_, _mm512_sad_epu8(v2, zero));
+    earlier_sums_ = _mm512_add_epi64(earlier_sums_, byte_sum_);
+    byte_sum_ = _mm512_add_epi64(byte_sum_, _mm512_sad_epu8(v3, zero));
+    weighted0_ = _mm512_dpbusd_epi32(weighted0_, v0, weights);
+    weighted1_ = _mm512_dpbusd_epi32(weighted1_, v1, weights);
+    weighted2_ = _mm512_dpbusd_epi32(weighted2_, v2, weights);
+    weighted3_ = _mm512_dpbusd_epi32(weighted3_, v3, weights);
+  }
+
+  // `sums` moved on by the `steps` steps taken, reduced.
+  TARNIC_WIDE_ADLER_TARGET AdlerSums close(AdlerSums sums, std::size_t steps) const noexcept {
+    const __m512i weighted = _mm512_add_epi32(_mm512_add_epi32(weighted0_, weighted1_),
+                                              _mm512_add_epi32(weighted2_, weighted3_));
+    const std::uint64_t b = sums.b + std::uint64_t{sums.a} * steps * kStep +
+                            kBlock * sum_wide_lanes64(earlier_sums_) + sum_wide_lanes32(weighted);
+    return {static_cast<std::uint32_t>((sums.a + sum_wide_lanes64(byte_sum_)) % kAdlerModulus),
+            static_cast<std::uint32_t>(b % kAdlerModulus)};
+  }
+
+ private:
+  __m512i byte_sum_, earlier_sums_;
+  __m512i weighted0_, weighted1_, weighted2_, weighted3_;
+};
+
 TARNIC_WIDE_ADLER_TARGET AdlerSums adler_avx512(AdlerSums sums, const std::uint8_t* p,
                                                 std::size_t n) noexcept {
-  constexpr std::size_t kBlock = 64;
-  constexpr std::size_t kStep = 4 * kBlock;
-  constexpr std::size_t kWideRun = 4096 * kStep;
-  // Byte i of a block weighs 64 - i; the arguments run from the last byte to the first.
-  const __m512i weights = _mm512_set_epi8(
-      1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-      27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
-      51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64);
-  const __m512i zero = _mm512_setzero_si512();
-  while (n >= kStep) {
-    const std::size_t run = std::min(n, kWideRun) / kStep * kStep;
-    n -= run;
-    __m512i byte_sum = zero;
-    __m512i earlier_sums = zero;
-    __m512i weighted0 = zero;
-    __m512i weighted1 = zero;
-    __m512i weighted2 = zero;
-    __m512i weighted3 = zero;
-    for (const std::uint8_t* end = p + run; p != end; p += kStep) {
-      const __m512i v0 = _mm512_loadu_si512(p);
-      const __m512i v1 = _mm512_loadu_si512(p + kBlock);
-      const __m512i v2 = _mm512_loadu_si512(p + 2 * kBlock);
-      const __m512i v3 = _mm512_loadu_si512(p + 3 * kBlock);
-      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
-      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v0, zero));
-      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
-      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v1, zero));
-      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
-      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v2, zero));
-      earlier_sums = _mm512_add_epi64(earlier_sums, byte_sum);
-      byte_sum = _mm512_add_epi64(byte_sum, _mm512_sad_epu8(v3, zero));
-      weighted0 = _mm512_dpbusd_epi32(weighted0, v0, weights);
-      weighted1 = _mm512_dpbusd_epi32(weighted1, v1, weights);
-      weighted2 = _mm512_dpbusd_epi32(weighted2, v2, weights);
-      weighted3 = _mm512_dpbusd_epi32(weighted3, v3, weights);
-    }
-    const __m512i weighted = _mm512_add_epi32(_mm512_add_epi32(weighted0, weighted1),
-                                              _mm512_add_epi32(weighted2, weighted3));
-    const std::uint64_t b = sums.b + std::uint64_t{sums.a} * run +
-                            kBlock * sum_wide_lanes64(earlier_sums) + sum_wide_lanes32(weighted);
-    sums.a = static_cast<std::uint32_t>((sums.a + sum_wide_lanes64(byte_sum)) % kAdlerModulus);
-    sums.b = static_cast<std::uint32_t>(b % kAdlerModulus);
+  while (n >= WideAdler::kStep) {
+    const std::size_t steps = std::min(n / WideAdler::kStep, WideAdler::kMostSteps);
+    WideAdler summing;
+    for (std::size_t i = 0; i < steps; ++i) summing.step(p + i * WideAdler::kStep);
+    sums = summing.close(sums, steps);
+    p += steps * WideAdler::kStep;
+    n -= steps * WideAdler::kStep;
   }
   return adler_avx2(sums, p, n);
+}
+
+// Both sums over the same bytes in one pass: each 256-byte step is loaded once, and the carry-less
+// multiplications of the CRC and the dot products of the Adler-32 run side by side.
+__attribute__((target("pclmul,avx2,avx512f,avx512bw,avx512vnni,vpclmulqdq"))) CrcAndAdler
+crc_and_adler_avx512(std::uint32_t crc, AdlerSums sums, const std::uint8_t* p,
+                     std::size_t n) noexcept {
+  static_assert(WideCrc::kStep == WideAdler::kStep);
+  constexpr std::size_t kStep = WideCrc::kStep;
+  if (n < kStep) return {crc_register_clmul(crc, p, n), adler_avx2(sums, p, n)};
+  const std::size_t steps = n / kStep;
+  WideCrc folding(crc, p);
+  WideAdler summing;
+  summing.step(p);
+  std::size_t summed = 1;
+  for (std::size_t i = 1; i < steps; ++i) {
+    if (summed == WideAdler::kMostSteps) {
+      sums = summing.close(sums, summed);
+      summing = WideAdler();
+      summed = 0;
+    }
+    folding.step(p + i * kStep);
+    summing.step(p + i * kStep);
+    ++summed;
+  }
+  sums = summing.close(sums, summed);
+  const std::uint8_t* const rest = p + steps * kStep;
+  return {folding.finish(rest, n % kStep), adler_avx2(sums, rest, n % kStep)};
 }
 
 #endif  // TARNIC_CHECKSUM_X86
@@ -496,6 +567,18 @@ std::uint32_t adler32_avx512(std::uint32_t adler, std::span<const std::uint8_t> 
 std::uint32_t adler32_update(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
   static const AdlerRun fastest = fastest_adler();
   return join(fastest(split(adler), bytes.data(), bytes.size()));
+}
+
+Checksums checksums_update(Checksums sums, std::span<const std::uint8_t> bytes) noexcept {
+#if TARNIC_CHECKSUM_X86
+  static const bool fused = has_crc32_avx512() && has_adler32_avx512();
+  if (fused) {
+    const CrcAndAdler both =
+        crc_and_adler_avx512(~sums.crc, split(sums.adler), bytes.data(), bytes.size());
+    return {~both.crc, join(both.adler)};
+  }
+#endif
+  return {crc32_update(sums.crc, bytes), adler32_update(sums.adler, bytes)};
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) noexcept { return crc32_update(0, bytes); }

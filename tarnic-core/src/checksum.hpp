@@ -18,6 +18,16 @@ std::uint32_t crc32_update(std::uint32_t crc, std::span<const std::uint8_t> byte
 /// The fastest Adler-32 this processor has.
 std::uint32_t adler32_update(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept;
 
+/// A CRC-32 and an Adler-32 of the same message.
+struct Checksums {
+  std::uint32_t crc = 0;
+  std::uint32_t adler = 1;
+};
+
+/// Both checksums continued over the same bytes: what `crc32_update` and `adler32_update` answer,
+/// in one pass over the bytes where the processor has the instructions for it.
+Checksums checksums_update(Checksums sums, std::span<const std::uint8_t> bytes) noexcept;
+
 /// Slicing-by-16 tables: sixteen bytes per step, in any C++ build.
 std::uint32_t crc32_portable(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept;
 /// Carry-less multiplication folding 64 bytes per step.

@@ -177,8 +177,8 @@ class ImageData {
 
   // After the last raw byte: the Adler-32 and the CRC close the chunk.
   std::uint8_t* finish() noexcept {
-    std::uint8_t* const end = put_be32(next_, adler_);
-    return put_be32(end, detail::crc32_update(crc_, {unsummed_, end}));
+    std::uint8_t* const end = put_be32(next_, sums_.adler);
+    return put_be32(end, detail::crc32_update(sums_.crc, {unsummed_, end}));
   }
 
  private:
@@ -192,8 +192,9 @@ class ImageData {
   }
 
   void end_block() noexcept {
-    adler_ = detail::adler32_update(adler_, {block_, next_});
-    crc_ = detail::crc32_update(crc_, {unsummed_, next_});
+    // The CRC also covers the chunk and block headers before the block's raw bytes.
+    sums_.crc = detail::crc32_update(sums_.crc, {unsummed_, block_});
+    sums_ = detail::checksums_update(sums_, {block_, next_});
     unsummed_ = next_;
     if (raw_left_ != 0) begin_block();
   }
@@ -203,8 +204,7 @@ class ImageData {
   std::uint8_t* block_ = nullptr;  // first raw byte of the current block
   std::size_t block_left_ = 0;
   std::uint64_t raw_left_;  // raw bytes for the blocks after the current one
-  std::uint32_t crc_ = 0;
-  std::uint32_t adler_ = 1;
+  detail::Checksums sums_;  // the IDAT CRC up to unsummed_, the Adler-32 of the raw bytes so far
 };
 
 // Writes the whole file into `file`, which has room for layout_of(width, height).file_size bytes.

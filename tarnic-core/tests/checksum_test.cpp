@@ -83,6 +83,15 @@ struct Variant {
 
 bool always() noexcept { return true; }
 
+// The one-pass sums, each checked on its own against its loop.
+std::uint32_t crc32_of_both(std::uint32_t crc, Span bytes) noexcept {
+  return checksums_update({crc, 1}, bytes).crc;
+}
+
+std::uint32_t adler32_of_both(std::uint32_t adler, Span bytes) noexcept {
+  return checksums_update({0, adler}, bytes).adler;
+}
+
 void PrintTo(const Variant& variant, std::ostream* os) { *os << variant.name; }
 
 std::string variant_name(const ::testing::TestParamInfo<Variant>& info) { return info.param.name; }
@@ -157,14 +166,16 @@ INSTANTIATE_TEST_SUITE_P(Paths, CrcPath,
                          ::testing::Values(Variant{"portable", crc32_portable, always},
                                            Variant{"clmul", crc32_clmul, has_crc32_clmul},
                                            Variant{"avx512", crc32_avx512, has_crc32_avx512},
-                                           Variant{"dispatched", crc32_update, always}),
+                                           Variant{"dispatched", crc32_update, always},
+                                           Variant{"with_adler32", crc32_of_both, always}),
                          variant_name);
 
 INSTANTIATE_TEST_SUITE_P(Paths, AdlerPath,
                          ::testing::Values(Variant{"portable", adler32_portable, always},
                                            Variant{"avx2", adler32_avx2, has_adler32_avx2},
                                            Variant{"avx512", adler32_avx512, has_adler32_avx512},
-                                           Variant{"dispatched", adler32_update, always}),
+                                           Variant{"dispatched", adler32_update, always},
+                                           Variant{"with_crc32", adler32_of_both, always}),
                          variant_name);
 
 TEST(WholeBufferChecksums, AnswerTheChecksumsOfTheLoops) {
