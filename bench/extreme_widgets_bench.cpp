@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -162,12 +163,15 @@ BENCHMARK_CAPTURE(BM_ExtremeWidget, VidSeekBar_4M_markers_covering, &covering_ma
 // exact painter must do at the least, with no drawing computation.
 
 /// Reading a list of 2^22 doubles once, as any paint of 2^22 bars or markers must: a later entry
-/// can change any pixel the earlier ones set.
+/// can change any pixel the earlier ones set. The entries' bits are combined with OR, which has no
+/// chain of additions to wait for, so the loop runs at the speed memory delivers the list.
 void BM_FloorReadLongList(benchmark::State& state) {
   const std::vector<double> list(kLongList, 0.5);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::accumulate(list.begin(), list.end(), 0.0));
+    std::uint64_t bits = 0;
+    for (const double entry : list) bits |= std::bit_cast<std::uint64_t>(entry);
+    benchmark::DoNotOptimize(bits);
   }
   count_clears(state, start);
 }

@@ -261,7 +261,10 @@ class Widget {
   virtual void reserved_161(std::uint32_t) {}
 
   // 162-166: painting and input.
-  /// Draws the widget; a hidden widget makes no painter call.
+  /// Draws the widget; a hidden widget makes no painter call. On a painter that answers
+  /// `paint_area`, as the canvas does, the widgets of this library cost at most a few clears of
+  /// that area for any rectangle and field values, plus one pass over a list field
+  /// (`Mp3SpectrumBars::bars`, `VidSeekBar::markers`), which any exact paint must read whole.
   virtual void paint(Painter& painter, PaintContext& context) const = 0;
   /// Answers whether the press was accepted.
   virtual bool on_button_press(std::int32_t x, std::int32_t y, std::int32_t button) = 0;

@@ -122,6 +122,11 @@ class Mp3SpectrumBars final : public Widget {
   Mp3SpectrumBars(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("Mp3SpectrumBars", Plot)
+  /// On a painter that answers its area: a few clears of it, plus a few steps for each bar that
+  /// can reach its columns. With more bars than columns every bar stands on the same columns, and
+  /// the bars are looked at from the last back until every row they reach shows its last call:
+  /// 2^22 such bars cost 17-19 ms on the machine of the README's tables, about 16 times reading
+  /// the list once.
   void paint(Painter& painter, PaintContext& context) const override;
   /// Any accepted press sets the bar under px (the nearest one at either end) to the height of py.
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;

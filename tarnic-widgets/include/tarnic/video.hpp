@@ -208,6 +208,9 @@ class VidSeekBar final : public Widget {
   VidSeekBar(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
   TARNIC_WIDGET_IDENTITY("VidSeekBar", Slider)
+  /// On a painter that answers its area: a few clears of it, plus a position for each marker and
+  /// one box for each column marked in it: 2^22 markers cost 5-6 ms on the machine of the
+  /// README's tables, about 5 times reading the list once.
   void paint(Painter& painter, PaintContext& context) const override;
   bool on_button_press(std::int32_t px, std::int32_t py, std::int32_t button) override;
   bool on_button_release(std::int32_t px, std::int32_t py, std::int32_t button) override;
