@@ -135,8 +135,8 @@ struct Event {
 inline constexpr std::array<std::int32_t, 8> kButtons = {1, 1, 1, 1, 2, 3, 4, 5};
 inline constexpr std::array<std::int32_t, 3> kOddButtons = {0, -1, 9};
 // Every named tag, and codes the widgets must ignore.
-inline constexpr std::array<KeyTag, 5> kTags = {KeyTag::Left, KeyTag::Right, KeyTag::Up, KeyTag::Down,
-                                         KeyTag::Char};
+inline constexpr std::array<KeyTag, 5> kTags = {KeyTag::Left, KeyTag::Right, KeyTag::Up,
+                                                KeyTag::Down, KeyTag::Char};
 inline constexpr std::array<std::uint32_t, 3> kUnnamedTags = {4, 16, 0xFFFFFFFFu};
 inline constexpr std::array<std::uint32_t, 6> kCharacters = {' ', 'm', 'M', '+', '0', 0x10FFFF};
 
