@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds orbisnap and orbitrace with g++ and clang++ at -O0 and -O3, and with g++ for aarch64 (run
-# under qemu-user), renders the three scenes and traces them with each build, and checks that every
-# build gives the pictures under docs/ byte for byte and the same traces. Usage: run.sh [WORK_DIR]
+# Builds orbisnap, orbitrace and input_scripts with g++ and clang++ at -O0 and -O3, and with g++ for
+# aarch64 (run under qemu-user), renders the three scenes and traces them with each build, plays
+# input_scripts' 960 random input scripts, and checks that every build gives the pictures under
+# docs/ byte for byte, the same traces and, for every script, the line recorded in
+# tests/reproducible/input_scripts.expected.
+# Usage: run.sh [WORK_DIR]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 work="${1:-build-reproducible}"
@@ -16,14 +19,25 @@ builds=(
   "aarch64-gcc-O2|aarch64-linux-gnu-g++|-O2 -static|qemu-aarch64"
 )
 scenes=(mp3 video combined)
+reference="${builds[0]%%|*}"
+recorded_scripts=tests/reproducible/input_scripts.expected
+
+# The seed of the first line where two outputs of input_scripts differ: line N holds seed N - 1,
+# and a missing line counts as differing.
+first_differing_seed() {
+  awk -v other="$2" '
+    (getline theirs < other) <= 0 || $0 != theirs { print FNR - 1; found = 1; exit }
+    END { if (!found) print NR }' "$1"
+}
 
 failures=0
 for build in "${builds[@]}"; do
   IFS='|' read -r name compiler flags runner <<<"$build"
   tree="$work/$name"
   cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER="$compiler" \
-    -DCMAKE_CXX_FLAGS="$flags" -DTARNIC_BUILD_TESTS=OFF -DTARNIC_BUILD_BENCHMARKS=OFF >/dev/null
-  cmake --build "$tree" --target orbisnap orbitrace >/dev/null
+    -DCMAKE_CXX_FLAGS="$flags" -DTARNIC_BUILD_TESTS=OFF -DTARNIC_BUILD_BENCHMARKS=OFF \
+    -DTARNIC_BUILD_REPRODUCIBLE=ON >/dev/null
+  cmake --build "$tree" --target orbisnap orbitrace input_scripts >/dev/null
   for scene in "${scenes[@]}"; do
     # $runner is empty for native builds and one word for the emulated one.
     # shellcheck disable=SC2086
@@ -34,17 +48,36 @@ for build in "${builds[@]}"; do
       echo "$name: the $scene picture differs from docs/$scene.png"
       failures=$((failures + 1))
     fi
-    if [[ "$name" != "${builds[0]%%|*}" ]] &&
-       ! cmp -s "$tree/out/$scene.trace" "$work/${builds[0]%%|*}/out/$scene.trace"; then
-      echo "$name: the $scene trace differs from the ${builds[0]%%|*} build's"
+    if [[ "$name" != "$reference" ]] &&
+       ! cmp -s "$tree/out/$scene.trace" "$work/$reference/out/$scene.trace"; then
+      echo "$name: the $scene trace differs from the $reference build's"
       failures=$((failures + 1))
     fi
   done
-  echo "$name: built and rendered"
+  # The first build is held to the recorded lines, every other build to the first build's.
+  scripts="$tree/out/input_scripts.txt"
+  if [[ "$name" == "$reference" ]]; then
+    expected="$recorded_scripts"
+    source_of_expected="$recorded_scripts"
+  else
+    expected="$work/$reference/out/input_scripts.txt"
+    source_of_expected="the $reference build's"
+  fi
+  # shellcheck disable=SC2086
+  if ! $runner "$tree/input_scripts" >"$scripts"; then
+    echo "$name: input_scripts failed"
+    failures=$((failures + 1))
+  elif ! cmp -s "$scripts" "$expected"; then
+    echo "$name: input_scripts differs from $source_of_expected, first at seed" \
+      "$(first_differing_seed "$scripts" "$expected")"
+    failures=$((failures + 1))
+  fi
+  echo "$name: built, rendered and played the input scripts"
 done
 
 if ((failures)); then
   echo "$failures differences"
   exit 1
 fi
-echo "every build rendered the docs pictures byte for byte and traced the same calls"
+echo "every build rendered the docs pictures byte for byte, traced the same calls and printed the" \
+  "recorded line for every input script"
