@@ -291,15 +291,19 @@ class Host {
 inline std::string pixel_digest(const Canvas& canvas) {
   std::uint64_t lanes[8];
   for (std::uint64_t& lane : lanes) lane = kFnvOffset;
-  const Rgb* pixel = canvas.pixels().data();
-  const std::size_t count = canvas.pixels().size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t p = pixel[i];
-    std::uint64_t h = lanes[i % 8];
-    h = (h ^ (p & 0xFF)) * kFnvPrime;
-    h = (h ^ ((p >> 8) & 0xFF)) * kFnvPrime;
-    h = (h ^ ((p >> 16) & 0xFF)) * kFnvPrime;
-    lanes[i % 8] = (h ^ (p >> 24)) * kFnvPrime;
+  // Pixel i is the i-th of the rows side by side, without the padding after each row.
+  const auto width = static_cast<std::size_t>(canvas.width());
+  std::size_t i = 0;
+  for (std::int32_t y = 0; y < canvas.height(); ++y) {
+    const Rgb* pixel = canvas.row(y).data();
+    for (std::size_t x = 0; x < width; ++x, ++i) {
+      const std::uint32_t p = pixel[x];
+      std::uint64_t h = lanes[i % 8];
+      h = (h ^ (p & 0xFF)) * kFnvPrime;
+      h = (h ^ ((p >> 8) & 0xFF)) * kFnvPrime;
+      h = (h ^ ((p >> 16) & 0xFF)) * kFnvPrime;
+      lanes[i % 8] = (h ^ (p >> 24)) * kFnvPrime;
+    }
   }
   std::uint64_t hash = kFnvOffset;
   for (const std::uint64_t lane : lanes) hash = fnv1a(hash, lane, 8);
