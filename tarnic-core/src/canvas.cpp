@@ -83,13 +83,20 @@ __attribute__((target("avx2"))) void fill_rows_avx2(Rgb* first, std::size_t pitc
 }
 
 // A row of up to one cache line's worth of pixels is one masked store, which writes only the
-// row's own pixels; longer rows are 64-byte stores as in fill_rows_body, one per cache line.
+// row's own pixels, except the one- and two-pixel rows of columns, for which plain stores are
+// faster; longer rows are 64-byte stores as in fill_rows_body, one per cache line.
 __attribute__((target("avx512f"))) void fill_rows_avx512(Rgb* first, std::size_t pitch,
                                                          std::size_t rows, std::size_t run,
                                                          Rgb color) noexcept {
   if (run >= kStringStoreRun) return fill_rows_by_string_store(first, pitch, rows, run, color);
   constexpr std::size_t kBlock = 16;
   const __m512i block = _mm512_set1_epi32(static_cast<int>(color));
+  if (run <= 2) {
+    for (std::size_t row = 0; row < rows; ++row) {
+      for (std::size_t i = 0; i < run; ++i) first[row * pitch + i] = color;
+    }
+    return;
+  }
   if (run <= kBlock) {
     const auto mask = static_cast<__mmask16>((std::uint32_t{1} << run) - 1);
     for (std::size_t row = 0; row < rows; ++row) {

@@ -206,12 +206,12 @@ class Canvas final : public Painter {
   /// the pixel edges of the canvas: two arc cosines or sines for each such crossing, of which
   /// there are at most 2 (width + height + 2), and a search for each pixel between two crossings
   /// too close together to be sure of a point, whatever the extent. Either way an arc costs at
-  /// most about 4 clears of a 1536 x 960 canvas, its worst case a circle of radius 2.1 million of
-  /// the largest extent grazing the canvas.
+  /// most about 5 clears of a 1536 x 960 canvas (0.2 ms), its worst case a circle of radius 2.1
+  /// million of the largest extent grazing the canvas.
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
   /// Costs one step per canvas column (shallow lines) or row (steep lines) the walk crosses, plus
-  /// the pixels set, each written once: about a clear at most, for any ends and line width.
+  /// the pixels set, each written once: about 1.3 clears at most, for any ends and line width.
   void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                  std::int32_t y2) noexcept override;
   /// The canvas renders no text: no pixel changes.
