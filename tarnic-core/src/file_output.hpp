@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "tarnic/status.hpp"
 
 namespace tarnic::detail {
 
@@ -52,5 +55,16 @@ void use_file_calls(const FileCalls* calls) noexcept;
 /// limit answers EFBIG, and the signal that this write raised is taken back before the mask is
 /// restored. A SIGXFSZ that was pending before the call stays pending.
 int write_file(const std::string& path, std::span<const std::uint8_t> bytes);
+
+/// Refuses a path holding a NUL byte with `write_png`'s error text, which escapes the path's
+/// control bytes; success for any other path.
+Status check_png_path(std::string_view path);
+
+/// `path` with its control bytes and backslashes escaped as `write_png`'s reports show them.
+std::string escaped_path(std::string_view path);
+
+/// Saves a finished PNG file at `path` as `write_png` saves its own: `check_png_path`, then
+/// `write_file`, with `write_png`'s error texts.
+Status save_png_file(std::string_view path, std::span<const std::uint8_t> file);
 
 }  // namespace tarnic::detail

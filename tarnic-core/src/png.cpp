@@ -454,33 +454,45 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
+Status save_bytes(std::string_view path, std::span<const std::uint8_t> file) {
+  const std::string target(path);
+  if (const int failure = detail::write_file(target, file); failure != 0) {
+    return Status::failure("cannot write screenshot " + target + ": " + describe_errno(failure));
+  }
+  return {};
+}
+
 // `encode_into(file)` fills the file of a width x height image once the image is known to be
 // valid. The file is laid out in memory that is written once, so it takes no zero fill and sits
 // on huge pages where the system has them.
 template <class Encode>
 Status save(std::string_view path, const Status& checked, std::uint32_t width,
             std::uint32_t height, Encode encode_into) {
-  // The system calls take a terminated name: an embedded NUL would silently pick another file.
-  if (path.find('\0') != std::string_view::npos) {
-    return Status::failure("cannot write screenshot " + escaped(path) +
-                           ": the path contains a NUL byte");
-  }
-  if (!checked.ok()) {
-    return checked;
-  }
-  const std::string target(path);
+  if (Status named = detail::check_png_path(path); !named.ok()) return named;
+  if (!checked.ok()) return checked;
   const std::size_t size = file_size_of(width, height);
   const detail::PageBuffer<std::uint8_t> file = detail::allocate_page_buffer<std::uint8_t>(size);
   encode_into(file.get());
-  if (const int failure = detail::write_file(target, {file.get(), size}); failure != 0) {
-    return Status::failure("cannot write screenshot " + target + ": " + describe_errno(failure));
-  }
-  return {};
+  return save_bytes(path, {file.get(), size});
 }
 
 }  // namespace
 
 namespace detail {
+
+// The system calls take a terminated name: an embedded NUL would silently pick another file.
+Status check_png_path(std::string_view path) {
+  if (path.find('\0') == std::string_view::npos) return {};
+  return Status::failure("cannot write screenshot " + escaped(path) +
+                         ": the path contains a NUL byte");
+}
+
+std::string escaped_path(std::string_view path) { return escaped(path); }
+
+Status save_png_file(std::string_view path, std::span<const std::uint8_t> file) {
+  if (Status named = check_png_path(path); !named.ok()) return named;
+  return save_bytes(path, file);
+}
 
 std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height,
                                      std::span<const std::uint8_t> rgb) {
