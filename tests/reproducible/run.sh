@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds orbisnap, orbitrace and input_scripts with g++ and clang++ at -O0 and -O3, and with g++ for
 # aarch64 (run under qemu-user), renders the three scenes and traces them with each build, plays
-# input_scripts' 960 random input scripts, and checks that every build gives the pictures under
-# docs/ byte for byte, the same traces and, for every script, the line recorded in
-# tests/reproducible/input_scripts.expected.
+# input_scripts' 960 random input scripts, and checks that every build gives the pixels of the
+# pictures under docs/ in the same bytes, the same traces and, for every script, the line recorded
+# in tests/reproducible/input_scripts.expected.
 # Usage: run.sh [WORK_DIR]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -36,7 +36,7 @@ for build in "${builds[@]}"; do
   tree="$work/$name"
   cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER="$compiler" \
     -DCMAKE_CXX_FLAGS="$flags" -DTARNIC_BUILD_TESTS=OFF -DTARNIC_BUILD_BENCHMARKS=OFF \
-    -DTARNIC_BUILD_REPRODUCIBLE=ON >/dev/null
+    -DTARNIC_BUILD_IMAGE=OFF -DTARNIC_BUILD_REPRODUCIBLE=ON >/dev/null
   cmake --build "$tree" --target orbisnap orbitrace input_scripts >/dev/null
   for scene in "${scenes[@]}"; do
     # $runner is empty for native builds and one word for the emulated one.
@@ -44,8 +44,15 @@ for build in "${builds[@]}"; do
     $runner "$tree/orbisnap" "$tree/out/$scene.png" "--$scene" >/dev/null
     # shellcheck disable=SC2086
     $runner "$tree/orbitrace" "--$scene" >"$tree/out/$scene.trace"
-    if ! cmp -s "$tree/out/$scene.png" "docs/$scene.png"; then
-      echo "$name: the $scene picture differs from docs/$scene.png"
+    # The pictures under docs/ are compressed: the first build's has their pixels, and every
+    # other build writes the first build's file byte for byte.
+    if [[ "$name" == "$reference" ]]; then
+      if ! python3 tests/reproducible/same_pixels.py "$tree/out/$scene.png" "docs/$scene.png"; then
+        echo "$name: the $scene picture differs from docs/$scene.png"
+        failures=$((failures + 1))
+      fi
+    elif ! cmp -s "$tree/out/$scene.png" "$work/$reference/out/$scene.png"; then
+      echo "$name: the $scene picture differs from the $reference build's"
       failures=$((failures + 1))
     fi
     if [[ "$name" != "$reference" ]] &&
@@ -79,5 +86,5 @@ if ((failures)); then
   echo "$failures differences"
   exit 1
 fi
-echo "every build rendered the docs pictures byte for byte, traced the same calls and printed the" \
-  "recorded line for every input script"
+echo "every build rendered the docs pictures' pixels in the same bytes, traced the same calls and" \
+  "printed the recorded line for every input script"

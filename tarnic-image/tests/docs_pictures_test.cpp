@@ -1,6 +1,8 @@
-// The pictures under docs/ are what orbisnap writes for each scene. A change to what any widget
-// draws must be looked at and the pictures renewed on purpose: on a mismatch the new rendering and
-// a diff image go to docs-actual/ in the build directory.
+// The pictures under docs/ hold the pixels orbisnap paints for each scene, compressed as
+// PngCompression::Best files, and are compared by their pixels, so a change of compression cannot
+// break them. A change to what any widget draws must be looked at and the pictures renewed on
+// purpose: on a mismatch the new rendering and a diff image go to docs-actual/ in the build
+// directory.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,10 +15,9 @@
 #include "support/pixels.hpp"
 #include "support/png_decode.hpp"
 #include "support/scene.hpp"
-#include "support/scratch_dir.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/image.hpp"
 #include "tarnic/mp3.hpp"
-#include "tarnic/options.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic {
@@ -57,22 +58,24 @@ Canvas diff_image(const std::vector<std::uint8_t>& old_rgb, const Canvas& render
 
 class DocsPictures : public ::testing::TestWithParam<Picture> {};
 
-TEST_P(DocsPictures, MatchWhatTheSceneRendersByteForByte) {
+TEST_P(DocsPictures, HoldThePixelsTheSceneRenders) {
   const Picture& picture = GetParam();
   const Canvas rendered = test::render_scene(picture.build(), picture.width, picture.height);
-  const std::vector<std::uint8_t> expected = detail::encode_png(rendered);
   const fs::path committed = fs::path(TARNIC_SOURCE_DIR) / "docs" / picture.file;
-  const std::vector<std::uint8_t> actual = test::read_bytes(committed);
-  if (actual == expected) return;
+  const test::Decoded old = test::decode_png(committed);
+  if (comparable(old, rendered) && old.rgb == test::rgb_bytes(rendered)) return;
 
+  const PngOptions best{PngCompression::Best};
   const fs::path out = fs::path(TARNIC_BINARY_DIR) / "docs-actual";
   const std::string renewed = (out / picture.file).string();
-  ASSERT_TRUE(write_png(renewed, rendered).ok());
+  ASSERT_TRUE(write_png(renewed, rendered, best).ok());
   std::string message = committed.string() + " differs from the rendering, written to " + renewed;
-  if (const test::Decoded old = test::decode_png(actual); comparable(old, rendered)) {
+  if (comparable(old, rendered)) {
     const std::string diff = (out / ("diff-" + std::string(picture.file))).string();
-    ASSERT_TRUE(write_png(diff, diff_image(old.rgb, rendered)).ok());
+    ASSERT_TRUE(write_png(diff, diff_image(old.rgb, rendered), best).ok());
     message += "; changed pixels in magenta in " + diff;
+  } else if (!old.error.empty()) {
+    message += " (" + old.error + ")";
   }
   ADD_FAILURE() << message << ". After an intended change, copy the rendering over the picture.";
 }
