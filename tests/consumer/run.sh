@@ -19,3 +19,12 @@ pc_dir="$(dirname "$(find "$work/prefix" -name tarnic.pc)")"
 c++ "$here/consumer.cpp" -o "$work/consumer-pc" $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tarnic)
 (cd "$work" && "$work/consumer-pc" pkg-config.png)
 python3 "$here/check_png.py" "$work/pkg-config.png"
+
+# The compressed pictures, where the package has tarnic-image.
+if [[ -f "$pc_dir/tarnic-image.pc" ]]; then
+  (cd "$work" && "$work/cmake/consumer-image" find-package-image.png)
+  # shellcheck disable=SC2046
+  c++ "$here/consumer_image.cpp" -o "$work/consumer-image-pc" \
+    $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tarnic-image)
+  (cd "$work" && "$work/consumer-image-pc" pkg-config-image.png)
+fi
