@@ -42,16 +42,21 @@ std::int32_t nearest(double value) noexcept {
 /// The points of an arc outline: point i of 0..N lies at the angle t = (i / N x sweep + S) x
 /// pi / 180, on the pixel (nearest(cx + cos t x rx), nearest(cy - sin t x ry)).
 ///
-/// Sine and cosine come from the math library only at the first point of each run of kRun points;
-/// the points after it turn that (cos, sin) pair on by the step angle: the first two points one
-/// step apart, each later one two steps on from the point two before it, so that two independent
-/// chains of turns share vector instructions. A turned pair stays far closer to the library's
+/// Sine and cosine come from the math library only at the first point of a stretch of up to
+/// kChainedRuns runs of kRun points; the points after it turn that (cos, sin) pair on by the step
+/// angle: the first two points one step apart, each later one two steps on from the point two
+/// before it, so that two independent chains of turns share vector instructions. A turned pair stays far closer to the library's
 /// values than the tolerance, so a point's pixel is the library's unless a turned coordinate lies
 /// within the tolerance of a rounding half; only such a point, and every point of an arc too large
 /// or too far out for the bound, is computed with the library.
 class ArcPoints {
  public:
   static constexpr std::int64_t kRun = 64;  // one bit each in a 64-bit mask
+  // Consecutive runs that go on turning the pairs of the run before them: more would save a few
+  // more library calls, but grow the bound until the largest radii could no longer turn.
+  static constexpr std::int64_t kChainedRuns = 4;
+  // Points turned side by side in one vector.
+  static constexpr std::int64_t kLanes = 2;
 
   ArcPoints(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
             std::int32_t angle2) noexcept
@@ -69,10 +74,11 @@ class ArcPoints {
     lanes_cos_ = std::cos(kLanes * step);
     lanes_sin_ = std::sin(kLanes * step);
     // With ample room: the library's own error, the rounding of every turn (a point is fewer than
-    // kRun turns from the library's pair) and of every angle the literal rule computes.
+    // kTurns turns from the library's pair) and of every angle the literal rule computes.
+    constexpr double kTurns = kRun * kChainedRuns;
     const double largest_angle = (std::abs(start_) + std::abs(sweep_)) * kRadiansPerDegree;
     const double pair_error =
-        0x1p-52 + kRun * 0x1p-50 + 0x1p-48 * (largest_angle + kRun * std::abs(step));
+        0x1p-52 + kTurns * 0x1p-50 + 0x1p-48 * (largest_angle + kTurns * std::abs(step));
     tolerance_x_ = tolerance(cx_, rx_, pair_error);
     tolerance_y_ = tolerance(cy_, ry_, pair_error);
     // Turning also needs doubles rounded as doubles, not held in wider registers.
@@ -89,12 +95,17 @@ class ArcPoints {
     return 0x1p-46 * (std::abs(start_) + std::abs(sweep_)) * kRadiansPerDegree + 0x1p-40;
   }
 
-  /// The pixels of points first .. first + kRun - 1 (at most N), as far as turned pairs give them.
+  /// The pixels of points first .. first + kRun - 1 (at most N), as far as turned pairs give them,
+  /// and the pairs the next run goes on from.
   struct Run {
     std::int64_t count;            ///< points in the run
     std::uint64_t library_points;  ///< bit k: point first + k is left to `library_pixel`
     std::int32_t x[kRun];          ///< the pixel of point first + k, when its bit is clear
     std::int32_t y[kRun];
+    std::int64_t next = -1;        ///< the first point of the run that may go on from here
+    std::int64_t chained = 0;      ///< runs since the pairs came from the library
+    double next_cos[kLanes];       ///< the pairs of points next .. next + kLanes - 1
+    double next_sin[kLanes];
   };
 
   /// Fills `run`. The lanes are GNU vectors of two points, the width of the vector registers every
@@ -106,10 +117,19 @@ class ArcPoints {
     using LanePixels = std::int32_t __attribute__((vector_size(8)));
     static_assert(sizeof(Lanes) == kLanes * sizeof(double));
     run.count = std::min(kRun, steps_ - first + 1);
-    const double first_cos = std::cos(angle(first));
-    const double first_sin = std::sin(angle(first));
-    Lanes c = {first_cos, first_cos * step_cos_ - first_sin * step_sin_};
-    Lanes s = {first_sin, first_sin * step_cos_ + first_cos * step_sin_};
+    Lanes c;
+    Lanes s;
+    if (first == run.next && run.chained < kChainedRuns) {
+      std::memcpy(&c, run.next_cos, sizeof c);
+      std::memcpy(&s, run.next_sin, sizeof s);
+      ++run.chained;
+    } else {
+      const double first_cos = std::cos(angle(first));
+      const double first_sin = std::sin(angle(first));
+      c = Lanes{first_cos, first_cos * step_cos_ - first_sin * step_sin_};
+      s = Lanes{first_sin, first_sin * step_cos_ + first_cos * step_sin_};
+      run.chained = 1;
+    }
     const Lanes lanes_cos = {lanes_cos_, lanes_cos_};
     const Lanes lanes_sin = {lanes_sin_, lanes_sin_};
     const Lanes cx = {cx_, cx_};
@@ -162,6 +182,9 @@ class ArcPoints {
       s = s * lanes_cos + c * lanes_sin;
       c = turned_cos;
     }
+    std::memcpy(run.next_cos, &c, sizeof c);
+    std::memcpy(run.next_sin, &s, sizeof s);
+    run.next = first + kRun;
     const std::uint64_t in_run =
         run.count == kRun ? ~std::uint64_t{0} : (std::uint64_t{1} << run.count) - 1;
     run.library_points = (turning_ ? library_points : ~std::uint64_t{0}) & in_run;
@@ -177,7 +200,6 @@ class ArcPoints {
   // Beyond this the bound is not worth the checks; below 2^30 the rounding needs no saturation.
   static constexpr double kLargestTolerance = 0.01;
   static constexpr double kPlainRounding = 0x1p30;
-  static constexpr std::int64_t kLanes = 2;
 
   // How far a coordinate from a turned pair may lie from the library's: the pair's error scaled by
   // the radius, the rounding of the coordinate arithmetic, sixteen times over.
