@@ -145,11 +145,17 @@ class RowCoder {
   // writer may hold back.
   std::size_t most_row_bytes() const noexcept { return (27 * width_ + 9) / 8 + 16; }
 
-  // `raw` is the row's filter byte and RGB bytes; `above` is null on the first row.
-  void code(const Rgb* pixels, const Rgb* above, const std::uint8_t* raw) noexcept {
+  // `raw` is the row's filter byte and RGB bytes; `above` is null on the first row, else its
+  // first `same_start` pixels have the colours of the row's.
+  void code(const Rgb* pixels, const Rgb* above, const std::uint8_t* raw,
+            std::size_t same_start) noexcept {
     writer_.put(literals_[raw[0]]);
     const std::uint8_t* rgb = raw + 1;
     std::size_t x = 0;
+    if (same_start > 0 && can_copy_above_) {
+      put_copies(3 * same_start, above_copies_);
+      x = same_start;
+    }
     while (x < width_) {
       if (above != nullptr && can_copy_above_) {
         const std::size_t same = same_colour_prefix(pixels + x, above + x, width_ - x);
@@ -173,6 +179,15 @@ class RowCoder {
     }
   }
 
+  // A row whose colours are all those of the row above, given its filter byte: one copy of the
+  // whole row where the window reaches it.
+  bool code_repeat(std::uint8_t filter) noexcept {
+    if (!can_copy_above_) return false;
+    writer_.put(literals_[filter]);
+    put_copies(3 * width_, above_copies_);
+    return true;
+  }
+
   void end_block() noexcept { writer_.put(fixed_symbol(kEndOfBlock)); }
 
  private:
@@ -190,6 +205,24 @@ class RowCoder {
   }
 };
 
+constexpr std::uint32_t kAdlerModulus = 65521;
+
+// The Adler-32 of a message followed by a piece of `length` bytes whose own Adler-32 (begun at 1)
+// is `piece`: a repeated row costs a few multiplications instead of a pass over its bytes.
+std::uint32_t adler32_followed_by(std::uint32_t adler, std::uint32_t piece,
+                                  std::size_t length) noexcept {
+  const std::uint64_t n = length % kAdlerModulus;
+  const std::uint64_t a = adler & 0xFFFF;
+  const std::uint64_t b = adler >> 16;
+  const std::uint64_t piece_a = piece & 0xFFFF;
+  const std::uint64_t piece_b = piece >> 16;
+  // Every byte of the piece adds to `a` once; `b` gains the piece's own sums plus the message's
+  // `a` once per byte, less the 1 each sum of the piece began with.
+  const std::uint64_t sum_a = (a + piece_a + kAdlerModulus - 1) % kAdlerModulus;
+  const std::uint64_t sum_b = (b + piece_b + n * a + kAdlerModulus - n) % kAdlerModulus;
+  return static_cast<std::uint32_t>(sum_b << 16 | sum_a);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> fast_zlib_stream(const Canvas& canvas) {
@@ -202,15 +235,23 @@ std::vector<std::uint8_t> fast_zlib_stream(const Canvas& canvas) {
   writer.put({0x78, 8});
   writer.put({0x01, 8});
   writer.put({0b011, 3});
+  // The raw row, its filter byte and RGB bytes, kept from the last row that differed from the
+  // one above, with its own Adler-32.
   std::vector<std::uint8_t> raw(1 + 3 * width, 0);
+  std::uint32_t row_adler = 1;
   std::uint32_t adler = 1;
   for (std::size_t y = 0; y < height; ++y) {
     const Rgb* pixels = canvas.row(static_cast<std::int32_t>(y)).data();
     const Rgb* above = y == 0 ? nullptr : canvas.row(static_cast<std::int32_t>(y - 1)).data();
-    pixels_to_rgb(pixels, width, raw.data() + 1);
-    adler = adler32_update(adler, raw);
+    const std::size_t same_start = above == nullptr ? 0 : same_colour_prefix(pixels, above, width);
+    const bool repeats = same_start == width;
+    if (!repeats) {
+      pixels_to_rgb(pixels, width, raw.data() + 1);
+      row_adler = adler32_update(1, raw);
+    }
+    adler = adler32_followed_by(adler, row_adler, raw.size());
     writer.reserve(coder.most_row_bytes());
-    coder.code(pixels, above, raw.data());
+    if (!repeats || !coder.code_repeat(raw[0])) coder.code(pixels, above, raw.data(), same_start);
   }
   coder.end_block();
   writer.finish();
