@@ -1,14 +1,147 @@
-// The PNG encoder: stored, fast and best compression.
+// The PNG encoder. Stored is the core's own file. Best writes palette indices when the canvas has
+// at most 256 colours, packed to the fewest bits that hold them, else RGB; filters each row by
+// the score that suits what it holds, and deflates with libdeflate. Fast codes the RGB rows in one
+// pass (fast_deflate.hpp).
 
+#include <libdeflate.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "fast_deflate.hpp"
+#include "filters.hpp"
+#include "palette.hpp"
+#include "png_file.hpp"
+#include "rgb_rows.hpp"
 #include "tarnic/image.hpp"
 #include "tarnic/options.hpp"
 
 namespace tarnic {
+namespace {
 
-std::vector<std::uint8_t> encode_png(const Canvas& canvas, const PngOptions& /*options*/) {
+using Bytes = std::vector<std::uint8_t>;
+
+// libdeflate's level 8, the strongest of its greedy and lazy levels. Its levels 10-12 search for
+// the cheapest parse and take 7 to 25 times longer on widget pictures, whose files they make
+// 1-10 % smaller; level 9 is slower than 8 and no smaller on them.
+constexpr int kBestLevel = 8;
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* compressor) const noexcept {
+    libdeflate_free_compressor(compressor);
+  }
+};
+
+// The zlib stream of `raw`; nothing when libdeflate has no memory for its compressor.
+std::optional<Bytes> deflate(std::span<const std::uint8_t> raw, int level) {
+  const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+      libdeflate_alloc_compressor(level));
+  if (!compressor) return std::nullopt;
+  Bytes zlib(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
+  zlib.resize(libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), zlib.data(),
+                                       zlib.size()));
+  return zlib;
+}
+
+// The fewest bits per index that hold every palette index.
+std::uint8_t index_bits(std::size_t colours) noexcept {
+  if (colours <= 2) return 1;
+  if (colours <= 4) return 2;
+  if (colours <= 16) return 4;
+  return 8;
+}
+
+std::size_t packed_row_bytes(std::size_t width, std::uint8_t bits) noexcept {
+  return (width * bits + 7) / 8;
+}
+
+// Rows of indices of `bits` each, the leftmost pixel in the most significant bits of a byte.
+Bytes packed_indices(std::span<const std::uint8_t> indices, std::size_t width,
+                     std::uint8_t bits) {
+  const std::size_t height = indices.size() / width;
+  const std::size_t row_bytes = packed_row_bytes(width, bits);
+  Bytes rows(row_bytes * height, 0);
+  const std::size_t per_byte = 8 / bits;
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = indices.data() + y * width;
+    std::uint8_t* out = rows.data() + y * row_bytes;
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::size_t shift = 8 - bits * (1 + x % per_byte);
+      out[x / per_byte] = static_cast<std::uint8_t>(out[x / per_byte] | (row[x] << shift));
+    }
+  }
+  return rows;
+}
+
+Bytes rgb_rows(const Canvas& canvas) {
+  const auto width = static_cast<std::size_t>(canvas.width());
+  const auto height = static_cast<std::size_t>(canvas.height());
+  Bytes rows(3 * width * height);
+  for (std::size_t y = 0; y < height; ++y) {
+    detail::pixels_to_rgb(canvas.row(static_cast<std::int32_t>(y)).data(), width,
+                          rows.data() + 3 * width * y);
+  }
+  return rows;
+}
+
+detail::PngHeader header_of(const Canvas& canvas, std::uint8_t bit_depth,
+                            detail::PngColourType colour_type) {
+  return {static_cast<std::uint32_t>(canvas.width()), static_cast<std::uint32_t>(canvas.height()),
+          bit_depth, colour_type};
+}
+
+std::optional<Bytes> encode_indexed(const Canvas& canvas, const detail::IndexedPixels& indexed) {
+  const auto width = static_cast<std::size_t>(canvas.width());
+  const std::uint8_t bits = index_bits(indexed.palette.size());
+  const Bytes packed = bits == 8 ? Bytes() : packed_indices(indexed.indices, width, bits);
+  const std::span<const std::uint8_t> rows = bits == 8 ? indexed.indices : packed;
+  const Bytes raw = detail::filter_rows(rows, packed_row_bytes(width, bits), 1,
+                                        detail::FilterChoice::FewestRuns);
+  std::optional<Bytes> zlib = deflate(raw, kBestLevel);
+  if (!zlib) return std::nullopt;
+  return detail::assemble_png(header_of(canvas, bits, detail::PngColourType::Indexed),
+                              indexed.palette, *zlib);
+}
+
+std::optional<Bytes> encode_rgb(const Canvas& canvas) {
+  const std::size_t row_bytes = 3 * static_cast<std::size_t>(canvas.width());
+  const Bytes raw =
+      detail::filter_rows(rgb_rows(canvas), row_bytes, 3, detail::FilterChoice::SmallestSum);
+  std::optional<Bytes> zlib = deflate(raw, kBestLevel);
+  if (!zlib) return std::nullopt;
+  return detail::assemble_png(header_of(canvas, 8, detail::PngColourType::Rgb), {}, *zlib);
+}
+
+Bytes encode_best(const Canvas& canvas) {
+  const std::optional<detail::IndexedPixels> indexed = detail::index_colours(canvas);
+  std::optional<Bytes> file = indexed ? encode_indexed(canvas, *indexed) : encode_rgb(canvas);
+  return file ? std::move(*file) : detail::encode_png(canvas);
+}
+
+// The stored file where the fixed codes would not make the raw image data smaller: noise.
+Bytes encode_fast(const Canvas& canvas) {
+  const Bytes zlib = detail::fast_zlib_stream(canvas);
+  const std::uint64_t raw_size = (3 * std::uint64_t{static_cast<std::uint32_t>(canvas.width())} +
+                                  1) * static_cast<std::uint32_t>(canvas.height());
+  if (zlib.size() >= raw_size) return detail::encode_png(canvas);
+  return detail::assemble_png(header_of(canvas, 8, detail::PngColourType::Rgb), {}, zlib);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_png(const Canvas& canvas, const PngOptions& options) {
+  switch (options.compression) {
+    case PngCompression::Fast:
+      return encode_fast(canvas);
+    case PngCompression::Best:
+      return encode_best(canvas);
+    case PngCompression::Stored:
+      break;
+  }
   return detail::encode_png(canvas);
 }
 

@@ -20,10 +20,13 @@ namespace tarnic {
 enum class PngCompression {
   /// Exactly the bytes of the core's `write_png`: one IDAT of stored deflate blocks.
   Stored,
-  /// One fixed filter and a fast deflate level: a few times the stored encode time.
+  /// RGB rows under one fixed filter (None), coded in one pass that copies runs from the pixel to
+  /// the left and the row above: about the stored encode time. Keeps the stored file where that
+  /// would not be smaller.
   Fast,
-  /// The smallest file the encoder finds: indexed colour for at most 256 colours, a filter chosen
-  /// per row, the strongest deflate level.
+  /// The smallest file the encoder finds in a few milliseconds: indexed colour in the fewest bits
+  /// for at most 256 colours (palette in order of first appearance), a filter chosen per row, a
+  /// strong deflate level.
   Best,
 };
 

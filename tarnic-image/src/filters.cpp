@@ -1,0 +1,138 @@
+// The five PNG filters, each a plain loop over a row. A row equal to the one above scores 0 under
+// Up, so Average and Paeth cannot beat it and are not tried.
+
+#include "filters.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace tarnic::detail {
+namespace {
+
+enum FilterType : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+constexpr std::size_t kFilterTypes = 5;
+
+using Row = const std::uint8_t*;
+
+void filter_sub(Row row, std::size_t size, std::size_t left, std::uint8_t* out) noexcept {
+  std::memcpy(out, row, left);
+  for (std::size_t i = left; i < size; ++i) {
+    out[i] = static_cast<std::uint8_t>(row[i] - row[i - left]);
+  }
+}
+
+void filter_up(Row row, Row above, std::size_t size, std::uint8_t* out) noexcept {
+  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+}
+
+void filter_average(Row row, Row above, std::size_t size, std::size_t left,
+                    std::uint8_t* out) noexcept {
+  for (std::size_t i = 0; i < left; ++i) {
+    out[i] = static_cast<std::uint8_t>(row[i] - (above[i] >> 1));
+  }
+  for (std::size_t i = left; i < size; ++i) {
+    const unsigned mean = (unsigned{row[i - left]} + unsigned{above[i]}) >> 1;
+    out[i] = static_cast<std::uint8_t>(row[i] - mean);
+  }
+}
+
+// The neighbour (left a, above b, upper left c) nearest to a + b - c, preferring a, then b.
+std::uint8_t paeth_predictor(int a, int b, int c) noexcept {
+  const int pa = std::abs(b - c);
+  const int pb = std::abs(a - c);
+  const int pc = std::abs(a + b - 2 * c);
+  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
+  return static_cast<std::uint8_t>(pb <= pc ? b : c);
+}
+
+void filter_paeth(Row row, Row above, std::size_t size, std::size_t left,
+                  std::uint8_t* out) noexcept {
+  // Left of the row, a and c are 0, so the predictor is the byte above.
+  for (std::size_t i = 0; i < left; ++i) out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+  for (std::size_t i = left; i < size; ++i) {
+    out[i] = static_cast<std::uint8_t>(
+        row[i] - paeth_predictor(row[i - left], above[i], above[i - left]));
+  }
+}
+
+std::size_t count_runs(Row bytes, std::size_t size) noexcept {
+  std::size_t changes = 0;
+  for (std::size_t i = 1; i < size; ++i) changes += bytes[i] != bytes[i - 1] ? 1 : 0;
+  return changes;
+}
+
+std::size_t sum_magnitudes(Row bytes, std::size_t size) noexcept {
+  std::size_t sum = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    sum += static_cast<std::size_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(bytes[i]))));
+  }
+  return sum;
+}
+
+class RowFilter {
+ public:
+  RowFilter(std::size_t row_bytes, std::size_t pixel_bytes, FilterChoice choice)
+      : size_(row_bytes), left_(pixel_bytes < row_bytes ? pixel_bytes : row_bytes),
+        choice_(choice), zeros_(row_bytes, 0) {
+    for (auto& candidate : candidates_) candidate.resize(row_bytes);
+  }
+
+  // Writes the filter type and the filtered row at `out`; `above` is null for the first row.
+  void filter(Row row, Row above, std::uint8_t* out) {
+    const bool repeats_above = above != nullptr && std::memcmp(row, above, size_) == 0;
+    if (above == nullptr) above = zeros_.data();
+    std::memcpy(candidates_[kNone].data(), row, size_);
+    filter_sub(row, size_, left_, candidates_[kSub].data());
+    filter_up(row, above, size_, candidates_[kUp].data());
+    // Up scores 0 on a repeated row, which only None and Sub, if they score 0 too, come before.
+    const std::size_t tried = repeats_above ? kUp + 1 : kFilterTypes;
+    if (!repeats_above) {
+      filter_average(row, above, size_, left_, candidates_[kAverage].data());
+      filter_paeth(row, above, size_, left_, candidates_[kPaeth].data());
+    }
+    std::size_t best = 0;
+    std::size_t best_score = score(candidates_[0].data());
+    for (std::size_t type = 1; type < tried && best_score > 0; ++type) {
+      const std::size_t candidate_score = score(candidates_[type].data());
+      if (candidate_score < best_score) {
+        best = type;
+        best_score = candidate_score;
+      }
+    }
+    out[0] = static_cast<std::uint8_t>(best);
+    std::memcpy(out + 1, candidates_[best].data(), size_);
+  }
+
+ private:
+  std::size_t size_;
+  std::size_t left_;
+  FilterChoice choice_;
+  std::vector<std::uint8_t> zeros_;
+  std::array<std::vector<std::uint8_t>, kFilterTypes> candidates_;
+
+  std::size_t score(Row filtered) const noexcept {
+    return choice_ == FilterChoice::FewestRuns ? count_runs(filtered, size_)
+                                               : sum_magnitudes(filtered, size_);
+  }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> filter_rows(std::span<const std::uint8_t> rows, std::size_t row_bytes,
+                                      std::size_t pixel_bytes, FilterChoice choice) {
+  const std::size_t height = rows.size() / row_bytes;
+  std::vector<std::uint8_t> raw(height * (row_bytes + 1));
+  RowFilter filter(row_bytes, pixel_bytes, choice);
+  for (std::size_t y = 0; y < height; ++y) {
+    const Row row = rows.data() + y * row_bytes;
+    filter.filter(row, y == 0 ? nullptr : row - row_bytes, raw.data() + y * (row_bytes + 1));
+  }
+  return raw;
+}
+
+}  // namespace tarnic::detail

@@ -1,0 +1,28 @@
+#pragma once
+
+// PNG row filters, chosen row by row.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tarnic::detail {
+
+/// How a row's filter is chosen among the five: the smallest score wins, the lowest type on a tie.
+enum class FilterChoice {
+  /// The fewest places where a filtered byte differs from the one before it: suits palette
+  /// indices, whose differences mean nothing but whose runs deflate well.
+  FewestRuns,
+  /// The smallest sum of the filtered bytes as signed magnitudes: suits colour channels, whose
+  /// small differences cluster around zero.
+  SmallestSum,
+};
+
+/// The raw image data of `rows` (`row_bytes` each, nothing between them): every row preceded by
+/// the type of the filter `choice` picks for it and filtered by it. `pixel_bytes` is the distance
+/// the Sub, Average and Paeth filters look left: 3 for RGB, 1 for palette indices.
+std::vector<std::uint8_t> filter_rows(std::span<const std::uint8_t> rows, std::size_t row_bytes,
+                                      std::size_t pixel_bytes, FilterChoice choice);
+
+}  // namespace tarnic::detail
