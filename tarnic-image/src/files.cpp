@@ -16,6 +16,7 @@
 
 #include "file_output.hpp"
 #include "tarnic/image.hpp"
+#include "tarnic/png.hpp"
 
 namespace tarnic {
 namespace {
@@ -61,6 +62,9 @@ Status read_whole_file(int fd, std::string_view path, std::vector<std::uint8_t>&
 }  // namespace
 
 Status write_png(std::string_view path, const Canvas& canvas, const PngOptions& options) {
+  // The core writer refuses a canvas too large for its one data chunk with its own error text,
+  // where the stored bytes here would be none.
+  if (options.compression == PngCompression::Stored) return write_png(path, canvas);
   if (Status named = detail::check_png_path(path); !named.ok()) return named;
   return detail::save_png_file(path, encode_png(canvas, options));
 }
