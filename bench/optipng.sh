@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # The combined scene's files beside a PNG optimiser: `optipng -o2` on the stored file orbisnap
-# writes (docs/combined.png, the same pixels), timed as a program run from start to end, and the
-# encoder's three compressions from tarnic-bench, each with absolute times and the ratios the
-# goals are stated in.
+# writes, timed as a program run from start to end, and the encoder's three compressions from
+# tarnic-bench, each with absolute times and the ratios the goals are stated in.
 #
-#   bench/optipng.sh [BUILD_DIR]     (default: build, a Release tree with tarnic-bench built)
+#   bench/optipng.sh [BUILD_DIR]     (default: build, a Release tree with tarnic-bench and
+#                                     orbisnap built)
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$source_dir/build}
 bench="$build/tarnic-bench"
-stored="$source_dir/docs/combined.png"
 runs=7
 
 if [[ ! -x $bench ]]; then
@@ -23,6 +22,8 @@ if ! command -v optipng >/dev/null; then
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+stored="$scratch/combined.png"
+"$build/orbisnap" "$stored" --combined >/dev/null
 
 # Wall times of the optimiser in nanoseconds, one a line; its output replaced each run.
 for ((run = 0; run < runs; ++run)); do

@@ -27,13 +27,20 @@ void append_be32(Bytes& out, std::uint32_t value) {
   for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+void put_be32(std::uint8_t* out, std::uint32_t value) {
+  for (const int shift : {24, 16, 8, 0}) *out++ = static_cast<std::uint8_t>(value >> shift);
+}
+
+// The chunk is laid out in place, which also keeps g++ 12 from a false overflow warning on
+// inserting into the reserved vector.
 void append_chunk(Bytes& out, std::string_view type, std::span<const std::uint8_t> data) {
-  append_be32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t type_at = out.size();
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), data.begin(), data.end());
-  const std::span<const std::uint8_t> summed(out.data() + type_at, type.size() + data.size());
-  append_be32(out, crc32_update(0, summed));
+  const std::size_t at = out.size();
+  out.resize(at + kChunkFraming + data.size());
+  std::uint8_t* const chunk = out.data() + at;
+  put_be32(chunk, static_cast<std::uint32_t>(data.size()));
+  std::copy(type.begin(), type.end(), chunk + 4);
+  std::copy(data.begin(), data.end(), chunk + 8);
+  put_be32(chunk + 8 + data.size(), crc32_update(0, {chunk + 4, 4 + data.size()}));
 }
 
 Bytes header_data(const PngHeader& header) {
@@ -67,7 +74,7 @@ std::vector<std::uint8_t> assemble_png(const PngHeader& header, std::span<const 
   Bytes file;
   file.reserve(kSignature.size() + 4 * kChunkFraming + 13 + 3 * palette.size() + zlib.size() +
                (pieces - 1) * kChunkFraming);
-  file.insert(file.end(), kSignature.begin(), kSignature.end());
+  file.assign(kSignature.begin(), kSignature.end());
   append_chunk(file, "IHDR", header_data(header));
   if (!palette.empty()) append_chunk(file, "PLTE", palette_data(palette));
   do {
