@@ -57,6 +57,7 @@ struct Layout {
   bool transparency = false;  // a tRNS chunk before the image data
   std::size_t image_data_begin = 0;  // the first IDAT chunk's offset
   std::size_t image_data_end = 0;    // the offset after the last IDAT chunk
+  std::uint64_t image_data_bytes = 0;  // the zlib stream's length
 };
 
 struct Chunk {
@@ -258,13 +259,40 @@ Status check_end(Bytes file, const Chunk& chunk) {
   return {};
 }
 
+std::uint64_t channels(std::uint8_t colour) {
+  switch (colour) {
+    case kTrueColour:
+      return 3;
+    case kGreyAlpha:
+      return 2;
+    case kTrueColourAlpha:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// Deflate turns each byte into at most 1032 (a 258-byte match in two bits), so a stream too
+// short for the pixels' bytes is refused before their memory is allocated: the pixels a file
+// can make grow with its length, not with what its header claims.
+Status check_image_data_size(const Layout& layout) {
+  constexpr std::uint64_t kMostInflation = 1032;
+  const Header& header = layout.header;
+  const std::uint64_t pixel_bytes =
+      std::uint64_t{header.width} * header.height * channels(header.colour) * header.depth / 8;
+  if (pixel_bytes <= layout.image_data_bytes * kMostInflation) return {};
+  return fault("the IDAT chunks hold " + std::to_string(layout.image_data_bytes) +
+               " bytes, too few for the " + std::to_string(pixel_bytes) +
+               " bytes of pixels IHDR declares, even at deflate's best ratio of 1032 to 1");
+}
+
 // The chunks a picture cannot do without, checked at IEND.
 Status check_complete(const Layout& layout) {
   if (layout.image_data_begin == 0) return fault("no IDAT chunk: the file holds no image data");
   if (layout.header.colour == kIndexed && !layout.palette) {
     return fault("an indexed-colour picture without a PLTE chunk");
   }
-  return {};
+  return check_image_data_size(layout);
 }
 
 // Notes a chunk in the layout once its position and contents have been checked.
@@ -272,6 +300,7 @@ Status take_chunk(Bytes file, const Chunk& chunk, Layout& layout) {
   if (chunk.is("IDAT")) {
     if (layout.image_data_begin == 0) layout.image_data_begin = chunk.offset;
     layout.image_data_end = chunk.end();
+    layout.image_data_bytes += chunk.length;
     return {};
   }
   if (Status crc = check_crc(file, chunk); !crc.ok()) return crc;

@@ -558,6 +558,8 @@ TEST(DecodeDamagedFiles, FailWithATextNamingTheFaultAndAnEmptyImage) {
        "IHDR declares 1048576 x 1024 = 1073741824 pixels, more than the 2^28"},
       {"one pixel too many", [] { return with_header_size(1u << 14, (1u << 14) + 1); },
        "more than the 2^28 this decoder accepts"},
+      {"huge size, little data", [] { return with_header_size(1u << 14, 1u << 14); },
+       "bytes, too few for the 805306368 bytes of pixels IHDR declares"},
       {"width over 2^31 - 1", [] { return with_header_size(0x80000000u, 1); },
        "IHDR declares the width 2147483648, over 2^31 - 1"},
       {"zero width", [] { return with_header_size(0, 7); }, "IHDR declares a zero width"},
@@ -716,6 +718,22 @@ TEST(DecodeAncillaryChunks, LeaveThePixelsAlone) {
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_EQ(image, expected);
   }
+}
+
+// The check that a file's image data can hold its pixels lets the best deflate can do pass: a
+// blank 1-bit picture at zlib's strongest level.
+TEST(DecodeSizes, AcceptsTheMostCompressedImageData) {
+  constexpr std::uint32_t kSide = 2048;
+  Bytes header(13, 0);
+  put_be32(header, 0, kSide);
+  put_be32(header, 4, kSide);
+  header[8] = 1;
+  const Bytes raw(std::size_t{kSide} * (1 + kSide / 8), 0);
+  const Bytes file = file_of({{"IHDR", header}, {"IDAT", zlib_stream(raw)}, {"IEND", {}}});
+  Image image;
+  const Status decoded = decode_png(file, image);
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
+  EXPECT_EQ(image.pixels, std::vector<Rgb>(std::size_t{kSide} * kSide, 0));
 }
 
 // ---- read_png ------------------------------------------------------------------------------
