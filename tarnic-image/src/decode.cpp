@@ -446,24 +446,48 @@ bool has_alpha(const Layout& layout) {
          layout.header.colour == kTrueColourAlpha;
 }
 
-// Rows one by one, each decoded over its own place in `pixels` (8-bit) or through one row of
-// RGBA16 (16-bit).
+void rgb8_to_pixels(const std::uint8_t* __restrict rgb, std::span<Rgb> pixels) {
+  Rgb* __restrict out = pixels.data();
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    out[i] = Rgb{rgb[3 * i]} << 16 | Rgb{rgb[3 * i + 1]} << 8 | Rgb{rgb[3 * i + 2]};
+  }
+}
+
+// The format libspng gives each row in, and how its rows become pixels.
+enum class RowKind { Rgb8, Rgba8, Rgba16 };
+
+RowKind row_kind(const Layout& layout) {
+  if (layout.header.depth == 16) return RowKind::Rgba16;
+  return has_alpha(layout) ? RowKind::Rgba8 : RowKind::Rgb8;
+}
+
+// Rows one by one: RGB through one row of bytes, RGBA8 over the row's own pixels, RGBA16
+// through one row of samples.
 int decode_rows(spng_ctx* context, const Layout& layout, std::vector<Rgb>& pixels) {
   const std::size_t width = layout.header.width;
-  const bool wide = layout.header.depth == 16;
-  const int format = wide ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
+  const RowKind kind = row_kind(layout);
+  const int format = kind == RowKind::Rgb8    ? SPNG_FMT_RGB8
+                     : kind == RowKind::Rgba8 ? SPNG_FMT_RGBA8
+                                              : SPNG_FMT_RGBA16;
   int code = spng_decode_image(context, nullptr, 0, format,
                                SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
-  std::vector<std::uint16_t> row(wide ? 4 * width : 0);
-  const bool alpha = has_alpha(layout);
+  std::vector<std::uint8_t> bytes(kind == RowKind::Rgb8 ? 3 * width : 0);
+  std::vector<std::uint16_t> samples(kind == RowKind::Rgba16 ? 4 * width : 0);
   for (std::size_t y = 0; code == 0 && y < layout.header.height; ++y) {
     const std::span<Rgb> line(pixels.data() + y * width, width);
-    if (wide) {
-      code = spng_decode_row(context, row.data(), row.size() * sizeof(std::uint16_t));
-      if (code == 0 || code == SPNG_EOI) rgba16_to_pixels(row.data(), line);
-    } else {
-      code = spng_decode_row(context, line.data(), line.size_bytes());
-      if (code == 0 || code == SPNG_EOI) rgba8_to_pixels(line, alpha);
+    switch (kind) {
+      case RowKind::Rgb8:
+        code = spng_decode_row(context, bytes.data(), bytes.size());
+        if (code == 0 || code == SPNG_EOI) rgb8_to_pixels(bytes.data(), line);
+        break;
+      case RowKind::Rgba8:
+        code = spng_decode_row(context, line.data(), line.size_bytes());
+        if (code == 0 || code == SPNG_EOI) rgba8_to_pixels(line, true);
+        break;
+      case RowKind::Rgba16:
+        code = spng_decode_row(context, samples.data(), samples.size() * sizeof(std::uint16_t));
+        if (code == 0 || code == SPNG_EOI) rgba16_to_pixels(samples.data(), line);
+        break;
     }
   }
   return code == SPNG_EOI ? 0 : code;
