@@ -5,6 +5,10 @@
 
 #include <spng.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "tarnic/image.hpp"
+#include "checksum.hpp"
 #include "tarnic/options.hpp"
 
 namespace tarnic {
@@ -297,13 +302,13 @@ Status check_complete(const Layout& layout) {
 
 // Notes a chunk in the layout once its position and contents have been checked.
 Status take_chunk(Bytes file, const Chunk& chunk, Layout& layout) {
+  if (Status crc = check_crc(file, chunk); !crc.ok()) return crc;
   if (chunk.is("IDAT")) {
     if (layout.image_data_begin == 0) layout.image_data_begin = chunk.offset;
     layout.image_data_end = chunk.end();
     layout.image_data_bytes += chunk.length;
     return {};
   }
-  if (Status crc = check_crc(file, chunk); !crc.ok()) return crc;
   if (chunk.is("PLTE")) {
     if (Status palette = check_palette(chunk, layout.header); !palette.ok()) return palette;
     layout.palette = true;
@@ -312,8 +317,7 @@ Status take_chunk(Bytes file, const Chunk& chunk, Layout& layout) {
   return {};
 }
 
-// Walks the chunks from the signature to IEND. IDAT CRCs are left to libspng, which reads the
-// image data anyway; the CRCs of all other chunks are checked here.
+// Walks the chunks from the signature to IEND, checking every CRC.
 Status walk_chunks(Bytes file, Layout& layout) {
   if (Status signature = check_signature(file); !signature.ok()) return signature;
   Chunk chunk;
@@ -342,24 +346,99 @@ Status walk_chunks(Bytes file, Layout& layout) {
   return fault("truncated at byte " + std::to_string(file.size()) + ": no IEND chunk");
 }
 
+// ---- Stored image data ----------------------------------------------------------------------
+
+std::string image_data_place(const Layout& layout) {
+  return "the IDAT chunks from byte " + std::to_string(layout.image_data_begin) + " to " +
+         std::to_string(layout.image_data_end);
+}
+
+// The data of the IDAT chunks, which the walk found whole and next to each other, as one stream.
+class ImageData {
+ public:
+  ImageData(Bytes file, const Layout& layout)
+      : file_(file), next_chunk_(layout.image_data_begin), end_(layout.image_data_end) {}
+
+  // Hands the next `count` bytes to `take` in pieces that each lie in one chunk; false when the
+  // stream holds fewer.
+  template <typename Take>
+  bool take(std::size_t count, Take&& take) {
+    while (count > 0) {
+      if (left_ == 0 && !enter_next_chunk()) return false;
+      const std::size_t piece = std::min(count, left_);
+      take(file_.subspan(at_, piece));
+      at_ += piece;
+      left_ -= piece;
+      count -= piece;
+    }
+    return true;
+  }
+
+  bool read(std::uint8_t* out, std::size_t count) {
+    return take(count, [&out](Bytes piece) { out = std::copy(piece.begin(), piece.end(), out); });
+  }
+
+  bool at_end() {
+    while (left_ == 0) {
+      if (!enter_next_chunk()) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool enter_next_chunk() {
+    if (next_chunk_ >= end_) return false;
+    left_ = big_endian(file_.data() + next_chunk_);
+    at_ = next_chunk_ + 8;
+    next_chunk_ = at_ + left_ + 4;
+    return true;
+  }
+
+  Bytes file_;
+  std::size_t next_chunk_;
+  std::size_t end_;
+  std::size_t at_ = 0;
+  std::size_t left_ = 0;
+};
+
+bool is_zlib_header(const std::uint8_t (&header)[2]) {
+  const bool deflate = (header[0] & 0x0F) == 8 && (header[0] >> 4) <= 7;
+  const bool preset_dictionary = (header[1] & 0x20) != 0;
+  return deflate && !preset_dictionary && (header[0] * 256 + header[1]) % 31 == 0;
+}
+
+// Whether the zlib stream is made of stored blocks only, as the core's files are; for one that
+// is, `fault` tells whether its Adler-32 is wrong. The bytes of such a stream lie in the file, so
+// its checksum is taken here, with the core's fast one, and libspng is spared taking it again.
+bool is_stored_stream(Bytes file, const Layout& layout, Status& fault) {
+  ImageData data(file, layout);
+  std::uint8_t header[2];
+  if (!data.read(header, 2) || !is_zlib_header(header)) return false;
+  std::uint32_t adler = 1;
+  const auto sum = [&adler](Bytes piece) { adler = detail::adler32_update(adler, piece); };
+  for (bool last = false; !last;) {
+    std::uint8_t block[5];
+    if (!data.read(block, 5) || (block[0] & 0x06) != 0) return false;
+    last = (block[0] & 1) != 0;
+    const std::uint32_t length = block[1] | std::uint32_t{block[2]} << 8;
+    const std::uint32_t complement = block[3] | std::uint32_t{block[4]} << 8;
+    if ((length ^ complement) != 0xFFFF || !data.take(length, sum)) return false;
+  }
+  std::uint8_t trailer[4];
+  if (!data.read(trailer, 4) || !data.at_end()) return false;
+  if (const std::uint32_t stored = big_endian(trailer); stored != adler) {
+    fault = Status::failure("broken zlib stream in " + image_data_place(layout) +
+                            ": Adler-32 stored " + hex(stored) + ", computed " + hex(adler));
+  }
+  return true;
+}
+
 // ---- Decoding with libspng -------------------------------------------------------------------
 
 struct ContextFree {
   void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
-
-// The fault of the first IDAT chunk whose CRC is wrong; empty when all are right. libspng may
-// meet the damage in the zlib stream before it reaches the CRC.
-std::string image_data_crc_fault(Bytes file, const Layout& layout) {
-  Chunk chunk;
-  for (std::size_t offset = layout.image_data_begin; offset < layout.image_data_end;
-       offset = chunk.end()) {
-    if (!read_chunk(file, offset, chunk).ok()) break;
-    if (Status crc = check_crc(file, chunk); !crc.ok()) return crc.error();
-  }
-  return {};
-}
 
 std::string libspng_fault(int code, const std::string& image_data) {
   switch (code) {
@@ -381,14 +460,18 @@ std::string libspng_fault(int code, const std::string& image_data) {
   }
 }
 
-std::string decoding_fault(int code, Bytes file, const Layout& layout) {
-  if (std::string crc = image_data_crc_fault(file, layout); !crc.empty()) return crc;
-  return libspng_fault(code, "the IDAT chunks from byte " +
-                                 std::to_string(layout.image_data_begin) + " to " +
-                                 std::to_string(layout.image_data_end));
+std::string decoding_fault(int code, const Layout& layout) {
+  return libspng_fault(code, image_data_place(layout));
 }
 
-Context open_context(Bytes file) {
+bool set_checksum_action(spng_ctx* context, bool checked) {
+  // Using a CRC unchecked also leaves the Adler-32 unchecked.
+  const int action = checked ? SPNG_CRC_USE : SPNG_CRC_ERROR;
+  return spng_set_crc_action(context, action, action) == 0;
+}
+
+// `checked`: every checksum of the file has been verified already.
+Context open_context(Bytes file, bool checked) {
   Context context(spng_ctx_new(0));
   if (!context) return context;
   spng_ctx* raw = context.get();
@@ -397,7 +480,7 @@ Context open_context(Bytes file) {
                                                                        kMostDecodedPixels));
   const bool limited = spng_set_image_limits(raw, side, side) == 0 &&
                        spng_set_chunk_limits(raw, kAncillaryBytes, kAncillaryBytes) == 0 &&
-                       spng_set_crc_action(raw, SPNG_CRC_ERROR, SPNG_CRC_ERROR) == 0 &&
+                       set_checksum_action(raw, checked) &&
                        spng_set_png_buffer(raw, file.data(), file.size()) == 0;
   if (!limited) context.reset();
   return context;
@@ -446,11 +529,39 @@ bool has_alpha(const Layout& layout) {
          layout.header.colour == kTrueColourAlpha;
 }
 
-void rgb8_to_pixels(const std::uint8_t* __restrict rgb, std::span<Rgb> pixels) {
-  Rgb* __restrict out = pixels.data();
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
+void rgb8_to_pixels_portable(const std::uint8_t* rgb, std::size_t count, Rgb* out) {
+  for (std::size_t i = 0; i < count; ++i) {
     out[i] = Rgb{rgb[3 * i]} << 16 | Rgb{rgb[3 * i + 1]} << 8 | Rgb{rgb[3 * i + 2]};
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step from 16-byte loads, of which 12 bytes are used: the loop stops while 16
+// bytes are left, the portable loop takes the rest.
+__attribute__((target("ssse3"))) void rgb8_to_pixels_ssse3(const std::uint8_t* rgb,
+                                                            std::size_t count, Rgb* out) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  std::size_t i = 0;
+  for (; 3 * i + 16 <= 3 * count; i += 4) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 3 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi8(bytes, order));
+  }
+  rgb8_to_pixels_portable(rgb + 3 * i, count - i, out + i);
+}
+#endif
+
+using RgbConversion = void (*)(const std::uint8_t*, std::size_t, Rgb*);
+
+RgbConversion choose_rgb_conversion() {
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("ssse3")) return rgb8_to_pixels_ssse3;
+#endif
+  return rgb8_to_pixels_portable;
+}
+
+void rgb8_to_pixels(const std::uint8_t* rgb, std::span<Rgb> pixels) {
+  static const RgbConversion convert = choose_rgb_conversion();
+  convert(rgb, pixels.size(), pixels.data());
 }
 
 // The format libspng gives each row in, and how its rows become pixels.
@@ -510,7 +621,10 @@ int decode_interlaced(spng_ctx* context, const Layout& layout, std::vector<Rgb>&
 }
 
 Status decode_checked(Bytes file, const Layout& layout, Image& out) {
-  const Context context = open_context(file);
+  Status sum;
+  const bool stored = is_stored_stream(file, layout, sum);
+  if (!sum.ok()) return sum;
+  const Context context = open_context(file, stored);
   if (!context) return fault("libspng could not set up a decoder");
   const std::size_t count = std::size_t{layout.header.width} * layout.header.height;
   std::vector<Rgb> pixels(count);
@@ -518,7 +632,7 @@ Status decode_checked(Bytes file, const Layout& layout, Image& out) {
                                           : decode_interlaced(context.get(), layout, pixels);
   // The chunks after the image data, to IEND.
   if (code == 0) code = spng_decode_chunks(context.get());
-  if (code != 0) return fault(decoding_fault(code, file, layout));
+  if (code != 0) return fault(decoding_fault(code, layout));
   out.width = layout.header.width;
   out.height = layout.header.height;
   out.pixels = std::move(pixels);

@@ -676,6 +676,63 @@ TEST(DecodeDamagedFiles, FailWithATextNamingTheFaultAndAnEmptyImage) {
   }
 }
 
+// The core's stored files have their Adler-32 taken by the decoder itself, across blocks and
+// across IDAT chunks of any size; a stream that is not stored after all goes to libspng.
+TEST(DecodeStoredFiles, CheckTheAdlerSumAcrossBlocksAndChunks) {
+  Canvas canvas(200, 200);  // 120,200 bytes of rows: two stored blocks
+  for (std::int32_t y = 0; y < 200; ++y) {
+    for (std::int32_t x = 0; x < 200; ++x) {
+      canvas.set_color(static_cast<Rgb>(x * 0x010203 + y * 0x030201) & 0xFFFFFF);
+      canvas.fill_rect(x, y, 1, 1);
+    }
+  }
+  const Bytes stored = detail::encode_png(canvas);
+  // The stream in IDAT chunks of `piece` bytes, changed by `change` first.
+  const auto split = [&](std::size_t piece, const std::function<void(Bytes&)>& change) {
+    std::vector<TestChunk> chunks = chunks_of(stored);
+    Bytes stream = find(chunks, "IDAT")->data;
+    change(stream);
+    remove_chunks(chunks, "IDAT");
+    remove_chunks(chunks, "IEND");
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+      const auto begin = stream.begin() + static_cast<std::ptrdiff_t>(at);
+      const auto length = static_cast<std::ptrdiff_t>(std::min(piece, stream.size() - at));
+      chunks.push_back({"IDAT", Bytes(begin, begin + length)});
+    }
+    chunks.push_back({"IEND", {}});
+    return file_of(chunks);
+  };
+  const auto unchanged = [](Bytes&) {};
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* error;  // empty: decodes to the canvas
+  };
+  const Case cases[] = {
+      {"as written", stored, ""},
+      {"chunks of 1 byte", split(1, unchanged), ""},
+      {"chunks of 7 bytes", split(7, unchanged), ""},
+      {"chunks of 65536 bytes", split(65536, unchanged), ""},
+      {"a changed row byte", split(100000, [](Bytes& s) { s[70000] ^= 4; }),
+       "broken zlib stream in the IDAT chunks from byte 33 to 120273: Adler-32 stored 0x"},
+      {"a changed Adler-32", split(100000, [](Bytes& s) { s.back() ^= 1; }),
+       ": Adler-32 stored 0x"},
+      {"a wrong block length", split(100000, [](Bytes& s) { s[3] ^= 1; }), "broken zlib stream"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    const Status decoded = decode_png(c.file, image);
+    if (std::string_view(c.error).empty()) {
+      ASSERT_TRUE(decoded.ok()) << decoded.error();
+      EXPECT_EQ(image, (Image{200, 200, test::packed_pixels(canvas)}));
+    } else {
+      ASSERT_FALSE(decoded.ok());
+      EXPECT_NE(decoded.error().find(c.error), std::string::npos) << decoded.error();
+    }
+  }
+}
+
 // Wherever a file is cut or one of its bytes is changed, decoding fails cleanly: the CRCs cover
 // every byte past the signature, and a cut leaves a chunk or IEND incomplete.
 TEST(DecodeDamagedFiles, EveryCutAndEveryChangedByteFails) {
