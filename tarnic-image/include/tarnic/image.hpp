@@ -36,7 +36,8 @@ struct PngOptions {
   PngCompression compression = PngCompression::Best;
 };
 
-/// A decoded picture: `width` x `height` pixels, row-major, nothing between rows.
+/// A decoded picture: `width` x `height` pixels, row-major, nothing between rows. A failed decode
+/// leaves it empty: both sizes 0 and no pixels.
 struct Image {
   std::uint32_t width = 0;   ///< Pixels per row.
   std::uint32_t height = 0;  ///< Rows.
@@ -58,11 +59,32 @@ std::vector<std::uint8_t> encode_png(const Canvas& canvas, const PngOptions& opt
 /// missing parents created, the old file never destroyed by a failure, the same error texts.
 Status write_png(std::string_view path, const Canvas& canvas, const PngOptions& options);
 
-/// Decodes a PNG file held in memory into `out`. On failure `out` is left empty and the error
-/// text names what is wrong.
+/// Decodes a PNG file held in memory into `out`: every colour type at every bit depth the format
+/// allows (1, 2, 4, 8 and 16 bits of grey, 1 to 8 bits of palette index, 8 and 16 bits of RGB and
+/// of the alpha types), interlaced or not, with or without a tRNS chunk. On failure `out` is left
+/// empty and the error text names what is wrong and, for a fault in a chunk, the chunk and the
+/// byte it starts at ("bad CRC in chunk IDAT at byte 57: stored 0x..., computed 0x...").
+///
+/// Each pixel is the nearest integer to 255 * c / m * a / m for each channel c, with a the alpha
+/// (m where there is none) and m = 2^depth - 1: the picture composited over black, in exact
+/// integers and without ties (m is odd). So 8-bit opaque samples stay as they are, 16-bit ones
+/// become (v * 255 + 32767) / 65535 (not the high byte: 0xFF00 gives 254), an 8-bit sample under
+/// alpha becomes (c * a + 127) / 255, smaller depths of grey scale to the full 0-255 range, and
+/// a pixel that a tRNS colour makes transparent is black. Palette entries are 8-bit colours;
+/// an index past the palette's end gives black. Gamma, colour profile and every other
+/// ancillary chunk are checked but leave the pixels alone.
+///
+/// Refused, beside any broken structure: a header of zero size or of more than
+/// `kMostDecodedPixels` pixels (before anything is allocated for it), any wrong chunk CRC (also
+/// of ancillary chunks), a broken zlib stream or Adler-32, image data too short for the picture,
+/// unknown critical chunks, chunks out of order, bytes after IEND, and ancillary chunks whose
+/// kept contents (decompressed text, profiles) exceed 32 MiB. Memory stays within the pixels the
+/// checked header declares (4 bytes each; 12 for an interlaced 16-bit picture), the file and
+/// those 32 MiB.
 Status decode_png(std::span<const std::uint8_t> bytes, Image& out);
 
-/// Reads and decodes the PNG file at `path`; the error texts name the path.
+/// Reads and decodes the PNG file at `path` (a FIFO too) as `decode_png` decodes bytes; every
+/// error text reads "cannot read picture PATH: ..." and `out` is left empty.
 Status read_png(std::string_view path, Image& out);
 
 }  // namespace tarnic
