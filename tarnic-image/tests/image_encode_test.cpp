@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/pixels.hpp"
 #include "support/png_decode.hpp"
 #include "support/scene.hpp"
 #include "tarnic/canvas.hpp"
@@ -96,6 +97,7 @@ void expect_well_formed(const std::vector<Chunk>& chunks) {
   EXPECT_EQ(chunks.back().data.size(), 0u);
 }
 
+// Through libpng, an independent decoder, and through the library's own reader.
 void expect_decodes_to(const Bytes& file, const Canvas& canvas) {
   const test::Decoded decoded = test::decode_png(file);
   ASSERT_EQ(decoded.error, "");
@@ -103,6 +105,12 @@ void expect_decodes_to(const Bytes& file, const Canvas& canvas) {
   EXPECT_EQ(decoded.height, static_cast<std::uint32_t>(canvas.height()));
   EXPECT_TRUE(decoded.rgb == test::rgb_bytes(canvas));
   expect_well_formed(chunks_of(file));
+  Image image;
+  ASSERT_TRUE(decode_png(file, image).ok());
+  std::vector<Rgb> pixels = test::packed_pixels(canvas);
+  for (Rgb& pixel : pixels) pixel &= 0xFFFFFF;
+  EXPECT_TRUE(image == (Image{static_cast<std::uint32_t>(canvas.width()),
+                              static_cast<std::uint32_t>(canvas.height()), pixels}));
 }
 
 // ---- Random canvases ------------------------------------------------------------------------
