@@ -45,10 +45,11 @@ std::int32_t nearest(double value) noexcept {
 /// Sine and cosine come from the math library only at the first point of a stretch of up to
 /// kChainedRuns runs of kRun points; the points after it turn that (cos, sin) pair on by the step
 /// angle: the first two points one step apart, each later one two steps on from the point two
-/// before it, so that two independent chains of turns share vector instructions. A turned pair stays far closer to the library's
-/// values than the tolerance, so a point's pixel is the library's unless a turned coordinate lies
-/// within the tolerance of a rounding half; only such a point, and every point of an arc too large
-/// or too far out for the bound, is computed with the library.
+/// before it, so that two independent chains of turns share vector instructions. A turned pair
+/// stays far closer to the library's values than the tolerance, so a point's pixel is the
+/// library's unless a turned coordinate lies within the tolerance of a rounding half; only such a
+/// point, and every point of an arc too large or too far out for the bound, is computed with the
+/// library.
 class ArcPoints {
  public:
   static constexpr std::int64_t kRun = 64;  // one bit each in a 64-bit mask

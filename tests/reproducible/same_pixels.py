@@ -61,7 +61,7 @@ def rgb_pixels(path):
             compressed += body
     width, height, depth, colour, _, _, interlace = header
     if interlace != 0 or depth > 8 or colour not in (2, 3):
-        sys.exit(f"{path}: colour type {colour}, depth {depth}, interlace {interlace} not read here")
+        sys.exit(f"{path}: colour type {colour}, depth {depth}, interlace {interlace} not read")
     raw = zlib.decompress(compressed)
     channels = 3 if colour == 2 else 1
     row_bytes = (width * channels * depth + 7) // 8
