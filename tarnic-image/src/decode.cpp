@@ -564,12 +564,39 @@ void rgb8_to_pixels(const std::uint8_t* rgb, std::span<Rgb> pixels) {
   convert(rgb, pixels.size(), pixels.data());
 }
 
-// The format libspng gives each row in, and how its rows become pixels.
-enum class RowKind { Rgb8, Rgba8, Rgba16 };
+// The format libspng gives each row in, and how its rows become pixels. Opaque 8-bit indices are
+// taken as they are and looked up here, which is faster than libspng's expansion.
+enum class RowKind { Rgb8, Rgba8, Rgba16, Indexed8 };
 
 RowKind row_kind(const Layout& layout) {
   if (layout.header.depth == 16) return RowKind::Rgba16;
+  if (layout.header.colour == kIndexed && layout.header.depth == 8 && !layout.transparency) {
+    return RowKind::Indexed8;
+  }
   return has_alpha(layout) ? RowKind::Rgba8 : RowKind::Rgb8;
+}
+
+// Every index to its colour; an index past the palette's end gives black, as libspng's
+// expansion does.
+std::array<Rgb, 256> palette_colours(spng_ctx* context) {
+  std::array<Rgb, 256> colours{};
+  spng_plte palette{};
+  if (spng_get_plte(context, &palette) != 0) return colours;
+  for (std::uint32_t i = 0; i < palette.n_entries && i < colours.size(); ++i) {
+    const spng_plte_entry& entry = palette.entries[i];
+    colours[i] = Rgb{entry.red} << 16 | Rgb{entry.green} << 8 | Rgb{entry.blue};
+  }
+  return colours;
+}
+
+int row_format(RowKind kind) {
+  switch (kind) {
+    case RowKind::Rgb8: return SPNG_FMT_RGB8;
+    case RowKind::Rgba8: return SPNG_FMT_RGBA8;
+    case RowKind::Rgba16: return SPNG_FMT_RGBA16;
+    case RowKind::Indexed8: return SPNG_FMT_PNG;
+  }
+  return SPNG_FMT_RGB8;
 }
 
 // Rows one by one: RGB through one row of bytes, RGBA8 over the row's own pixels, RGBA16
@@ -577,12 +604,13 @@ RowKind row_kind(const Layout& layout) {
 int decode_rows(spng_ctx* context, const Layout& layout, std::vector<Rgb>& pixels) {
   const std::size_t width = layout.header.width;
   const RowKind kind = row_kind(layout);
-  const int format = kind == RowKind::Rgb8    ? SPNG_FMT_RGB8
-                     : kind == RowKind::Rgba8 ? SPNG_FMT_RGBA8
-                                              : SPNG_FMT_RGBA16;
-  int code = spng_decode_image(context, nullptr, 0, format,
+  int code = spng_decode_image(context, nullptr, 0, row_format(kind),
                                SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
-  std::vector<std::uint8_t> bytes(kind == RowKind::Rgb8 ? 3 * width : 0);
+  const std::array<Rgb, 256> colours =
+      kind == RowKind::Indexed8 ? palette_colours(context) : std::array<Rgb, 256>{};
+  std::vector<std::uint8_t> bytes(kind == RowKind::Rgb8 ? 3 * width
+                                  : kind == RowKind::Indexed8 ? width
+                                                               : 0);
   std::vector<std::uint16_t> samples(kind == RowKind::Rgba16 ? 4 * width : 0);
   for (std::size_t y = 0; code == 0 && y < layout.header.height; ++y) {
     const std::span<Rgb> line(pixels.data() + y * width, width);
@@ -598,6 +626,11 @@ int decode_rows(spng_ctx* context, const Layout& layout, std::vector<Rgb>& pixel
       case RowKind::Rgba16:
         code = spng_decode_row(context, samples.data(), samples.size() * sizeof(std::uint16_t));
         if (code == 0 || code == SPNG_EOI) rgba16_to_pixels(samples.data(), line);
+        break;
+      case RowKind::Indexed8:
+        code = spng_decode_row(context, bytes.data(), bytes.size());
+        if (code != 0 && code != SPNG_EOI) break;
+        for (std::size_t x = 0; x < width; ++x) line[x] = colours[bytes[x]];
         break;
     }
   }

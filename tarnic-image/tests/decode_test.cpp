@@ -318,17 +318,20 @@ TEST(DecodeSixteenBits, RoundsEachSampleToTheNearestEightBitValue) {
   }
 }
 
+// At 8 bits the indices are looked up by the library itself, at fewer bits by libspng.
 TEST(DecodePalette, GivesBlackForAnIndexPastItsEnd) {
-  const Kind kind{PNG_COLOR_TYPE_PALETTE, 4, false, false};
-  Source source;
-  source.width = 4;
-  source.height = 1;
-  source.palette = {{0x12, 0x34, 0x56}, {0xFE, 0xDC, 0xBA}};
-  source.samples = {{0}, {1}, {2}, {15}};
-  Image image;
-  const Status decoded = decode_png(libpng_file(kind, source), image);
-  ASSERT_TRUE(decoded.ok()) << decoded.error();
-  EXPECT_EQ(image.pixels, (std::vector<Rgb>{0x123456, 0xFEDCBA, 0, 0}));
+  for (const int depth : {4, 8}) {
+    const Kind kind{PNG_COLOR_TYPE_PALETTE, depth, false, false};
+    Source source;
+    source.width = 4;
+    source.height = 1;
+    source.palette = {{0x12, 0x34, 0x56}, {0xFE, 0xDC, 0xBA}};
+    source.samples = {{0}, {1}, {2}, {(1u << depth) - 1}};
+    Image image;
+    const Status decoded = decode_png(libpng_file(kind, source), image);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ(image.pixels, (std::vector<Rgb>{0x123456, 0xFEDCBA, 0, 0})) << depth << " bits";
+  }
 }
 
 // ---- The core's stored files and the encoder's files of the scenes ------------------------
