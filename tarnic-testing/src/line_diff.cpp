@@ -127,14 +127,16 @@ std::vector<Run> edit_script(Lines a, Lines b) {
   return runs;
 }
 
-// Builds hunks of at most kContext lines of context on each side, joining changes that fewer
-// than 2 kContext kept lines separate, and stops after kMostDiffLines lines of text.
+// Builds hunks of at most kContext lines of context on each side, joining changes that at most
+// 2 kContext kept lines separate, and stops after the hunk in which kMostDiffLines lines of text
+// are reached.
 class HunkWriter {
  public:
   HunkWriter(Lines a, Lines b) : a_(a), b_(b) {}
 
   void write(const std::vector<Run>& runs) {
-    for (std::size_t i = 0; i < runs.size() && !cut_; ++i) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (cut_ && !open_) break;
       const Run& run = runs[i];
       if (run.op != Op::Keep) {
         if (!open_) begin(run.old_at, run.new_at);
@@ -164,6 +166,7 @@ class HunkWriter {
 
  private:
   void keep_tail(const Run& run) {
+    if (cut_) return;
     const std::size_t count = std::min(run.count, kContext);
     const std::size_t skip = run.count - count;
     begin(run.old_at + skip, run.new_at + skip);
@@ -179,22 +182,21 @@ class HunkWriter {
     body_.clear();
   }
 
+  // Shows the run's lines while there is room, and counts them all, so that a hunk cut short
+  // still gives its whole ranges.
   void add(const Run& run) {
-    for (std::size_t i = 0; i < run.count && !cut_; ++i) {
-      if (lines_ == kMostDiffLines) {
-        cut_ = true;
-        break;
-      }
-      ++lines_;
+    const std::size_t shown = cut_ ? 0 : std::min(run.count, kMostDiffLines - lines_);
+    for (std::size_t i = 0; i < shown; ++i) {
       if (run.op == Op::Add) {
         body_ += '+' + b_[run.new_at + i] + '\n';
-        ++new_count_;
       } else {
         body_ += (run.op == Op::Keep ? ' ' : '-') + a_[run.old_at + i] + '\n';
-        ++old_count_;
-        if (run.op == Op::Keep) ++new_count_;
       }
     }
+    lines_ += shown;
+    if (shown < run.count) cut_ = true;
+    if (run.op != Op::Add) old_count_ += run.count;
+    if (run.op != Op::Remove) new_count_ += run.count;
   }
 
   // A range "start,count" of the unified format: 1-based, or the line before an empty range.
