@@ -89,10 +89,11 @@ struct GoldenResult {
 };
 
 /// Compares the canvas's pixels with the decoded pixels of the PNG file at `golden` (never the
-/// file's bytes). Fails on a missing golden (writing only `NAME.actual.png`), a damaged one
-/// (naming the file and the decoder's error), a size mismatch (giving both sizes) and more than
-/// `allowed_pixels` differing pixels (giving their number, their box and the largest channel
-/// difference); each failure but a missing golden writes the three output pictures it can.
+/// file's bytes). Fails on a missing golden, a damaged one (naming the file and the decoder's
+/// error), a size mismatch (giving both sizes) and more than `allowed_pixels` differing pixels
+/// (giving their number, their box and the largest channel difference). A missing or damaged
+/// golden writes `NAME.actual.png`; a mismatch writes it, `NAME.diff.png` and
+/// `NAME.side-by-side.png` (each picture that stays within `kMostDecodedPixels`).
 GoldenResult match_golden(const Canvas& actual, const std::filesystem::path& golden,
                           const GoldenOptions& options = {});
 
