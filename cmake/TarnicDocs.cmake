@@ -20,7 +20,9 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxy
 file(GLOB TARNIC_DOCS_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/tarnic-core/include/tarnic/*.hpp
      ${PROJECT_SOURCE_DIR}/tarnic-widgets/include/tarnic/*.hpp
-     ${PROJECT_SOURCE_DIR}/tarnic-image/include/tarnic/*.hpp)
+     ${PROJECT_SOURCE_DIR}/tarnic-image/include/tarnic/*.hpp
+     ${PROJECT_SOURCE_DIR}/tarnic-testing/include/tarnic/*.hpp
+     ${PROJECT_SOURCE_DIR}/tarnic-testing/include/tarnic/testing/*.hpp)
 add_custom_target(docs
   COMMAND Doxygen::doxygen ${PROJECT_BINARY_DIR}/Doxyfile
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

@@ -1,6 +1,7 @@
 # Installs the headers, the libraries, the example programs, a CMake package exporting
-# tarnic::core, tarnic::widgets and, where it is built, tarnic::image (the component `image`), and
-# pkg-config files: tarnic, and tarnic-image where it is built.
+# tarnic::core, tarnic::widgets and, where they are built, tarnic::image (the component `image`)
+# and tarnic::testing with tarnic::testing_gtest (the component `testing`), and pkg-config files:
+# tarnic, and tarnic-image and tarnic-testing where they are built.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,6 +20,19 @@ if(TARGET tarnic-image)
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(DIRECTORY tarnic-image/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
+if(TARGET tarnic-testing)
+  set_target_properties(tarnic-testing PROPERTIES EXPORT_NAME testing)
+  install(TARGETS tarnic-testing EXPORT tarnicTestingTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # tarnic/testing/gtest.hpp comes too: a host without GoogleTest never includes it.
+  install(DIRECTORY tarnic-testing/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+# Its own export set, so that only a host that finds GoogleTest loads a target naming GTest::gtest.
+if(TARGET tarnic-testing-gtest)
+  set_target_properties(tarnic-testing-gtest PROPERTIES EXPORT_NAME testing_gtest)
+  install(TARGETS tarnic-testing-gtest EXPORT tarnicTestingGtestTargets)
+endif()
 
 foreach(program IN ITEMS orbisnap orbitrace)
   if(TARGET ${program})
@@ -30,6 +44,12 @@ set(TARNIC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tarnic)
 install(EXPORT tarnicTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
 if(TARGET tarnic-image)
   install(EXPORT tarnicImageTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
+endif()
+if(TARGET tarnic-testing)
+  install(EXPORT tarnicTestingTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
+endif()
+if(TARGET tarnic-testing-gtest)
+  install(EXPORT tarnicTestingGtestTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
 endif()
 configure_package_config_file(cmake/tarnicConfig.cmake.in
   ${PROJECT_BINARY_DIR}/tarnicConfig.cmake INSTALL_DESTINATION ${TARNIC_CMAKE_DIR})
@@ -45,4 +65,9 @@ install(FILES ${PROJECT_BINARY_DIR}/tarnic.pc DESTINATION ${CMAKE_INSTALL_LIBDIR
 if(TARGET tarnic-image)
   configure_file(cmake/tarnic-image.pc.in ${PROJECT_BINARY_DIR}/tarnic-image.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/tarnic-image.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
+if(TARGET tarnic-testing)
+  configure_file(cmake/tarnic-testing.pc.in ${PROJECT_BINARY_DIR}/tarnic-testing.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/tarnic-testing.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()

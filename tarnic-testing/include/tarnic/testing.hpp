@@ -1,0 +1,109 @@
+#pragma once
+
+/// \file
+/// Golden tests for hosts: `match_golden` checks a canvas against a committed PNG picture and
+/// `match_trace_golden` a `RecordingPainter`'s calls against a committed text file. Neither ever
+/// passes silently: a missing golden fails and says how to create it, and goldens are only
+/// written in the explicit update mode.
+///
+/// The environment steers both:
+/// - `TARNIC_UPDATE_GOLDENS=1` (exactly "1") is the update mode: a golden that is missing,
+///   damaged or different is written anew (pictures as `PngCompression::Best` PNGs, missing
+///   parents created) and the match passes; a golden that already matches is left untouched, so
+///   that an update run changes only the files whose contents change.
+/// - `TARNIC_GOLDEN_OUTPUT` names the folder that receives the files a failure writes, unless
+///   `GoldenOptions::output_dir` names one. Without either they go to `golden-output/` in the
+///   golden's own folder, one name to list in `.gitignore`.
+///
+/// A failure writes, for the golden `DIR/NAME.EXT`, `NAME.actual.png`, `NAME.diff.png` and
+/// `NAME.side-by-side.png` (pictures) or `NAME.actual.txt` (traces) into the output folder;
+/// goldens with the same NAME in different folders share these names when they share the
+/// output folder. A match writes nothing. Nothing here throws, and every path in a message is
+/// the path as given.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "tarnic/canvas.hpp"
+#include "tarnic/image.hpp"
+
+/// Golden pictures and traces, and the diff pictures that show how a rendering changed.
+namespace tarnic::testing {
+
+/// How two pictures differ. The box spans columns [left, right) and rows [top, bottom) of the
+/// pixels that differ; when none does, all four are 0.
+struct ImageDiff {
+  /// Pixels that differ, those that only one of two pictures of different sizes covers included.
+  std::uint64_t differing = 0;
+  std::int32_t left = 0;    ///< First column with a differing pixel; 0 when none differs.
+  std::int32_t top = 0;     ///< First row with a differing pixel; 0 when none differs.
+  std::int32_t right = 0;   ///< One past the last such column; 0 when none differs.
+  std::int32_t bottom = 0;  ///< One past the last such row; 0 when none differs.
+  /// The largest difference of one channel (0-255) between two pixels both pictures cover.
+  std::int32_t max_channel_delta = 0;
+  /// Whether the widths or the heights differ.
+  bool size_differs = false;
+
+  /// Equal when every field is.
+  friend bool operator==(const ImageDiff&, const ImageDiff&) = default;
+};
+
+/// Compares the pictures pixel by pixel over the area both cover, the top byte of each pixel
+/// ignored. Pictures of different sizes are aligned at the top-left corner, and each pixel only
+/// one of them covers counts as differing, with the box then reaching to the larger width and
+/// height. A picture whose `pixels` do not number width x height is taken as a 0 x 0 one.
+/// Costs one step per pixel both cover.
+ImageDiff compare_images(const Image& expected, const Image& actual);
+
+/// The changes as a picture of the larger width and the larger height: pixels that differ are
+/// magenta (0xFF00FF), the others show the expected picture dimmed as (p >> 2) & 0x3F3F3F, and
+/// pixels neither picture covers are black. Empty when that would exceed `kMostDecodedPixels`
+/// pixels or memory.
+Image diff_picture(const Image& expected, const Image& actual);
+
+/// Expected, diff and actual side by side, in three panels of the larger width and height
+/// separated by a white (0xFFFFFF) column of one pixel, so 3 x width + 2 pixels wide; a panel's
+/// pixels outside its picture are black. Empty when that would exceed `kMostDecodedPixels`
+/// pixels or memory.
+Image side_by_side(const Image& expected, const Image& actual);
+
+/// How `match_golden` and `match_trace_golden` compare and where they write.
+struct GoldenOptions {
+  /// Folder for the files a failure writes; empty: `TARNIC_GOLDEN_OUTPUT`, else `golden-output/`
+  /// beside the golden.
+  std::filesystem::path output_dir;
+  /// A pixel differs when one of its channels differs by more than this; 0 (or less) is exact.
+  std::int32_t channel_tolerance = 0;
+  /// A picture matches while at most this many pixels differ. Sizes must always be equal.
+  std::uint64_t allowed_pixels = 0;
+};
+
+/// The outcome of a golden match.
+struct GoldenResult {
+  /// Whether the rendering matches the golden (or the golden was written in the update mode).
+  bool matched = false;
+  /// What happened: on a failure why, with what was found and the files written; in the update
+  /// mode the files written; empty on a plain match.
+  std::string message;
+};
+
+/// Compares the canvas's pixels with the decoded pixels of the PNG file at `golden` (never the
+/// file's bytes). Fails on a missing golden, a damaged one (naming the file and the decoder's
+/// error), a size mismatch (giving both sizes) and more than `allowed_pixels` differing pixels
+/// (giving their number, their box and the largest channel difference). A missing or damaged
+/// golden writes `NAME.actual.png`; a mismatch writes it, `NAME.diff.png` and
+/// `NAME.side-by-side.png` (each picture that stays within `kMostDecodedPixels`).
+GoldenResult match_golden(const Canvas& actual, const std::filesystem::path& golden,
+                          const GoldenOptions& options = {});
+
+/// Compares the recorded calls with the lines of the text file at `golden`, one call per line,
+/// each followed by a newline (what `RecordingPainter::text` gives); a golden with CRLF line ends
+/// or without its last newline matches too. A mismatch shows a unified diff of the lines and
+/// writes `NAME.actual.txt`; a missing golden and the update mode work as for pictures. A
+/// truncated recording always fails and writes nothing. The tolerances do not apply.
+GoldenResult match_trace_golden(const RecordingPainter& actual,
+                                const std::filesystem::path& golden,
+                                const GoldenOptions& options = {});
+
+}  // namespace tarnic::testing

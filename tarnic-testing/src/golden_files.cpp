@@ -1,0 +1,109 @@
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "file_output.hpp"
+#include "golden_files.hpp"
+
+namespace tarnic::testing::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has_nul(const fs::path& path) {
+  return path.native().find('\0') != std::string::npos;
+}
+
+std::string describe(const std::error_code& error) {
+  return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
+
+fs::path output_folder(const fs::path& golden, const GoldenOptions& options) {
+  if (!options.output_dir.empty()) return options.output_dir;
+  const char* from_environment = std::getenv("TARNIC_GOLDEN_OUTPUT");
+  if (from_environment != nullptr && *from_environment != '\0') return from_environment;
+  return golden.parent_path() / "golden-output";
+}
+
+}  // namespace
+
+bool update_mode() {
+  const char* value = std::getenv("TARNIC_UPDATE_GOLDENS");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+bool golden_missing(const fs::path& golden) {
+  if (has_nul(golden)) return false;
+  std::error_code error;
+  return fs::status(golden, error).type() == fs::file_type::not_found;
+}
+
+std::string how_to_create() {
+  return "To create it from this rendering, run the test again with TARNIC_UPDATE_GOLDENS=1 in "
+         "the environment, then review and commit the new file.";
+}
+
+Outputs::Outputs(const fs::path& golden, const GoldenOptions& options)
+    : folder_(output_folder(golden, options)), name_(golden.stem().string()) {}
+
+fs::path Outputs::file(std::string_view suffix) const {
+  return folder_ / (name_ + std::string(suffix));
+}
+
+Status Outputs::make_folder() {
+  if (made_) return {};
+  std::error_code error;
+  if (has_nul(folder_)) error = std::make_error_code(std::errc::invalid_argument);
+  if (!error) fs::create_directories(folder_, error);
+  if (error) {
+    const Status failed = Status::failure("cannot create the output folder " + folder_.string() +
+                                          ": " + describe(error) + "; nothing was written");
+    notes_ += "\n  " + failed.error();
+    return failed;
+  }
+  made_ = true;
+  return {};
+}
+
+void Outputs::report(const fs::path& file, const Status& written) {
+  notes_ += "\n  " + (written.ok() ? "wrote " + file.string() : written.error());
+}
+
+Status write_text_file(const fs::path& path, std::string_view text) {
+  const std::string name = path.string();
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const int error = has_nul(path) ? EINVAL : tarnic::detail::write_file(name, bytes);
+  if (error == 0) return {};
+  return Status::failure("cannot write " + name + ": " +
+                         describe(std::error_code(error, std::system_category())));
+}
+
+Status read_text_file(const fs::path& path, std::string& text) {
+  text.clear();
+  std::error_code error;
+  if (has_nul(path)) error = std::make_error_code(std::errc::invalid_argument);
+  if (!error && fs::is_directory(path, error)) {
+    error = std::make_error_code(std::errc::is_a_directory);
+  }
+  std::ifstream in;
+  if (!error) {
+    in.open(path, std::ios::binary);
+    if (!in) error = std::error_code(errno != 0 ? errno : EIO, std::system_category());
+  }
+  if (!error) {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) error = std::make_error_code(std::errc::io_error);
+  }
+  if (!error) return {};
+  text.clear();
+  return Status::failure("cannot read " + path.string() + ": " + describe(error));
+}
+
+}  // namespace tarnic::testing::detail

@@ -1,0 +1,97 @@
+// Trace goldens: the recorded calls against the lines of a text file, and on a failure a
+// unified diff in the message and the recording in the output folder.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "golden_files.hpp"
+#include "line_diff.hpp"
+#include "tarnic/testing.hpp"
+
+namespace tarnic::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lines of a golden, each without its newline: a CR before it is dropped, and so is the
+// empty piece after the last newline, so that CRLF files and a missing last newline match.
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+GoldenResult write_golden(const RecordingPainter& actual, const fs::path& golden,
+                          std::string_view what) {
+  const Status written = detail::write_text_file(golden, actual.text());
+  if (!written.ok()) return {false, "cannot update the golden trace: " + written.error()};
+  return {true, std::string(what) + " golden trace " + golden.string()};
+}
+
+GoldenResult failure(const RecordingPainter& actual, const fs::path& golden,
+                     const GoldenOptions& options, std::string text) {
+  detail::Outputs outputs(golden, options);
+  if (outputs.make_folder().ok()) {
+    const fs::path file = outputs.file(".actual.txt");
+    outputs.report(file, detail::write_text_file(file, actual.text()));
+  }
+  return {false, std::move(text) + outputs.notes()};
+}
+
+GoldenResult truncated(const RecordingPainter& actual, const fs::path& golden) {
+  return {false, "the recording for golden trace " + golden.string() + " is truncated: " +
+                     std::to_string(actual.dropped_calls()) + " calls past its limit of " +
+                     std::to_string(actual.limit()) +
+                     " were dropped, so it is neither compared nor written"};
+}
+
+GoldenResult match_trace(const RecordingPainter& actual, const fs::path& golden,
+                         const GoldenOptions& options) {
+  if (actual.truncated()) return truncated(actual, golden);
+  const bool update = detail::update_mode();
+  if (detail::golden_missing(golden)) {
+    if (update) return write_golden(actual, golden, "wrote the missing");
+    return failure(actual, golden, options,
+                   "golden trace " + golden.string() + " does not exist. " +
+                       detail::how_to_create());
+  }
+  std::string text;
+  if (const Status read = detail::read_text_file(golden, text); !read.ok()) {
+    if (update) return write_golden(actual, golden, "replaced the unreadable");
+    return failure(actual, golden, options, "golden trace " + golden.string() +
+                                                " cannot be read: " + read.error());
+  }
+  const std::vector<std::string> expected = lines_of(text);
+  const std::string diff =
+      detail::unified_diff(expected, actual.calls(), golden.string(), "recording");
+  if (diff.empty()) return {true, {}};
+  if (update) return write_golden(actual, golden, "replaced the different");
+  return failure(actual, golden, options,
+                 "golden trace " + golden.string() + " (" + std::to_string(expected.size()) +
+                     " lines) differs from the recording (" +
+                     std::to_string(actual.calls().size()) + " calls):\n" +
+                     diff.substr(0, diff.size() - 1));
+}
+
+}  // namespace
+
+GoldenResult match_trace_golden(const RecordingPainter& actual, const fs::path& golden,
+                                const GoldenOptions& options) {
+  try {
+    return match_trace(actual, golden, options);
+  } catch (const std::exception& error) {
+    return {false, "cannot match golden trace " + golden.string() + ": " + error.what()};
+  }
+}
+
+}  // namespace tarnic::testing

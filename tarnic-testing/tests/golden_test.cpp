@@ -1,0 +1,291 @@
+// match_golden's outcomes, each with the files it writes and leaves alone: a match, a mismatch,
+// a missing golden and the update mode, then sizes, damaged goldens, the tolerances at their
+// edges and output folders that cannot be made.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "golden_support.hpp"
+#include "support/scratch_dir.hpp"
+#include "tarnic/image.hpp"
+#include "tarnic/testing.hpp"
+
+namespace tarnic::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr Rgb kBackground = 0x204060;
+
+// A 4 x 3 picture with a bar across its middle row.
+Canvas rendering() {
+  Canvas canvas(4, 3, kBackground);
+  canvas.set_color(0xE0C010);
+  canvas.fill_rect(1, 1, 2, 1);
+  return canvas;
+}
+
+Image image_of(const Canvas& canvas) {
+  Image image{static_cast<std::uint32_t>(canvas.width()),
+              static_cast<std::uint32_t>(canvas.height()),
+              {}};
+  for (std::int32_t y = 0; y < canvas.height(); ++y) {
+    for (const Rgb pixel : canvas.row(y)) image.pixels.push_back(pixel);
+  }
+  return image;
+}
+
+Image read_picture(const fs::path& path) {
+  Image image;
+  EXPECT_TRUE(read_png(path.string(), image).ok()) << path;
+  return image;
+}
+
+class PictureGoldens : public ::testing::Test {
+ protected:
+  void write_golden(const Canvas& canvas, PngCompression compression = PngCompression::Best) {
+    ASSERT_TRUE(write_png(golden_.string(), canvas, {compression}).ok());
+  }
+  GoldenResult match(const Canvas& canvas) { return match_golden(canvas, golden_, options_); }
+
+  test::ScratchDir scratch_{"tarnic-golden"};
+  const fs::path dir_ = scratch_.path();
+  const fs::path golden_ = dir_ / "goldens" / "bar.png";
+  const fs::path out_ = dir_ / "out";
+  test::ScopedEnv update_{"TARNIC_UPDATE_GOLDENS", nullptr};
+  test::ScopedEnv output_{"TARNIC_GOLDEN_OUTPUT", nullptr};
+  GoldenOptions options_{out_};
+};
+
+TEST_F(PictureGoldens, MatchComparesPixelsWhateverTheCompressionAndWritesNothing) {
+  for (const PngCompression compression : {PngCompression::Stored, PngCompression::Fast}) {
+    write_golden(rendering(), compression);
+    const std::vector<std::uint8_t> bytes = test::read_bytes(golden_);
+    const GoldenResult result = match(rendering());
+    EXPECT_TRUE(result.matched) << result.message;
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(test::read_bytes(golden_), bytes);
+  }
+  EXPECT_FALSE(fs::exists(out_));
+}
+
+TEST_F(PictureGoldens, MismatchReportsTheChangesAndWritesThreePictures) {
+  write_golden(rendering());
+  const std::vector<std::uint8_t> golden_bytes = test::read_bytes(golden_);
+  Canvas changed = rendering();
+  changed.set_color(0xE0C030);  // blue 0x10 -> 0x30 at (1, 1); the background at (3, 0)
+  changed.fill_rect(1, 1, 1, 1);
+  changed.set_color(0x204061);
+  changed.fill_rect(3, 0, 1, 1);
+
+  const GoldenResult result = match(changed);
+  EXPECT_FALSE(result.matched);
+  EXPECT_THAT(result.message, HasSubstr("golden picture " + golden_.string()));
+  EXPECT_THAT(result.message, HasSubstr("in 2 pixels"));
+  EXPECT_THAT(result.message, HasSubstr("columns [1, 4) and rows [0, 2)"));
+  EXPECT_THAT(result.message, HasSubstr("largest channel difference 32"));
+  for (const char* name : {"bar.actual.png", "bar.diff.png", "bar.side-by-side.png"}) {
+    EXPECT_THAT(result.message, HasSubstr("wrote " + (out_ / name).string()));
+  }
+  EXPECT_THAT(test::files_below(out_),
+              ElementsAre("bar.actual.png", "bar.diff.png", "bar.side-by-side.png"));
+  const Image expected = image_of(rendering());
+  const Image actual = image_of(changed);
+  EXPECT_EQ(read_picture(out_ / "bar.actual.png"), actual);
+  EXPECT_EQ(read_picture(out_ / "bar.diff.png"), diff_picture(expected, actual));
+  EXPECT_EQ(read_picture(out_ / "bar.side-by-side.png"), side_by_side(expected, actual));
+  EXPECT_EQ(test::read_bytes(golden_), golden_bytes);
+}
+
+TEST_F(PictureGoldens, MissingGoldenFailsSaysHowToCreateItAndCreatesNoGolden) {
+  const GoldenResult result = match(rendering());
+  EXPECT_FALSE(result.matched);
+  EXPECT_THAT(result.message, HasSubstr(golden_.string() + " does not exist"));
+  EXPECT_THAT(result.message, HasSubstr("TARNIC_UPDATE_GOLDENS=1"));
+  EXPECT_THAT(result.message, HasSubstr("wrote " + (out_ / "bar.actual.png").string()));
+  EXPECT_FALSE(fs::exists(golden_));
+  EXPECT_THAT(test::files_below(out_), ElementsAre("bar.actual.png"));
+  EXPECT_EQ(read_picture(out_ / "bar.actual.png"), image_of(rendering()));
+}
+
+// What lies at the golden before an update run.
+enum class Before { Missing, Different, Damaged };
+
+struct UpdateCase {
+  const char* name;
+  Before before;
+  const char* message;
+};
+
+void PrintTo(const UpdateCase& update, std::ostream* os) { *os << update.name; }
+
+class PictureUpdates : public PictureGoldens, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(PictureUpdates, WriteTheRenderingAsABestPictureAndPass) {
+  if (GetParam().before == Before::Different) write_golden(Canvas(4, 3, 0));
+  if (GetParam().before == Before::Damaged) {
+    write_golden(rendering());
+    std::ofstream(golden_, std::ios::binary | std::ios::app) << "trailing bytes";
+  }
+  update_.set("1");
+  const GoldenResult result = match(rendering());
+  EXPECT_TRUE(result.matched);
+  EXPECT_EQ(result.message, GetParam().message + golden_.string());
+  EXPECT_EQ(test::read_bytes(golden_), encode_png(rendering(), {PngCompression::Best}));
+  EXPECT_FALSE(fs::exists(out_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Goldens, PictureUpdates,
+    ::testing::Values(UpdateCase{"missing", Before::Missing, "wrote the missing golden picture "},
+                      UpdateCase{"different", Before::Different,
+                                 "replaced the different golden picture "},
+                      UpdateCase{"damaged", Before::Damaged,
+                                 "replaced the damaged golden picture "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureGoldens, UpdateLeavesAMatchingGoldenAsItIs) {
+  write_golden(rendering(), PngCompression::Stored);
+  const std::vector<std::uint8_t> bytes = test::read_bytes(golden_);
+  update_.set("1");
+  const GoldenResult result = match(rendering());
+  EXPECT_TRUE(result.matched);
+  EXPECT_EQ(result.message, "");
+  EXPECT_EQ(test::read_bytes(golden_), bytes);
+}
+
+TEST_F(PictureGoldens, OnlyTheValueOneIsTheUpdateMode) {
+  for (const char* value : {"0", "", "yes", "1 "}) {
+    update_.set(value);
+    EXPECT_FALSE(match(rendering()).matched) << '"' << value << '"';
+    EXPECT_FALSE(fs::exists(golden_)) << '"' << value << '"';
+  }
+}
+
+TEST_F(PictureGoldens, UpdateThatCannotWriteFailsWithTheWritersError) {
+  std::ofstream(dir_ / "file") << "not a folder";
+  const fs::path golden = dir_ / "file" / "bar.png";
+  update_.set("1");
+  const GoldenResult result = match_golden(rendering(), golden, options_);
+  EXPECT_FALSE(result.matched);
+  EXPECT_THAT(result.message, HasSubstr("cannot update the golden picture"));
+  EXPECT_THAT(result.message, HasSubstr(golden.string()));
+}
+
+TEST_F(PictureGoldens, SizeMismatchGivesBothSizesAndStillWritesTheRendering) {
+  write_golden(Canvas(4, 3, kBackground));
+  options_.allowed_pixels = 1000;
+  const GoldenResult result = match(Canvas(5, 2, kBackground));
+  EXPECT_FALSE(result.matched);
+  EXPECT_THAT(result.message, HasSubstr(golden_.string() + " is 4x3 pixels, the rendering 5x2"));
+  EXPECT_THAT(test::files_below(out_),
+              ElementsAre("bar.actual.png", "bar.diff.png", "bar.side-by-side.png"));
+  EXPECT_EQ(read_picture(out_ / "bar.actual.png"), image_of(Canvas(5, 2, kBackground)));
+}
+
+TEST_F(PictureGoldens, DamagedGoldenNamesTheFileAndTheDecodersError) {
+  fs::create_directories(golden_.parent_path());
+  const std::vector<std::string> contents = {"not a picture", ""};
+  for (const std::string& content : contents) {
+    std::ofstream(golden_, std::ios::binary) << content;
+    Image ignored;
+    const Status decoded = read_png(golden_.string(), ignored);
+    ASSERT_FALSE(decoded.ok());
+    const GoldenResult result = match(rendering());
+    EXPECT_FALSE(result.matched);
+    EXPECT_THAT(result.message,
+                HasSubstr("golden picture " + golden_.string() + " is damaged: " +
+                          decoded.error()));
+    EXPECT_THAT(test::files_below(out_), ElementsAre("bar.actual.png"));
+  }
+}
+
+TEST_F(PictureGoldens, FolderAtTheGoldensPlaceIsAFailureNotACrash) {
+  fs::create_directories(golden_);
+  const GoldenResult result = match(rendering());
+  EXPECT_FALSE(result.matched);
+  EXPECT_THAT(result.message, HasSubstr(golden_.string() + " is damaged"));
+}
+
+struct ToleranceCase {
+  const char* name;
+  std::int32_t channel_tolerance;
+  std::uint64_t allowed_pixels;
+  std::int32_t delta;    // added to the green channel of each changed pixel
+  std::int32_t changed;  // pixels of the top row changed
+  bool matched;
+};
+
+void PrintTo(const ToleranceCase& tolerance, std::ostream* os) { *os << tolerance.name; }
+
+class Tolerances : public PictureGoldens, public ::testing::WithParamInterface<ToleranceCase> {};
+
+TEST_P(Tolerances, HoldUpToTheirValuesAndFailOneBeyond) {
+  const ToleranceCase& tolerance = GetParam();
+  write_golden(rendering());
+  Canvas changed = rendering();
+  changed.set_color(kBackground + (static_cast<Rgb>(tolerance.delta) << 8));
+  changed.fill_rect(0, 0, tolerance.changed, 1);
+  options_.channel_tolerance = tolerance.channel_tolerance;
+  options_.allowed_pixels = tolerance.allowed_pixels;
+  const GoldenResult result = match(changed);
+  EXPECT_EQ(result.matched, tolerance.matched) << result.message;
+  EXPECT_EQ(fs::exists(out_), !tolerance.matched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, Tolerances,
+    ::testing::Values(ToleranceCase{"exact_by_default", 0, 0, 1, 1, false},
+                      ToleranceCase{"delta_equal_to_tolerance", 3, 0, 3, 4, true},
+                      ToleranceCase{"delta_one_over_tolerance", 3, 0, 4, 1, false},
+                      ToleranceCase{"negative_tolerance_is_exact", -5, 0, 1, 1, false},
+                      ToleranceCase{"negative_tolerance_matches_equal_pixels", -5, 0, 0, 4, true},
+                      ToleranceCase{"pixels_equal_to_allowed", 0, 2, 9, 2, true},
+                      ToleranceCase{"pixels_one_over_allowed", 0, 2, 9, 3, false},
+                      ToleranceCase{"pixels_over_tolerance_count_against_allowed", 8, 3, 9, 4,
+                                    false},
+                      ToleranceCase{"tolerated_pixels_are_not_counted", 9, 0, 9, 4, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureGoldens, OutputFolderThatCannotBeMadeIsNamedInTheFailure) {
+  write_golden(Canvas(4, 3, 0));
+  std::ofstream(dir_ / "file") << "not a folder";
+  options_.output_dir = dir_ / "file" / "out";
+  for (const bool missing : {false, true}) {
+    if (missing) fs::remove(golden_);
+    const GoldenResult result = match(rendering());
+    EXPECT_FALSE(result.matched);
+    EXPECT_THAT(result.message,
+                HasSubstr("cannot create the output folder " + options_.output_dir.string()));
+    EXPECT_THAT(result.message, ::testing::Not(HasSubstr("wrote")));
+  }
+}
+
+TEST_F(PictureGoldens, OutputGoesToTheOptionsThenTheEnvironmentThenBesideTheGolden) {
+  const fs::path from_environment = dir_ / "env-out";
+  output_.set(from_environment.c_str());
+  EXPECT_FALSE(match(rendering()).matched);
+  EXPECT_THAT(test::files_below(out_), ElementsAre("bar.actual.png"));
+
+  options_.output_dir.clear();
+  EXPECT_FALSE(match(rendering()).matched);
+  EXPECT_THAT(test::files_below(from_environment), ElementsAre("bar.actual.png"));
+
+  output_.set(nullptr);
+  EXPECT_FALSE(match(rendering()).matched);
+  EXPECT_THAT(test::files_below(golden_.parent_path()),
+              ElementsAre("golden-output/bar.actual.png"));
+}
+
+}  // namespace
+}  // namespace tarnic::testing
