@@ -12,9 +12,9 @@ namespace tarnic::test {
 
 inline constexpr Rgb kSceneBackground = 0x111827;
 
-inline void paint_scene(const Scene& scene, Canvas& canvas) {
+inline void paint_scene(const Scene& scene, Painter& painter) {
   PaintContext context;
-  for (const auto& widget : scene) widget->paint(canvas, context);
+  for (const auto& widget : scene) widget->paint(painter, context);
 }
 
 /// The picture orbisnap saves for `scene`.
