@@ -28,3 +28,13 @@ if [[ -f "$pc_dir/tarnic-image.pc" ]]; then
     $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tarnic-image)
   (cd "$work" && "$work/consumer-image-pc" pkg-config-image.png)
 fi
+
+# Golden tests, where the package has tarnic-testing.
+if [[ -f "$pc_dir/tarnic-testing.pc" ]]; then
+  mkdir -p "$work/golden-cmake" "$work/golden-pc"
+  "$work/cmake/consumer-golden" "$work/golden-cmake"
+  # shellcheck disable=SC2046
+  c++ "$here/consumer_golden.cpp" -o "$work/consumer-golden-pc" \
+    $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tarnic-testing)
+  "$work/consumer-golden-pc" "$work/golden-pc"
+fi
