@@ -5,6 +5,8 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "golden_files.hpp"
 #include "image_compare.hpp"
