@@ -63,6 +63,9 @@ Status check_png_path(std::string_view path);
 /// `path` with its control bytes and backslashes escaped as `write_png`'s reports show them.
 std::string escaped_path(std::string_view path);
 
+/// The system's text for an errno and the number: "Not a directory (os error 20)".
+std::string describe_errno(int number);
+
 /// Saves a finished PNG file at `path` as `write_png` saves its own: `check_png_path`, then
 /// `write_file`, with `write_png`'s error texts.
 Status save_png_file(std::string_view path, std::span<const std::uint8_t> file);

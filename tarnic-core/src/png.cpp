@@ -41,11 +41,6 @@ constexpr std::size_t kImageHeaderChunk = 12 + 13;
 // Length and type before a chunk's data, CRC after it.
 constexpr std::size_t kChunkFraming = 12;
 
-std::string describe_errno(int number) {
-  const std::error_code error(number, std::system_category());
-  return error.message() + " (os error " + std::to_string(number) + ")";
-}
-
 std::string size_text(std::uint32_t width, std::uint32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
@@ -274,21 +269,11 @@ std::string escape_of(unsigned char byte) {
   return {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
 }
 
-// The path with its control bytes escaped: a raw NUL would end the report for any reader of C
-// strings, and the escaped backslash keeps the text unambiguous.
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const std::string escape = escape_of(static_cast<unsigned char>(c));
-    out += escape.empty() ? std::string(1, c) : escape;
-  }
-  return out;
-}
-
 Status save_bytes(std::string_view path, std::span<const std::uint8_t> file) {
   const std::string target(path);
   if (const int failure = detail::write_file(target, file); failure != 0) {
-    return Status::failure("cannot write screenshot " + target + ": " + describe_errno(failure));
+    return Status::failure("cannot write screenshot " + target + ": " +
+                           detail::describe_errno(failure));
   }
   return {};
 }
@@ -311,14 +296,28 @@ Status save(std::string_view path, const Status& checked, std::uint32_t width,
 
 namespace detail {
 
+std::string describe_errno(int number) {
+  const std::error_code error(number, std::system_category());
+  return error.message() + " (os error " + std::to_string(number) + ")";
+}
+
+// A raw NUL would end the report for any reader of C strings, and the escaped backslash keeps the
+// text unambiguous.
+std::string escaped_path(std::string_view path) {
+  std::string out;
+  for (const char c : path) {
+    const std::string escape = escape_of(static_cast<unsigned char>(c));
+    out += escape.empty() ? std::string(1, c) : escape;
+  }
+  return out;
+}
+
 // The system calls take a terminated name: an embedded NUL would silently pick another file.
 Status check_png_path(std::string_view path) {
   if (path.find('\0') == std::string_view::npos) return {};
-  return Status::failure("cannot write screenshot " + escaped(path) +
+  return Status::failure("cannot write screenshot " + escaped_path(path) +
                          ": the path contains a NUL byte");
 }
-
-std::string escaped_path(std::string_view path) { return escaped(path); }
 
 Status save_png_file(std::string_view path, std::span<const std::uint8_t> file) {
   if (Status named = check_png_path(path); !named.ok()) return named;

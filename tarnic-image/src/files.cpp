@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "file_output.hpp"
@@ -26,11 +25,6 @@ namespace {
 constexpr std::uint64_t kLongestFile = kMostDecodedPixels * 8 + (kMostDecodedPixels >> 10) + 65536;
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
-std::string describe_errno(int number) {
-  const std::error_code error(number, std::system_category());
-  return error.message() + " (os error " + std::to_string(number) + ")";
-}
-
 Status read_failure(std::string_view path, std::string_view what) {
   return Status::failure("cannot read picture " + std::string(path) + ": " + std::string(what));
 }
@@ -38,8 +32,8 @@ Status read_failure(std::string_view path, std::string_view what) {
 // The whole file, read piece by piece so that a FIFO or a growing file works too.
 Status read_whole_file(int fd, std::string_view path, std::vector<std::uint8_t>& bytes) {
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return read_failure(path, describe_errno(errno));
-  if (S_ISDIR(status.st_mode)) return read_failure(path, describe_errno(EISDIR));
+  if (::fstat(fd, &status) != 0) return read_failure(path, detail::describe_errno(errno));
+  if (S_ISDIR(status.st_mode)) return read_failure(path, detail::describe_errno(EISDIR));
   if (S_ISREG(status.st_mode)) bytes.reserve(static_cast<std::size_t>(status.st_size));
   for (;;) {
     if (bytes.size() > kLongestFile) {
@@ -52,7 +46,7 @@ Status read_whole_file(int fd, std::string_view path, std::vector<std::uint8_t>&
     if (got < 0) {
       bytes.resize(size);
       if (errno == EINTR) continue;
-      return read_failure(path, describe_errno(errno));
+      return read_failure(path, detail::describe_errno(errno));
     }
     bytes.resize(size + static_cast<std::size_t>(got));
     if (got == 0) return {};
@@ -78,7 +72,7 @@ Status read_png(std::string_view path, Image& out) {
   }
   const std::string name(path);
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return read_failure(path, describe_errno(errno));
+  if (fd < 0) return read_failure(path, detail::describe_errno(errno));
   std::vector<std::uint8_t> bytes;
   const Status read = read_whole_file(fd, path, bytes);
   ::close(fd);
