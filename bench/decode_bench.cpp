@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "libpng_writer.hpp"
 #include "scenes.hpp"
+#include "support/png_decode.hpp"
 #include "tarnic/image.hpp"
 #include "tarnic/options.hpp"
 #include "tarnic/video.hpp"
@@ -24,40 +26,10 @@ const Canvas& combined_canvas() {
   return canvas;
 }
 
-void append_to(png_structp png, png_bytep data, png_size_t size) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + size);
-}
-
 // The canvas as libpng writes it at zlib level 9 with its default choice of filters.
 Bytes libpng_level9_file(const Canvas& canvas) {
-  Bytes file;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &file, append_to, nullptr);
-  png_set_compression_level(png, 9);
-  const auto width = static_cast<std::uint32_t>(canvas.width());
-  png_set_IHDR(png, info, width, static_cast<std::uint32_t>(canvas.height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  Bytes row(3 * std::size_t{width});
-  for (std::int32_t y = 0; y < canvas.height(); ++y) {
-    const auto pixels = canvas.row(y);
-    for (std::size_t x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<std::uint8_t>(pixels[x] >> 16);
-      row[3 * x + 1] = static_cast<std::uint8_t>(pixels[x] >> 8);
-      row[3 * x + 2] = static_cast<std::uint8_t>(pixels[x]);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return file;
+  return libpng_file(test::rgb_bytes(canvas), static_cast<std::uint32_t>(canvas.width()),
+                     static_cast<std::uint32_t>(canvas.height()), {9, true});
 }
 
 const Bytes& stored_file() {

@@ -2,7 +2,6 @@
 // bytes.
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -22,6 +21,7 @@
 #include "checksum.hpp"
 #include "clears.hpp"
 #include "rgb_rows.hpp"
+#include "libpng_writer.hpp"
 #include "scenes.hpp"
 #include "support/png_decode.hpp"
 #include "tarnic/canvas.hpp"
@@ -235,11 +235,6 @@ void BM_EncodePngFromCanvasIntoUsedFile(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodePngFromCanvasIntoUsedFile);
 
-void append_to_bytes(png_structp png, png_bytep data, png_size_t size) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + size);
-}
-
 // libpng's stored blocks and chunks of a few KiB add well under 1 % to the raw image data (the
 // combined scene's 4,424,640 bytes become a file of 4,431,788).
 std::size_t libpng_reserve(std::uint32_t width, std::uint32_t height) {
@@ -250,26 +245,7 @@ std::size_t libpng_reserve(std::uint32_t width, std::uint32_t height) {
 // The same pixels through libpng at compression level 0 with no filtering: stored deflate blocks
 // as well, into a buffer reserved for the whole file, as the encoder has.
 Bytes libpng_encode(const Bytes& rgb, std::uint32_t width, std::uint32_t height) {
-  Bytes out;
-  out.reserve(libpng_reserve(width, height));
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, append_to_bytes, nullptr);
-  png_set_compression_level(png, 0);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (std::size_t row = 0; row < height; ++row) {
-    png_write_row(png, rgb.data() + row * 3 * width);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return libpng_file(rgb, width, height, {0, false, libpng_reserve(width, height)});
 }
 
 void BM_LibpngEncodeLevel0(benchmark::State& state) {
