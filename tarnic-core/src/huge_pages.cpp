@@ -3,7 +3,6 @@
 #include "huge_pages.hpp"
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -30,19 +29,18 @@ constexpr std::size_t huge_part(std::size_t bytes) noexcept {
   return tail >= kHugePage / 2 ? bytes - tail + kHugePage : bytes - tail;
 }
 
-}  // namespace
-
-void prefer_huge_pages(const void* data, std::size_t bytes) noexcept {
+// Asks the kernel to back [memory, memory + bytes), whole aligned 2 MiB pages, with huge pages.
+// Only a hint: the memory, its contents and its use stay the same whether or not it is taken.
+void prefer_huge_pages(void* memory, std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = round_up(start, kHugePage);
-  const std::uintptr_t end = (start + bytes) / kHugePage * kHugePage;
-  if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  if (bytes != 0) ::madvise(memory, bytes, MADV_HUGEPAGE);
 #else
-  (void)data;
+  (void)memory;
   (void)bytes;
 #endif
 }
+
+}  // namespace
 
 void* allocate_pages(std::size_t bytes) {
   const std::size_t alignment = bytes >= kHugePage ? kHugePage : kCacheLine;

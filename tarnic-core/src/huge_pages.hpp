@@ -14,10 +14,6 @@
 
 namespace tarnic::detail {
 
-/// Asks the kernel to back the whole 2 MiB pages inside [data, data + bytes) with huge pages.
-/// Only a hint: the memory, its contents and its use stay the same whether or not it is taken.
-void prefer_huge_pages(const void* data, std::size_t bytes) noexcept;
-
 /// Releases what `allocate_pages` gave.
 struct FreePages {
   void operator()(void* memory) const noexcept { std::free(memory); }
