@@ -56,10 +56,9 @@ Status read_whole_file(int fd, std::string_view path, std::vector<std::uint8_t>&
 }  // namespace
 
 Status write_png(std::string_view path, const Canvas& canvas, const PngOptions& options) {
-  if (options.compression == PngCompression::Stored) return write_png(path, canvas);
   if (Status named = detail::check_png_path(path); !named.ok()) return named;
   const std::vector<std::uint8_t> file = encode_png(canvas, options);
-  // No bytes: the encoder fell back to a stored file, which this canvas is too large for. The
+  // No bytes: a stored file, asked for or fallen back to, which this canvas is too large for. The
   // core writer refuses it with its own error text rather than an empty file being saved.
   if (file.empty()) return write_png(path, canvas);
   return detail::save_png_file(path, file);
