@@ -1,0 +1,96 @@
+#pragma once
+
+/// \file
+/// `SceneHost`: owns a scene and routes pointer and key input to its widgets as desktop toolkits
+/// do, and records what each event changed on screen, so that a host repaints only that.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tarnic/canvas.hpp"
+#include "tarnic/widget.hpp"
+
+namespace tarnic {
+
+/// Routes input to the widgets of a scene and keeps the damage it causes.
+///
+/// Routing:
+/// - a press goes to the topmost widget under the pointer (the last in paint order whose
+///   `contains` answers true) that accepts it; once one accepts, every other widget loses
+///   `focused`. A press no widget accepts changes nothing.
+/// - while a widget is pressed (`is_pressed`, set by an accepted button-1 press) it holds the
+///   pointer: it receives every motion and the next release, wherever the pointer is. Otherwise
+///   a motion or a release goes to the topmost widget under the pointer.
+/// - every motion sets `hovered` on the topmost widget under the pointer and clears it on all
+///   others.
+/// - keys go to the focused widget; without one they are not handled.
+/// - `focus_next` and `focus_previous` (Tab and Shift+Tab) move the focus through the visible,
+///   enabled widgets in paint order, wrapping at either end.
+///
+/// Damage: after each event, every widget whose painting changed (its painter calls differ from
+/// those before the event) adds the rectangle that holds both its old and its new painting,
+/// clipped to the canvas. Repainting those rectangles gives the same pixels as a full repaint.
+/// A change of state that leaves the painting as it was (a click counter, `hovered`) damages
+/// nothing.
+class SceneHost {
+ public:
+  /// Hosts `scene` on a width x height canvas whose background is `background`. Sizes below 1
+  /// become 1, as a canvas makes them.
+  SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb background);
+
+  /// The widgets in paint order.
+  [[nodiscard]] const Scene& scene() const noexcept { return scene_; }
+  /// Canvas width in pixels, at least 1.
+  [[nodiscard]] std::int32_t width() const noexcept { return width_; }
+  /// Canvas height in pixels, at least 1.
+  [[nodiscard]] std::int32_t height() const noexcept { return height_; }
+  /// The colour the canvas is cleared to before the widgets paint.
+  [[nodiscard]] Rgb background() const noexcept { return background_; }
+
+  /// A pointer press at (x, y) in canvas pixels; answers whether a widget accepted it.
+  bool press(std::int32_t x, std::int32_t y, std::int32_t button);
+  /// A pointer release; answers what the receiving widget answered, false without one.
+  bool release(std::int32_t x, std::int32_t y, std::int32_t button);
+  /// A pointer motion; answers what the receiving widget answered, false without one.
+  bool motion(std::int32_t x, std::int32_t y);
+  /// A key for the focused widget; answers what it answered, false without one.
+  bool key(Key key);
+  /// Moves the focus to the next focusable widget (Tab); answers whether the focus moved.
+  bool focus_next();
+  /// Moves the focus to the previous focusable widget (Shift+Tab); answers whether it moved.
+  bool focus_previous();
+
+  /// Index of the focused widget, if any.
+  [[nodiscard]] std::optional<std::size_t> focused() const noexcept;
+  /// Index of the widget holding the pointer, if any.
+  [[nodiscard]] std::optional<std::size_t> captured() const noexcept;
+  /// Index of the hovered widget, if any.
+  [[nodiscard]] std::optional<std::size_t> hovered() const noexcept;
+
+  /// The rectangles damaged since the last `take_damage`, none empty, all inside the canvas.
+  [[nodiscard]] std::span<const Rect> damage() const noexcept { return damage_; }
+  /// Answers the damage and forgets it.
+  std::vector<Rect> take_damage();
+
+  /// Clears `canvas` to the background and paints every widget in order, starting from the
+  /// drawing state of a new canvas.
+  void paint(Canvas& canvas) const;
+  /// Makes the painter calls of `paint` for every widget in order, for a recording painter.
+  void paint(Painter& painter) const;
+  /// Repaints the damage onto `canvas`, which must hold this host's last full paint and the
+  /// repaints since, then forgets the damage: each rectangle is cleared to the background and
+  /// every widget paints again, clipped to it.
+  void repaint_damage(Canvas& canvas);
+
+ private:
+  Scene scene_;
+  std::vector<Rect> damage_;
+  std::int32_t width_;
+  std::int32_t height_;
+  Rgb background_;
+};
+
+}  // namespace tarnic

@@ -1,0 +1,101 @@
+#pragma once
+
+// Scene files: a canvas, its widgets with every field, and the input events applied to them
+// before painting, read from and written as JSON. The format is described in
+// docs/scene-format.md, and docs/scene.schema.json holds it for editors.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tarnic/canvas.hpp"
+#include "tarnic/host.hpp"
+#include "tarnic/status.hpp"
+#include "tarnic/tokens.hpp"
+#include "tarnic/widget.hpp"
+
+namespace tarnic::tool {
+
+/// One input event of a scene file, in canvas pixels: `click` and `drag` are already taken apart
+/// into presses, motions and releases, and positions relative to a widget made absolute.
+struct SceneEvent {
+  /// What the event is; `FocusNext` and `FocusPrevious` are the Tab and Shift+Tab keys.
+  enum class Kind : std::uint8_t { Press, Release, Motion, Key, FocusNext, FocusPrevious };
+  Kind kind = Kind::Press;
+  std::int32_t x = 0;       ///< Pointer column of a press, release or motion.
+  std::int32_t y = 0;       ///< Pointer row of a press, release or motion.
+  std::int32_t button = 1;  ///< Button of a press or release.
+  Key key{KeyTag::Left, 0};  ///< The key of a `Key` event.
+  friend bool operator==(const SceneEvent&, const SceneEvent&) = default;
+};
+
+/// A scene read from a file or built in: what `tarnic render` paints.
+struct SceneFile {
+  /// The name goldens and pictures are named after: the file's stem, or the built-in's name.
+  std::string name;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  Rgb background = 0x111827;
+  /// The palette active while the events are applied and the widgets paint; none when absent.
+  std::optional<Palette> palette;
+  /// The widgets in paint order, with the state the file gives them (events not yet applied).
+  Scene widgets;
+  /// Each widget's `id` from the file, empty where it has none; as many as `widgets`.
+  std::vector<std::string> ids;
+  /// The events, applied in order through a `SceneHost` before painting.
+  std::vector<SceneEvent> events;
+};
+
+/// The built-in scenes' names: "mp3", "video", "combined".
+std::span<const std::string_view> builtin_scene_names() noexcept;
+
+/// The built-in scene `name` on the canvas orbisnap paints it on, or nothing for another name.
+std::optional<SceneFile> builtin_scene(std::string_view name);
+
+/// Reads the scene file at `path`. On failure `scene` is unchanged and the error text is
+/// "FILE:LINE:COLUMN: what is wrong" (lines and columns from 1, columns in bytes), FILE being
+/// the path as given; an unknown name comes with the closest known one ("did you mean ...?").
+Status read_scene_file(const std::filesystem::path& path, SceneFile& scene);
+
+/// Reads a scene from `text` as `read_scene_file` does, naming the input `file_name` in errors
+/// and as the scene's name (its stem).
+Status parse_scene(std::string_view text, std::string_view file_name, SceneFile& scene);
+
+/// The scene as a scene file: canvas, palette, every field of every widget, its ids and its
+/// events, in a fixed order and layout. Reading it back gives the same scene.
+std::string write_scene(const SceneFile& scene);
+
+/// Each field of `widget` by its scene-file name, with its value as a scene file writes it, in
+/// the order a scene file lists them: what the gallery's index shows.
+std::vector<std::pair<std::string, std::string>> describe_fields(const Widget& widget);
+
+/// Applies `events` to `host` in order.
+void apply_events(std::span<const SceneEvent> events, SceneHost& host);
+
+/// Makes a palette (or none) the active one for its lifetime and restores the one before. The
+/// active palette belongs to the process: scenes with different palettes cannot paint at once.
+class ScopedPalette {
+ public:
+  explicit ScopedPalette(const std::optional<Palette>& palette);
+  ~ScopedPalette();
+  ScopedPalette(const ScopedPalette&) = delete;
+  ScopedPalette& operator=(const ScopedPalette&) = delete;
+
+ private:
+  std::shared_ptr<const Palette> previous_;
+};
+
+/// The scene's widgets after its events, painted onto a new canvas: the picture of
+/// `tarnic render`. The scene's palette must be active (`ScopedPalette`).
+Canvas render_scene(SceneFile scene);
+
+/// The painter calls of the same paint, one line each: the text of `tarnic trace`.
+std::string trace_scene(SceneFile scene);
+
+}  // namespace tarnic::tool
