@@ -1,11 +1,13 @@
 // decode_png on the combined scene's files beside libpng's simplified API decoding the same bytes
-// into RGB: the core's stored file, the encoder's best file, and libpng's own at zlib level 9.
+// into RGB: the core's stored file, the encoder's best file, and libpng's own at zlib level 9;
+// decode_png without its fast path, and row by row against the canvas.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "libpng_writer.hpp"
@@ -54,11 +56,12 @@ void report(benchmark::State& state, const Bytes& file) {
   state.SetItemsProcessed(state.iterations() * kCombinedWidth * kCombinedHeight);
 }
 
-void BM_DecodePng(benchmark::State& state, File which) {
-  const Bytes& file = which();
+using Decoder = Status (*)(std::span<const std::uint8_t>, Image&);
+
+void decode_each_time(benchmark::State& state, const Bytes& file, Decoder decode) {
   for (auto _ : state) {
     Image image;
-    if (!decode_png(file, image).ok()) {
+    if (!decode(file, image).ok()) {
       state.SkipWithError("the file does not decode");
       return;
     }
@@ -66,9 +69,44 @@ void BM_DecodePng(benchmark::State& state, File which) {
   }
   report(state, file);
 }
+
+void BM_DecodePng(benchmark::State& state, File which) {
+  decode_each_time(state, which(), decode_png);
+}
 BENCHMARK_CAPTURE(BM_DecodePng, stored, stored_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodePng, best, best_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodePng, libpng_level9, libpng_level9)->Unit(benchmark::kMillisecond);
+
+// The same files through libspng alone: what decode_png costs without its fast path.
+void BM_DecodePngThroughLibspng(benchmark::State& state, File which) {
+  decode_each_time(state, which(), detail::decode_png_with_libspng);
+}
+BENCHMARK_CAPTURE(BM_DecodePngThroughLibspng, stored, stored_file)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePngThroughLibspng, best, best_file)->Unit(benchmark::kMillisecond);
+
+// Row by row, each row compared with the canvas's: a golden check that never holds the picture.
+void BM_DecodePngRowsAgainstCanvas(benchmark::State& state, File which) {
+  const Bytes& file = which();
+  const Canvas& canvas = combined_canvas();
+  for (auto _ : state) {
+    std::uint64_t differing = 0;
+    const Status decoded = decode_png_rows(
+        file, [](std::uint32_t, std::uint32_t) {},
+        [&](std::uint32_t y, std::span<const Rgb> pixels) {
+          const std::span<const Rgb> row = canvas.row(static_cast<std::int32_t>(y));
+          for (std::size_t x = 0; x < pixels.size(); ++x) differing += pixels[x] != row[x];
+        });
+    if (!decoded.ok() || differing != 0) {
+      state.SkipWithError("the file does not decode to the canvas");
+      return;
+    }
+  }
+  report(state, file);
+}
+BENCHMARK_CAPTURE(BM_DecodePngRowsAgainstCanvas, stored, stored_file)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePngRowsAgainstCanvas, best, best_file)->Unit(benchmark::kMillisecond);
 
 // The peer: the simplified API into a fresh RGB buffer each time, as decode_png allocates its
 // pixels each time.
