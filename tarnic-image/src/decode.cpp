@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -783,6 +784,24 @@ bool inflate_exactly(Bytes stream, std::span<std::uint8_t> out) {
          consumed == stream.size();
 }
 
+// Rendered pictures hold long runs of one index, so each eight equal ones are looked up once.
+void look_up_indices(const std::uint8_t* indices, std::span<Rgb> line,
+                     const std::array<Rgb, 256>& colours) {
+  constexpr std::size_t kGroup = 8;
+  constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101;
+  std::size_t x = 0;
+  for (; x + kGroup <= line.size(); x += kGroup) {
+    std::uint64_t group = 0;
+    std::memcpy(&group, indices + x, kGroup);
+    if (group == indices[x] * kEveryByte) {
+      std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(x), kGroup, colours[indices[x]]);
+      continue;
+    }
+    for (std::size_t i = x; i < x + kGroup; ++i) line[i] = colours[indices[i]];
+  }
+  for (; x < line.size(); ++x) line[x] = colours[indices[x]];
+}
+
 // Hands every row to the sink, or none and answers false when libspng must judge the file.
 bool decode_fast(Bytes file, const Layout& layout, RowSink& sink) {
   const std::size_t height = layout.header.height;
@@ -805,7 +824,7 @@ bool decode_fast(Bytes file, const Layout& layout, RowSink& sink) {
     detail::unfilter_row(row[-1], row, above, row_bytes, pixel_bytes);
     const std::span<Rgb> line = sink.row(y);
     if (indexed) {
-      for (std::size_t x = 0; x < line.size(); ++x) line[x] = colours[row[x]];
+      look_up_indices(row, line, colours);
     } else {
       rgb8_to_pixels(row, line);
     }
