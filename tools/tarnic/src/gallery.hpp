@@ -70,8 +70,7 @@ inline constexpr Rgb kGalleryBackground = 0x111827;
 std::span<const GalleryType> gallery_types();
 
 /// The picture of `state` of `type`: the widget, set to the state, on a canvas the widget's size
-/// plus `kGalleryMargin` on each side, cleared to `kGalleryBackground`. The active palette, if
-/// any, colours it.
+/// plus `kGalleryMargin` on each side, cleared to `kGalleryBackground`.
 Canvas render_gallery_picture(const GalleryType& type, const GalleryState& state);
 
 /// One picture as the index shows it.

@@ -21,8 +21,10 @@ constexpr std::string_view kIntroduction =
     "scenes, 16 pixels from each edge of a 0x111827 background: in its default state, focused, "
     "pressed, at both ends and in the middle of its main value, and with each flag it shows "
     "turned. The canvas draws no text, so labels and readouts are absent from the pictures. "
-    "Each type lists its fields with their default values as a scene file writes them. "
-    "Written by tarnic gallery.";
+    "Each type lists its fields with their default values as a scene file writes them.";
+
+// The command that writes the gallery, shown as code after the introduction.
+constexpr std::string_view kCommand = "tarnic gallery -o DIR";
 
 // Pictures per row of the Markdown picture tables, which cannot wrap as the HTML figures do.
 constexpr std::size_t kMarkdownPicturesPerRow = 4;
@@ -237,6 +239,7 @@ std::string gallery_index_html(std::span<const GallerySection> sections) {
   std::string out(kHtmlHead);
   out += "<h1>" + html_text(kTitle) + "</h1>\n";
   out += "<p>" + html_text(kIntroduction) + "</p>\n";
+  out += "<p>Written by <code>" + html_text(kCommand) + "</code>.</p>\n";
   html_contents(sections, out);
   for (const GallerySection& section : sections) html_section(section, out);
   out += "</body>\n</html>\n";
@@ -246,6 +249,7 @@ std::string gallery_index_html(std::span<const GallerySection> sections) {
 std::string gallery_index_markdown(std::span<const GallerySection> sections) {
   std::string out = "# " + markdown_text(kTitle) + "\n\n";
   out += markdown_text(kIntroduction) + "\n\n";
+  out += "Written by " + markdown_code(kCommand) + ".\n\n";
   markdown_contents(sections, out);
   for (const GallerySection& section : sections) markdown_section(section, out);
   return out;
