@@ -292,12 +292,58 @@ std::size_t count_pictures(std::span<const GalleryType> types) {
   return pictures;
 }
 
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The elements of a list as a scene file writes it ("[a, b, "c, d"]"), split at the commas
+// outside strings; none for an empty list.
+std::vector<std::string_view> list_elements(std::string_view list) {
+  std::vector<std::string_view> elements;
+  const std::string_view inside = list.substr(1, list.size() - 2);
+  std::size_t start = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < inside.size(); ++i) {
+    if (in_string) {
+      if (inside[i] == '\\') ++i;  // skips the escaped character, a quote among them
+      else if (inside[i] == '"') in_string = false;
+    } else if (inside[i] == '"') {
+      in_string = true;
+    } else if (inside[i] == ',') {
+      elements.push_back(trimmed(inside.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  if (!trimmed(inside).empty()) elements.push_back(trimmed(inside.substr(start)));
+  return elements;
+}
+
+// A long list, such as the waveform's 256 samples, as its first elements and their count: the
+// whole of it would fill a page and tell a reader nothing more.
+std::string shortened(const std::string& value) {
+  constexpr std::size_t kLongest = 80;
+  constexpr std::size_t kShown = 60;
+  if (value.size() <= kLongest || value.front() != '[' || value.back() != ']') return value;
+  const std::vector<std::string_view> elements = list_elements(value);
+  std::string out = "[";
+  for (const std::string_view element : elements) {
+    if (out.size() + element.size() > kShown) break;
+    out += element;
+    out += ", ";
+  }
+  return out + "... " + std::to_string(elements.size()) + " values]";
+}
+
 // The section of one type without its pictures: those are added as they are written.
 GallerySection section_of(const GalleryType& type) {
   const std::unique_ptr<Widget> widget =
       type.make(kGalleryMargin, kGalleryMargin, type.width, type.height);
-  return {std::string(type.type), role_name(widget->role()), std::string(type.summary), {},
-          describe_fields(*widget)};
+  GallerySection section{std::string(type.type), role_name(widget->role()),
+                         std::string(type.summary), {}, describe_fields(*widget)};
+  for (auto& field : section.fields) field.second = shortened(field.second);
+  return section;
 }
 
 }  // namespace
