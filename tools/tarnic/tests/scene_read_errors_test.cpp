@@ -46,7 +46,8 @@ const BadInput kBadInputs[] = {
     {"[]", "t.json:1:1: expected the scene's object, got an array"},
     {R"({"width": 10, "height": 10, "widgets": [], "widht": 1})",
      "t.json:1:44: unknown key \"widht\"; did you mean \"width\"?"},
-    {R"({"width": 10, "height": 10, "widgets": [], "zoom": 1})", "t.json:1:44: unknown key \"zoom\""},
+    {R"({"width": 10, "height": 10, "widgets": [], "zoom": 1})",
+     "t.json:1:44: unknown key \"zoom\""},
     {R"({"width": 10, "widgets": []})", "t.json:1:1: missing key \"height\""},
     {R"({"width": 10, "height": 10})", "t.json:1:1: missing key \"widgets\""},
     {R"({"width": 0, "height": 10, "widgets": []})",
@@ -194,7 +195,8 @@ TEST(SceneFileErrors, NameAFileThatCannotBeOpened) {
 }
 
 TEST(SceneFileErrors, SurviveDeepNestingInsideAField) {
-  std::string text = R"({"width": 10, "height": 10, "widgets": [{"type": "Mp3Waveform", "samples": )";
+  std::string text =
+      R"({"width": 10, "height": 10, "widgets": [{"type": "Mp3Waveform", "samples": )";
   text += std::string(100000, '[');
   SceneFile scene;
   const Status status = parse_scene(text, "t.json", scene);
