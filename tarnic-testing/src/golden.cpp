@@ -89,7 +89,7 @@ std::string mismatch_text(const fs::path& golden, const ImageDiff& diff,
 
 GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
                            const GoldenOptions& options) {
-  const bool update = detail::update_mode();
+  const bool update = detail::update_mode(options);
   if (detail::golden_missing(golden)) {
     if (update) return write_golden(canvas, golden, "wrote the missing");
     PictureFailure failure(golden, options,

@@ -58,7 +58,7 @@ GoldenResult truncated(const RecordingPainter& actual, const fs::path& golden) {
 GoldenResult match_trace(const RecordingPainter& actual, const fs::path& golden,
                          const GoldenOptions& options) {
   if (actual.truncated()) return truncated(actual, golden);
-  const bool update = detail::update_mode();
+  const bool update = detail::update_mode(options);
   if (detail::golden_missing(golden)) {
     if (update) return write_golden(actual, golden, "wrote the missing");
     return failure(actual, golden, options,

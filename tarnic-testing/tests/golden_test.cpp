@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -169,6 +170,25 @@ TEST_F(PictureGoldens, OnlyTheValueOneIsTheUpdateMode) {
     update_.set(value);
     EXPECT_FALSE(match(rendering()).matched) << '"' << value << '"';
     EXPECT_FALSE(fs::exists(golden_)) << '"' << value << '"';
+  }
+}
+
+TEST_F(PictureGoldens, TheOptionsUpdateFieldWinsOverTheEnvironmentWhenSet) {
+  struct Case {
+    const char* environment;
+    std::optional<bool> update;
+    bool writes;
+  };
+  for (const Case& c : {Case{nullptr, true, true}, Case{"0", true, true},
+                        Case{"1", false, false}, Case{"1", std::nullopt, true},
+                        Case{nullptr, std::nullopt, false}}) {
+    fs::remove(golden_);
+    update_.set(c.environment);
+    options_.update = c.update;
+    const std::string label = std::string(c.environment ? c.environment : "unset") + " " +
+                              (c.update ? (*c.update ? "true" : "false") : "empty");
+    EXPECT_EQ(match(rendering()).matched, c.writes) << label;
+    EXPECT_EQ(fs::exists(golden_), c.writes) << label;
   }
 }
 

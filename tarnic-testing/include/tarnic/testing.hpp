@@ -6,7 +6,7 @@
 /// passes silently: a missing golden fails and says how to create it, and goldens are only
 /// written in the explicit update mode.
 ///
-/// The environment steers both:
+/// The environment steers both, unless `GoldenOptions` says otherwise:
 /// - `TARNIC_UPDATE_GOLDENS=1` (exactly "1") is the update mode: a golden that is missing,
 ///   damaged or different is written anew (pictures as `PngCompression::Best` PNGs, missing
 ///   parents created) and the match passes; a golden that already matches is left untouched, so
@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tarnic/canvas.hpp"
@@ -77,6 +78,9 @@ struct GoldenOptions {
   std::int32_t channel_tolerance = 0;
   /// A picture matches while at most this many pixels differ. Sizes must always be equal.
   std::uint64_t allowed_pixels = 0;
+  /// Whether this is the update mode; empty: `TARNIC_UPDATE_GOLDENS` decides. A threaded host
+  /// sets it here, since changing the environment while other threads read it is unsafe.
+  std::optional<bool> update;
 };
 
 /// The outcome of a golden match.
