@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,24 @@ Image image_of(const Canvas& canvas) {
     for (const Rgb pixel : canvas.row(y)) image.pixels.push_back(pixel & kColourBits);
   }
   return image;
+}
+
+// Whether the golden holds exactly the canvas's pixels: the common case of a check, answered
+// without a copy of the canvas, so that a match costs one decoded golden beside the canvas.
+bool same_pixels(const Image& expected, const Canvas& canvas) {
+  if (expected.width != static_cast<std::uint32_t>(canvas.width()) ||
+      expected.height != static_cast<std::uint32_t>(canvas.height()) ||
+      expected.pixels.size() != std::size_t{expected.width} * std::size_t{expected.height}) {
+    return false;
+  }
+  const Rgb* golden_row = expected.pixels.data();
+  for (std::int32_t y = 0; y < canvas.height(); ++y, golden_row += expected.width) {
+    const std::span<const Rgb> row = canvas.row(y);
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      if (((golden_row[x] ^ row[x]) & kColourBits) != 0) return false;
+    }
+  }
+  return true;
 }
 
 Canvas canvas_of(const Image& image) {
@@ -106,6 +125,7 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
     failure.write(".actual.png", canvas);
     return failure.result();
   }
+  if (same_pixels(expected, canvas)) return {true, {}};
   const Image actual = image_of(canvas);
   const ImageDiff diff = detail::compare_images(expected, actual, options.channel_tolerance);
   if (!diff.size_differs && diff.differing <= options.allowed_pixels) return {true, {}};
