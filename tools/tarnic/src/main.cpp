@@ -47,6 +47,7 @@ int unknown_command(std::string_view name) {
 
 int run_help(std::span<const std::string_view> args) {
   if (args.empty()) return print(tarnic::tool::tool_help());
+  if (tarnic::tool::asks_for_help(args)) return print(*tarnic::tool::command_help("help"));
   if (args.size() > 1) return tarnic::tool::usage_error("help", "one COMMAND only");
   if (const auto help = tarnic::tool::command_help(args[0])) return print(*help);
   return unknown_command(args[0]);

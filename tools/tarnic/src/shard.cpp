@@ -40,7 +40,8 @@ Status choose_shard(const std::optional<std::string>& flag, const char* index_va
   if (index_variable == nullptr || total_variable == nullptr) {
     const bool index_set = index_variable != nullptr;
     return Status::failure(std::string(index_set ? "GTEST_SHARD_INDEX" : "GTEST_TOTAL_SHARDS") +
-                           " is set but " + (index_set ? "GTEST_TOTAL_SHARDS" : "GTEST_SHARD_INDEX") +
+                           " is set but " +
+                           (index_set ? "GTEST_TOTAL_SHARDS" : "GTEST_SHARD_INDEX") +
                            " is not: set both or neither");
   }
   const auto total = parse_number(total_variable, 1, kMostShards);
