@@ -1,0 +1,716 @@
+// Reading scene files: JSON through nlohmann_json into a positioned document, then the scene from
+// it, every value checked, the first problem reported with its line and column.
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <concepts>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "json_document.hpp"
+#include "names.hpp"
+#include "scene_file.hpp"
+#include "scene_values.hpp"
+#include "widget_fields.hpp"
+
+namespace tarnic::tool {
+namespace {
+
+constexpr std::array<std::string_view, 7> kSceneKeys = {
+    "$schema", "width", "height", "background", "palette", "widgets", "events"};
+constexpr std::array<std::string_view, 3> kPaletteKeys = {"name", "dark", "colors"};
+constexpr std::array<std::string_view, 6> kEventTypes = {"press", "release", "motion",
+                                                         "click", "drag",    "key"};
+constexpr std::array<std::string_view, 4> kPointerKeys = {"type", "widget", "at", "button"};
+constexpr std::array<std::string_view, 3> kMotionKeys = {"type", "widget", "at"};
+constexpr std::array<std::string_view, 6> kDragKeys = {"type", "from", "to",
+                                                       "widget", "steps", "button"};
+constexpr std::array<std::string_view, 4> kKeyKeys = {"type", "key", "char", "payload"};
+constexpr std::array<std::string_view, 6> kKeyNames = {"left", "right", "up",
+                                                       "down", "tab",   "shift+tab"};
+
+constexpr std::size_t kShownTextLength = 40;
+constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
+
+// How a value is shown in a message: numbers as written, short strings quoted.
+std::string describe(const JsonValue& value) {
+  switch (value.type) {
+    case JsonValue::Type::Null: return "null";
+    case JsonValue::Type::Boolean: return value.boolean ? "true" : "false";
+    case JsonValue::Type::String:
+      if (value.text.size() > kShownTextLength) return "a string of " +
+                                                       std::to_string(value.text.size()) + " bytes";
+      return quote(value.text);
+    case JsonValue::Type::Array: return "an array";
+    case JsonValue::Type::Object: return "an object";
+    default: return value.text;
+  }
+}
+
+// A number written with a fraction or an exponent, converted from its text to `T`. Beyond the
+// range of T is an error; below its smallest magnitude it is the zero of its sign.
+template <std::floating_point T>
+std::optional<T> decimal_value(const JsonValue& value) {
+  T out{};
+  const char* first = value.text.data();
+  const auto [end, error] = std::from_chars(first, first + value.text.size(), out);
+  if (error == std::errc{} && end == first + value.text.size()) return out;
+  if (error == std::errc::result_out_of_range && std::fabs(value.real) < 1) {
+    return std::copysign(T{0}, static_cast<T>(value.real));
+  }
+  return std::nullopt;
+}
+
+template <std::floating_point T>
+std::optional<T> special_value(std::string_view text) {
+  if (text == "nan") return std::numeric_limits<T>::quiet_NaN();
+  if (text == "inf") return std::numeric_limits<T>::infinity();
+  if (text == "-inf") return -std::numeric_limits<T>::infinity();
+  return std::nullopt;
+}
+
+// Reads one scene; the first problem found stops it, and `failure` tells where and why.
+class SceneReader {
+ public:
+  explicit SceneReader(JsonError& failure) : failure_(failure) {}
+
+  bool read_scene(const JsonValue& root, SceneFile& scene);
+
+ private:
+  bool fail(std::size_t offset, std::string message) {
+    failure_ = {offset, std::move(message)};
+    return false;
+  }
+
+  bool expect(const JsonValue& value, JsonValue::Type type, const std::string& where,
+              std::string_view what) {
+    if (value.type == type) return true;
+    return fail(value.offset, where + ": expected " + std::string(what) + ", got " +
+                                  describe(value));
+  }
+
+  bool check_keys(const JsonValue& object, std::span<const std::string_view> known,
+                  const std::string& where, std::string_view of);
+  const JsonValue* required(const JsonValue& object, std::string_view key,
+                            const std::string& where);
+
+  // One reader per kind of field; the field table's visitor picks it by the field's type.
+  bool read_value(const JsonValue& value, const std::string& where, bool& out);
+  template <std::integral T>
+    requires(!std::same_as<T, bool>)
+  bool read_value(const JsonValue& value, const std::string& where, T& out);
+  bool read_value(const JsonValue& value, const std::string& where, double& out);
+  bool read_value(const JsonValue& value, const std::string& where, float& out);
+  template <typename T>
+  bool read_value(const JsonValue& value, const std::string& where, std::vector<T>& out);
+  bool read_value(const JsonValue& value, const std::string& where, std::string& out);
+  bool read_value(const JsonValue& value, const std::string& where, Colour<Rgb> out);
+  bool read_theme_colour(const JsonValue& value, const std::string& where, ThemeColor& out);
+
+  bool read_canvas(const JsonValue& root, SceneFile& scene);
+  bool read_side(const JsonValue& root, std::string_view key, std::int32_t& out);
+  bool read_palette(const JsonValue& value, Palette& out);
+  bool read_widgets(const JsonValue& value, SceneFile& scene);
+  bool read_widget(const JsonValue& value, const std::string& where, SceneFile& scene);
+  bool read_id(const JsonValue& widget, const std::string& where, SceneFile& scene);
+  bool read_events(const JsonValue& value, SceneFile& scene);
+  bool read_event(const JsonValue& value, const std::string& where, SceneFile& scene);
+  bool read_pointer_event(const JsonValue& value, const std::string& where,
+                          std::string_view type, SceneFile& scene);
+  bool read_drag(const JsonValue& value, const std::string& where, SceneFile& scene);
+  bool read_key_event(const JsonValue& value, const std::string& where, SceneFile& scene);
+  bool read_key(const JsonValue& value, const JsonValue* payload, const std::string& where,
+                SceneEvent& event);
+  bool read_widget_ref(const JsonValue& value, const std::string& where,
+                       const SceneFile& scene, const Widget*& out);
+  bool read_point(const JsonValue& value, const std::string& where, const Widget* widget,
+                  std::int32_t& x, std::int32_t& y);
+  bool read_position(const JsonValue& event, std::string_view key, const std::string& where,
+                     const Widget* widget, std::int32_t& x, std::int32_t& y);
+
+  JsonError& failure_;
+};
+
+bool SceneReader::check_keys(const JsonValue& object, std::span<const std::string_view> known,
+                             const std::string& where, std::string_view of) {
+  for (const JsonMember& member : object.members) {
+    if (std::find(known.begin(), known.end(), member.key) != known.end()) continue;
+    const std::string prefix = where.empty() ? std::string() : where + ": ";
+    return fail(member.key_offset, prefix + "unknown " + std::string(of) + " \"" + member.key +
+                                       "\"" + did_you_mean(member.key, known));
+  }
+  return true;
+}
+
+const JsonValue* SceneReader::required(const JsonValue& object, std::string_view key,
+                                       const std::string& where) {
+  if (const JsonMember* member = object.find(key)) return &member->value;
+  const std::string prefix = where.empty() ? std::string() : where + ": ";
+  fail(object.offset, prefix + "missing key \"" + std::string(key) + "\"");
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field values.
+
+bool SceneReader::read_value(const JsonValue& value, const std::string& where, bool& out) {
+  if (!expect(value, JsonValue::Type::Boolean, where, "true or false")) return false;
+  out = value.boolean;
+  return true;
+}
+
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+bool SceneReader::read_value(const JsonValue& value, const std::string& where, T& out) {
+  bool in_range = false;
+  if (value.type == JsonValue::Type::Integer) {
+    in_range = std::in_range<T>(value.integer);
+    if (in_range) out = static_cast<T>(value.integer);
+  } else if (value.type == JsonValue::Type::Unsigned) {
+    in_range = std::in_range<T>(value.unsigned_integer);
+    if (in_range) out = static_cast<T>(value.unsigned_integer);
+  } else if (value.type == JsonValue::Type::Real && std::trunc(value.real) == value.real &&
+             std::fabs(value.real) <= kLargestExactInteger) {
+    // 1e3 or 4.0 is an integer too, as JSON Schema counts them; exact up to 2^53.
+    const auto whole = static_cast<std::int64_t>(value.real);
+    in_range = std::in_range<T>(whole);
+    if (in_range) out = static_cast<T>(whole);
+  } else {
+    return fail(value.offset, where + ": expected an integer, got " + describe(value));
+  }
+  if (in_range) return true;
+  return fail(value.offset, where + ": " + value.text + " is out of range [" +
+                                std::to_string(+std::numeric_limits<T>::min()) + ", " +
+                                std::to_string(+std::numeric_limits<T>::max()) + "]");
+}
+
+bool SceneReader::read_value(const JsonValue& value, const std::string& where, double& out) {
+  std::optional<double> read;
+  if (value.type == JsonValue::Type::Integer) read = static_cast<double>(value.integer);
+  if (value.type == JsonValue::Type::Unsigned) read = static_cast<double>(value.unsigned_integer);
+  if (value.type == JsonValue::Type::String) read = special_value<double>(value.text);
+  if (value.type == JsonValue::Type::Real) {
+    read = decimal_value<double>(value);
+    if (!read) {
+      return fail(value.offset, where + ": " + value.text +
+                                    " is beyond the range of a real; write \"inf\" or \"-inf\"");
+    }
+  }
+  if (!read) {
+    return fail(value.offset, where + ": expected a real (a number, \"nan\", \"inf\" or "
+                                      "\"-inf\"), got " + describe(value));
+  }
+  out = *read;
+  return true;
+}
+
+bool SceneReader::read_value(const JsonValue& value, const std::string& where, float& out) {
+  std::optional<float> read;
+  if (value.type == JsonValue::Type::Integer) read = static_cast<float>(value.integer);
+  if (value.type == JsonValue::Type::Unsigned) read = static_cast<float>(value.unsigned_integer);
+  if (value.type == JsonValue::Type::String) read = special_value<float>(value.text);
+  if (value.type == JsonValue::Type::Real) {
+    read = decimal_value<float>(value);
+    if (!read) {
+      return fail(value.offset, where + ": " + value.text + " is beyond the range of a 32-bit "
+                                                            "float; write \"inf\" or \"-inf\"");
+    }
+  }
+  if (!read) {
+    return fail(value.offset, where + ": expected a number, \"nan\", \"inf\" or \"-inf\", got " +
+                                  describe(value));
+  }
+  out = *read;
+  return true;
+}
+
+template <typename T>
+bool SceneReader::read_value(const JsonValue& value, const std::string& where,
+                             std::vector<T>& out) {
+  if (!expect(value, JsonValue::Type::Array, where, "a list")) return false;
+  std::vector<T> items(value.items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!read_value(value.items[i], where + "[" + std::to_string(i) + "]", items[i])) return false;
+  }
+  out = std::move(items);
+  return true;
+}
+
+bool SceneReader::read_value(const JsonValue& value, const std::string& where,
+                             std::string& out) {
+  if (!expect(value, JsonValue::Type::String, where, "a string")) return false;
+  out = value.text;
+  return true;
+}
+
+bool SceneReader::read_value(const JsonValue& value, const std::string& where, Colour<Rgb> out) {
+  if (value.type == JsonValue::Type::String) {
+    if (const std::optional<Rgb> colour = parse_colour(value.text)) {
+      out.value = *colour;
+      return true;
+    }
+  }
+  if (value.type == JsonValue::Type::Unsigned && std::in_range<Rgb>(value.unsigned_integer)) {
+    out.value = static_cast<Rgb>(value.unsigned_integer);
+    return true;
+  }
+  return fail(value.offset, where + ": expected a colour (\"#RRGGBB\", \"#AARRGGBB\" or an "
+                                    "integer up to 4294967295), got " + describe(value));
+}
+
+bool SceneReader::read_theme_colour(const JsonValue& value, const std::string& where,
+                                    ThemeColor& out) {
+  if (value.type == JsonValue::Type::String) {
+    const std::optional<Rgb> colour = parse_colour(value.text);
+    if (colour && *colour <= 0xFFFFFFu) {
+      const auto channel = [&](int shift) {
+        return static_cast<std::int32_t>((*colour >> shift) & 0xFFu);
+      };
+      out = {channel(16), channel(8), channel(0)};
+      return true;
+    }
+  }
+  if (value.type == JsonValue::Type::Array && value.items.size() == 3) {
+    return read_value(value.items[0], where + "[0]", out.r) &&
+           read_value(value.items[1], where + "[1]", out.g) &&
+           read_value(value.items[2], where + "[2]", out.b);
+  }
+  return fail(value.offset, where + ": expected a colour (\"#RRGGBB\" or [red, green, blue]), "
+                                    "got " + describe(value));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The canvas, the palette and the widgets.
+
+bool SceneReader::read_scene(const JsonValue& root, SceneFile& scene) {
+  if (!expect(root, JsonValue::Type::Object, "the scene", "an object")) return false;
+  if (!check_keys(root, kSceneKeys, "", "key")) return false;
+  if (const JsonMember* schema = root.find("$schema")) {
+    if (!expect(schema->value, JsonValue::Type::String, "$schema", "a string")) return false;
+  }
+  if (!read_canvas(root, scene)) return false;
+  const JsonValue* widgets = required(root, "widgets", "");
+  if (widgets == nullptr || !read_widgets(*widgets, scene)) return false;
+  const JsonMember* events = root.find("events");
+  return events == nullptr || read_events(events->value, scene);
+}
+
+bool SceneReader::read_canvas(const JsonValue& root, SceneFile& scene) {
+  if (!read_side(root, "width", scene.width) || !read_side(root, "height", scene.height)) {
+    return false;
+  }
+  if (const JsonMember* background = root.find("background")) {
+    if (!read_value(background->value, "background", Colour<Rgb>{scene.background})) {
+      return false;
+    }
+  }
+  if (const JsonMember* palette = root.find("palette")) {
+    Palette read;
+    if (!read_palette(palette->value, read)) return false;
+    scene.palette = std::move(read);
+  }
+  return true;
+}
+
+bool SceneReader::read_side(const JsonValue& root, std::string_view key, std::int32_t& out) {
+  const JsonValue* side = required(root, key, "");
+  if (side == nullptr) return false;
+  const std::string where(key);
+  std::int64_t value = 0;
+  if (!read_value(*side, where, value)) return false;
+  if (value < 1 || value > kMaxCanvasSide) {
+    return fail(side->offset, where + ": " + side->text + " is out of range [1, " +
+                                  std::to_string(kMaxCanvasSide) + "]");
+  }
+  out = static_cast<std::int32_t>(value);
+  return true;
+}
+
+bool SceneReader::read_palette(const JsonValue& value, Palette& out) {
+  if (!expect(value, JsonValue::Type::Object, "palette", "an object")) return false;
+  if (!check_keys(value, kPaletteKeys, "palette", "key")) return false;
+  if (const JsonMember* name = value.find("name")) {
+    if (!read_value(name->value, "palette.name", out.name)) return false;
+  }
+  if (const JsonMember* dark = value.find("dark")) {
+    if (!read_value(dark->value, "palette.dark", out.dark)) return false;
+  }
+  const JsonMember* colors = value.find("colors");
+  if (colors == nullptr) return true;
+  if (!expect(colors->value, JsonValue::Type::Array, "palette.colors", "a list")) return false;
+  const std::vector<JsonValue>& items = colors->value.items;
+  if (items.size() > out.colors.size()) {
+    return fail(items[out.colors.size()].offset,
+                "palette.colors: a palette has at most " + std::to_string(out.colors.size()) +
+                    " colours");
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string where = "palette.colors[" + std::to_string(i) + "]";
+    if (!read_theme_colour(items[i], where, out.colors[i])) return false;
+  }
+  return true;
+}
+
+bool SceneReader::read_widgets(const JsonValue& value, SceneFile& scene) {
+  if (!expect(value, JsonValue::Type::Array, "widgets", "a list")) return false;
+  for (std::size_t i = 0; i < value.items.size(); ++i) {
+    if (!read_widget(value.items[i], "widgets[" + std::to_string(i) + "]", scene)) return false;
+  }
+  return true;
+}
+
+bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
+                              SceneFile& scene) {
+  if (!expect(value, JsonValue::Type::Object, where, "an object")) return false;
+  const JsonValue* type_value = required(value, "type", where);
+  if (type_value == nullptr ||
+      !expect(*type_value, JsonValue::Type::String, where + ".type", "a widget type")) {
+    return false;
+  }
+  const WidgetType* type = find_widget_type(type_value->text);
+  if (type == nullptr) {
+    std::vector<std::string_view> names;
+    for (const WidgetType& known : widget_types()) names.push_back(known.name);
+    return fail(type_value->offset, where + ".type: unknown widget type " +
+                                        describe(*type_value) +
+                                        did_you_mean(type_value->text, names));
+  }
+  std::vector<std::string_view> known = field_names(*type);
+  known.insert(known.begin(), {"type", "id"});
+  if (!check_keys(value, known, where, "field of " + std::string(type->name))) return false;
+
+  std::array<std::int32_t, 4> rectangle{};
+  constexpr std::array<std::string_view, 4> kRectangle = {"x", "y", "w", "h"};
+  for (std::size_t i = 0; i < rectangle.size(); ++i) {
+    const JsonValue* side = required(value, kRectangle[i], where);
+    if (side == nullptr ||
+        !read_value(*side, where + "." + std::string(kRectangle[i]), rectangle[i])) {
+      return false;
+    }
+  }
+  std::uint8_t kind = 0;
+  if (type->takes_kind) {
+    const JsonValue* kind_value = required(value, "kind", where);
+    if (kind_value == nullptr || !read_value(*kind_value, where + ".kind", kind)) return false;
+  }
+  std::unique_ptr<Widget> widget =
+      type->make(rectangle[0], rectangle[1], rectangle[2], rectangle[3], kind);
+  bool ok = true;
+  for_each_field(*widget, [&](std::string_view name, auto&& field) {
+    const JsonMember* member = ok ? value.find(name) : nullptr;
+    if (member != nullptr) ok = read_value(member->value, where + "." + std::string(name), field);
+  });
+  if (!ok || !read_id(value, where, scene)) return false;
+  scene.widgets.push_back(std::move(widget));
+  return true;
+}
+
+bool SceneReader::read_id(const JsonValue& widget, const std::string& where, SceneFile& scene) {
+  std::string id;
+  if (const JsonMember* member = widget.find("id")) {
+    const JsonValue& value = member->value;
+    if (!read_value(value, where + ".id", id)) return false;
+    if (id.empty()) return fail(value.offset, where + ".id: an id is not empty");
+    const auto same = std::find(scene.ids.begin(), scene.ids.end(), id);
+    if (same != scene.ids.end()) {
+      const auto first = static_cast<std::size_t>(same - scene.ids.begin());
+      return fail(value.offset, where + ".id: " + describe(value) +
+                                    " is already the id of widgets[" + std::to_string(first) + "]");
+    }
+  }
+  scene.ids.push_back(std::move(id));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events.
+
+bool SceneReader::read_events(const JsonValue& value, SceneFile& scene) {
+  if (!expect(value, JsonValue::Type::Array, "events", "a list")) return false;
+  for (std::size_t i = 0; i < value.items.size(); ++i) {
+    if (!read_event(value.items[i], "events[" + std::to_string(i) + "]", scene)) return false;
+  }
+  return true;
+}
+
+bool SceneReader::read_event(const JsonValue& value, const std::string& where,
+                             SceneFile& scene) {
+  if (!expect(value, JsonValue::Type::Object, where, "an object")) return false;
+  const JsonValue* type = required(value, "type", where);
+  if (type == nullptr ||
+      !expect(*type, JsonValue::Type::String, where + ".type", "an event type")) {
+    return false;
+  }
+  const std::string_view name = type->text;
+  if (name == "press" || name == "release" || name == "click") {
+    return check_keys(value, kPointerKeys, where, "key of a " + type->text) &&
+           read_pointer_event(value, where, name, scene);
+  }
+  if (name == "motion") {
+    return check_keys(value, kMotionKeys, where, "key of a motion") &&
+           read_pointer_event(value, where, name, scene);
+  }
+  if (name == "drag") {
+    return check_keys(value, kDragKeys, where, "key of a drag") && read_drag(value, where, scene);
+  }
+  if (name == "key") {
+    return check_keys(value, kKeyKeys, where, "key of a key event") &&
+           read_key_event(value, where, scene);
+  }
+  return fail(type->offset, where + ".type: unknown event type " + describe(*type) +
+                                did_you_mean(name, kEventTypes));
+}
+
+bool SceneReader::read_pointer_event(const JsonValue& value, const std::string& where,
+                                     std::string_view type, SceneFile& scene) {
+  const Widget* widget = nullptr;
+  if (const JsonMember* ref = value.find("widget")) {
+    if (!read_widget_ref(ref->value, where + ".widget", scene, widget)) return false;
+  }
+  SceneEvent event;
+  if (!read_position(value, "at", where, widget, event.x, event.y)) return false;
+  if (const JsonMember* button = value.find("button")) {
+    if (!read_value(button->value, where + ".button", event.button)) return false;
+  }
+  if (type == "motion") {
+    event.kind = SceneEvent::Kind::Motion;
+    scene.events.push_back(event);
+    return true;
+  }
+  event.kind = type == "release" ? SceneEvent::Kind::Release : SceneEvent::Kind::Press;
+  scene.events.push_back(event);
+  if (type == "click") {
+    event.kind = SceneEvent::Kind::Release;
+    scene.events.push_back(event);
+  }
+  return true;
+}
+
+// A press at `from`, `steps` motions evenly along the way with the last at `to`, and a release.
+bool SceneReader::read_drag(const JsonValue& value, const std::string& where, SceneFile& scene) {
+  const Widget* widget = nullptr;
+  if (const JsonMember* ref = value.find("widget")) {
+    if (!read_widget_ref(ref->value, where + ".widget", scene, widget)) return false;
+  }
+  SceneEvent press;
+  SceneEvent release;
+  if (!read_position(value, "from", where, widget, press.x, press.y)) return false;
+  const JsonValue* to = required(value, "to", where);
+  if (to == nullptr || !read_point(*to, where + ".to", widget, release.x, release.y)) return false;
+  std::int32_t steps = 4;
+  if (const JsonMember* member = value.find("steps")) {
+    if (!read_value(member->value, where + ".steps", steps)) return false;
+    if (steps < 1 || steps > kMaxDragSteps) {
+      return fail(member->value.offset, where + ".steps: " + member->value.text +
+                                            " is out of range [1, " +
+                                            std::to_string(kMaxDragSteps) + "]");
+    }
+  }
+  if (const JsonMember* button = value.find("button")) {
+    if (!read_value(button->value, where + ".button", press.button)) return false;
+  }
+  release.kind = SceneEvent::Kind::Release;
+  release.button = press.button;
+  scene.events.push_back(press);
+  for (std::int32_t step = 1; step <= steps; ++step) {
+    // Every point lies between the two ends, so it fits an int32 as they do.
+    const auto between = [&](std::int32_t from, std::int32_t to_end) {
+      const std::int64_t distance = std::int64_t{to_end} - from;
+      return static_cast<std::int32_t>(from + distance * step / steps);
+    };
+    SceneEvent motion;
+    motion.kind = SceneEvent::Kind::Motion;
+    motion.x = between(press.x, release.x);
+    motion.y = between(press.y, release.y);
+    scene.events.push_back(motion);
+  }
+  scene.events.push_back(release);
+  return true;
+}
+
+bool SceneReader::read_key_event(const JsonValue& value, const std::string& where,
+                                 SceneFile& scene) {
+  const JsonMember* key = value.find("key");
+  const JsonMember* character = value.find("char");
+  const JsonMember* payload = value.find("payload");
+  SceneEvent event;
+  event.kind = SceneEvent::Kind::Key;
+  if (key != nullptr && character != nullptr) {
+    return fail(character->key_offset, where + ": give \"key\" or \"char\", not both");
+  }
+  if (character != nullptr) {
+    if (payload != nullptr) {
+      return fail(payload->key_offset, where + ": \"payload\" goes with a numeric \"key\"");
+    }
+    const JsonValue& text = character->value;
+    const std::optional<std::uint32_t> code =
+        text.type == JsonValue::Type::String ? single_code_point(text.text) : std::nullopt;
+    if (!code) {
+      return fail(text.offset, where + ".char: expected a string of one character, got " +
+                                   describe(text));
+    }
+    event.key = {KeyTag::Char, *code};
+  } else if (key != nullptr) {
+    if (!read_key(key->value, payload == nullptr ? nullptr : &payload->value, where, event)) {
+      return false;
+    }
+  } else {
+    return fail(value.offset, where + ": missing key \"key\" (or \"char\")");
+  }
+  scene.events.push_back(event);
+  return true;
+}
+
+bool SceneReader::read_key(const JsonValue& value, const JsonValue* payload,
+                           const std::string& where, SceneEvent& event) {
+  if (value.type == JsonValue::Type::String) {
+    if (payload != nullptr) {
+      return fail(payload->offset, where + ".payload: \"payload\" goes with a numeric \"key\"");
+    }
+    const std::string& name = value.text;
+    if (name == "tab" || name == "shift+tab") {
+      event.kind = name == "tab" ? SceneEvent::Kind::FocusNext : SceneEvent::Kind::FocusPrevious;
+      return true;
+    }
+    constexpr std::array<KeyTag, 4> kTags = {KeyTag::Left, KeyTag::Right, KeyTag::Up,
+                                             KeyTag::Down};
+    for (std::size_t i = 0; i < kTags.size(); ++i) {
+      if (name != kKeyNames[i]) continue;
+      event.key = {kTags[i], 0};
+      return true;
+    }
+    return fail(value.offset, where + ".key: unknown key " + describe(value) +
+                                  did_you_mean(name, kKeyNames));
+  }
+  std::uint32_t tag = 0;
+  if (!value.is_number()) {
+    return fail(value.offset, where + ".key: expected a key name or number, got " +
+                                  describe(value));
+  }
+  if (!read_value(value, where + ".key", tag)) return false;
+  std::uint32_t code = 0;
+  if (payload != nullptr && !read_value(*payload, where + ".payload", code)) return false;
+  event.key = {static_cast<KeyTag>(tag), code};
+  return true;
+}
+
+bool SceneReader::read_widget_ref(const JsonValue& value, const std::string& where,
+                                  const SceneFile& scene, const Widget*& out) {
+  const std::size_t count = scene.widgets.size();
+  if (value.type == JsonValue::Type::String) {
+    const auto found = std::find(scene.ids.begin(), scene.ids.end(), value.text);
+    if (!value.text.empty() && found != scene.ids.end()) {
+      out = scene.widgets[static_cast<std::size_t>(found - scene.ids.begin())].get();
+      return true;
+    }
+    std::vector<std::string_view> ids;
+    for (const std::string& id : scene.ids) {
+      if (!id.empty()) ids.push_back(id);
+    }
+    return fail(value.offset, where + ": no widget has the id " + describe(value) +
+                                  did_you_mean(value.text, ids));
+  }
+  if (value.type == JsonValue::Type::Unsigned && value.unsigned_integer < count) {
+    out = scene.widgets[static_cast<std::size_t>(value.unsigned_integer)].get();
+    return true;
+  }
+  if (value.type == JsonValue::Type::Unsigned || value.type == JsonValue::Type::Integer) {
+    const std::string range = count == 0 ? "the scene has no widgets"
+                                         : "widgets are numbered 0 to " + std::to_string(count - 1);
+    return fail(value.offset, where + ": no widget " + value.text + " (" + range + ")");
+  }
+  return fail(value.offset, where + ": expected a widget's index or id, got " + describe(value));
+}
+
+// A point [x, y]: canvas pixels, or relative to the top-left corner of `widget` when one is given.
+bool SceneReader::read_point(const JsonValue& value, const std::string& where,
+                             const Widget* widget, std::int32_t& x, std::int32_t& y) {
+  if (value.type != JsonValue::Type::Array || value.items.size() != 2) {
+    return fail(value.offset, where + ": expected a point [x, y], got " + describe(value));
+  }
+  std::int32_t dx = 0;
+  std::int32_t dy = 0;
+  if (!read_value(value.items[0], where + "[0]", dx) ||
+      !read_value(value.items[1], where + "[1]", dy)) {
+    return false;
+  }
+  const std::int64_t left = widget == nullptr ? 0 : widget->core().x;
+  const std::int64_t top = widget == nullptr ? 0 : widget->core().y;
+  const std::int64_t px = left + dx;
+  const std::int64_t py = top + dy;
+  if (!std::in_range<std::int32_t>(px) || !std::in_range<std::int32_t>(py)) {
+    return fail(value.offset, where + ": the point lies beyond the 32-bit canvas coordinates");
+  }
+  x = static_cast<std::int32_t>(px);
+  y = static_cast<std::int32_t>(py);
+  return true;
+}
+
+// The point at `key`; without one, the centre of `widget`, and without a widget it is missing.
+bool SceneReader::read_position(const JsonValue& event, std::string_view key,
+                                const std::string& where, const Widget* widget, std::int32_t& x,
+                                std::int32_t& y) {
+  if (const JsonMember* member = event.find(key)) {
+    return read_point(member->value, where + "." + std::string(key), widget, x, y);
+  }
+  if (widget == nullptr) {
+    return fail(event.offset,
+                where + ": missing key \"" + std::string(key) + "\" (or \"widget\")");
+  }
+  const WidgetCore& core = widget->core();
+  // Half of any int32 size added to any int32 edge stays within int32 when the size is not
+  // negative; a negative size takes the edge as the centre.
+  x = static_cast<std::int32_t>(std::int64_t{core.x} + std::max(core.w, 0) / 2);
+  y = static_cast<std::int32_t>(std::int64_t{core.y} + std::max(core.h, 0) / 2);
+  return true;
+}
+
+std::string located(std::string_view file_name, std::string_view text, const JsonError& error) {
+  const TextPosition position = text_position(text, error.offset);
+  return std::string(file_name) + ":" + std::to_string(position.line) + ":" +
+         std::to_string(position.column) + ": " + error.message;
+}
+
+}  // namespace
+
+Status parse_scene(std::string_view text, std::string_view file_name, SceneFile& scene) {
+  JsonValue document;
+  JsonError error;
+  if (!parse_json(text, document, error)) return Status::failure(located(file_name, text, error));
+  SceneFile read;
+  read.name = std::filesystem::path(file_name).stem().string();
+  SceneReader reader(error);
+  if (!reader.read_scene(document, read)) return Status::failure(located(file_name, text, error));
+  scene = std::move(read);
+  return {};
+}
+
+Status read_scene_file(const std::filesystem::path& path, SceneFile& scene) {
+  const std::string name = path.string();
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    return Status::failure(name + ": cannot open: " + std::generic_category().message(errno));
+  }
+  std::string text;
+  std::array<char, 65536> buffer{};
+  std::size_t read = 0;
+  while ((read = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+    text.append(buffer.data(), read);
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) {
+    return Status::failure(name + ": cannot read: " + std::generic_category().message(error));
+  }
+  return parse_scene(text, name, scene);
+}
+
+}  // namespace tarnic::tool
