@@ -716,16 +716,22 @@ class DenseArc {
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                       std::int32_t angle1, std::int32_t angle2) noexcept {
   const ArcPoints arc(x, y, w, h, angle1, angle2);
-  // Locals, so that no pixel store makes the compiler read the canvas fields again.
+  // Locals, so that no pixel store makes the compiler read the canvas fields again. The points
+  // are found for the whole canvas as without a clip; only the stores test it: a column is inside
+  // when its distance from the clip's left edge, wrapped to 32 unsigned bits, is below the width.
   Rgb* const pixels = pixels_.get();
-  const auto width = static_cast<std::uint32_t>(width_);
+  const auto clip_left = static_cast<std::uint32_t>(clip_left_);
+  const auto clip_top = static_cast<std::uint32_t>(clip_top_);
+  const auto clip_width = static_cast<std::uint32_t>(clip_right_ - clip_left_);
+  const auto clip_height = static_cast<std::uint32_t>(clip_bottom_ - clip_top_);
   const auto stride = static_cast<std::size_t>(stride_);
-  const auto height = static_cast<std::uint32_t>(height_);
   const Rgb color = color_;
   const auto stamp = [=](std::int32_t px, std::int32_t py) {
     const auto column = static_cast<std::uint32_t>(px);
     const auto row = static_cast<std::uint32_t>(py);
-    if (column < width && row < height) pixels[row * stride + column] = color;
+    if (column - clip_left < clip_width && row - clip_top < clip_height) {
+      pixels[row * stride + column] = color;
+    }
   };
   ArcPoints::Run run;
   // Points from .. to, and possibly a few after them.

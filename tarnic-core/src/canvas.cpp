@@ -187,7 +187,9 @@ Canvas::Canvas(std::int32_t width, std::int32_t height, Rgb background)
     : pixels_(nullptr),
       width_(at_least_one(width)),
       height_(at_least_one(height)),
-      stride_(stride_for(width_)) {
+      stride_(stride_for(width_)),
+      clip_right_(width_),
+      clip_bottom_(height_) {
   pixels_ = allocate_pixels(pixel_count(stride_, height_));
   clear(background);
 }
@@ -199,7 +201,11 @@ Canvas::Canvas(const Canvas& other)
       height_(other.height_),
       stride_(other.stride_),
       color_(other.color_),
-      line_width_(other.line_width_) {
+      line_width_(other.line_width_),
+      clip_left_(other.clip_left_),
+      clip_top_(other.clip_top_),
+      clip_right_(other.clip_right_),
+      clip_bottom_(other.clip_bottom_) {
   std::copy(other.pixels().begin(), other.pixels().end(), pixels_.get());
 }
 
@@ -209,6 +215,28 @@ Canvas& Canvas::operator=(const Canvas& other) {
 }
 
 void Canvas::clear(Rgb color) noexcept { fill_rows(pixels_.get(), 0, 1, pixels().size(), color); }
+
+// The bounds are limited to the canvas in 64 bits, where x + w cannot overflow.
+void Canvas::set_clip(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept {
+  const std::int64_t left = std::clamp<std::int64_t>(x, 0, width_);
+  const std::int64_t top = std::clamp<std::int64_t>(y, 0, height_);
+  const std::int64_t right = std::clamp<std::int64_t>(std::int64_t{x} + w, 0, width_);
+  const std::int64_t bottom = std::clamp<std::int64_t>(std::int64_t{y} + h, 0, height_);
+  if (left >= right || top >= bottom) {
+    clip_left_ = clip_top_ = clip_right_ = clip_bottom_ = 0;
+    return;
+  }
+  clip_left_ = static_cast<std::int32_t>(left);
+  clip_top_ = static_cast<std::int32_t>(top);
+  clip_right_ = static_cast<std::int32_t>(right);
+  clip_bottom_ = static_cast<std::int32_t>(bottom);
+}
+
+void Canvas::reset_clip() noexcept {
+  clip_left_ = clip_top_ = 0;
+  clip_right_ = width_;
+  clip_bottom_ = height_;
+}
 
 void Canvas::set_color(Rgb color) noexcept { color_ = color; }
 
@@ -224,10 +252,10 @@ void Canvas::fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t en
 
 void Canvas::fill_area(std::int64_t left, std::int64_t top, std::int64_t right,
                        std::int64_t bottom) noexcept {
-  left = std::max<std::int64_t>(left, 0);
-  top = std::max<std::int64_t>(top, 0);
-  right = std::min<std::int64_t>(right, width_);
-  bottom = std::min<std::int64_t>(bottom, height_);
+  left = std::max<std::int64_t>(left, clip_left_);
+  top = std::max<std::int64_t>(top, clip_top_);
+  right = std::min<std::int64_t>(right, clip_right_);
+  bottom = std::min<std::int64_t>(bottom, clip_bottom_);
   if (left >= right || top >= bottom) return;
   const auto stride = static_cast<std::size_t>(stride_);
   auto run = static_cast<std::size_t>(right - left);
@@ -278,15 +306,15 @@ std::int32_t Canvas::text_width(std::string_view text) const noexcept {
   return advance_width(text, font_);
 }
 
-// The block is clipped to the canvas first; each of its rows is then one contiguous copy, cut short
+// The block is clipped to the clip first; each of its rows is then one contiguous copy, cut short
 // where a short source runs out. A block inside the canvas with a full source copies whole rows.
 void Canvas::draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                         std::span<const Rgb> source) noexcept {
   if (w < 1 || h < 1) return;
-  const std::int64_t first_row = std::max<std::int64_t>(0, -std::int64_t{y});
-  const std::int64_t end_row = std::min<std::int64_t>(h, std::int64_t{height_} - y);
-  const std::int64_t first_column = std::max<std::int64_t>(0, -std::int64_t{x});
-  const std::int64_t end_column = std::min<std::int64_t>(w, std::int64_t{width_} - x);
+  const std::int64_t first_row = std::max<std::int64_t>(0, std::int64_t{clip_top_} - y);
+  const std::int64_t end_row = std::min<std::int64_t>(h, std::int64_t{clip_bottom_} - y);
+  const std::int64_t first_column = std::max<std::int64_t>(0, std::int64_t{clip_left_} - x);
+  const std::int64_t end_column = std::min<std::int64_t>(w, std::int64_t{clip_right_} - x);
   if (first_column >= end_column) return;
   for (std::int64_t row = first_row; row < end_row; ++row) {
     const auto begin = static_cast<std::size_t>(row * w + first_column);

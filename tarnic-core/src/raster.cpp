@@ -1,5 +1,6 @@
 // The canvas's filled elliptic sectors, by pixel-centre tests, and its integer lines stamped with
-// a run of `line_width` pixels. Arc outlines are in arc_outline.cpp.
+// a run of `line_width` pixels. Arc outlines are in arc_outline.cpp. Both walk the canvas as if it
+// had no clip and leave the clip to fill_area, so that a clip cannot move a pixel they set.
 
 #include <algorithm>
 #include <cmath>

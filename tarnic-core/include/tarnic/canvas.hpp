@@ -137,6 +137,9 @@ struct FreePixels {
 /// 128 bytes apart would put the pixels of a column into a few cache sets, and painting a column
 /// would then evict its own rows from the cache. The pixels past the width of each row are padding
 /// that no drawing changes: they hold the colour the canvas was made or last cleared with.
+///
+/// A clip rectangle, the whole canvas until `set_clip`, limits every drawing call but `clear`:
+/// inside it each call sets exactly the pixels it sets without a clip, outside it none.
 class Canvas final : public Painter {
  public:
   /// A width x height canvas filled with 0x202020; sizes below 1 become 1. A buffer that cannot
@@ -148,7 +151,8 @@ class Canvas final : public Painter {
   /// gives, without writing the pixels twice.
   Canvas(std::int32_t width, std::int32_t height, Rgb background);
 
-  /// A canvas with the same size, pixels, padding and drawing state. Throws as construction does.
+  /// A canvas with the same size, pixels, padding and drawing state, its clip included. Throws as
+  /// construction does.
   Canvas(const Canvas& other);
   /// Becomes a copy of `other`; unchanged if the copy throws.
   Canvas& operator=(const Canvas& other);
@@ -158,8 +162,15 @@ class Canvas final : public Painter {
   Canvas& operator=(Canvas&& other) noexcept = default;
   ~Canvas() override = default;
 
-  /// Sets every pixel to `color`, padding included; the drawing colour is unchanged.
+  /// Sets every pixel to `color`, padding included, whatever the clip; the drawing colour is
+  /// unchanged.
   void clear(Rgb color) noexcept;
+
+  /// Limits the following drawing calls to [x, x + w) x [y, y + h) within the canvas; a w or h
+  /// below 1, or a rectangle beside the canvas, lets no pixel through.
+  void set_clip(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept;
+  /// Lets the following drawing calls reach the whole canvas again.
+  void reset_clip() noexcept;
 
   /// Pixels per row, at least 1.
   [[nodiscard]] std::int32_t width() const noexcept { return width_; }
@@ -221,9 +232,10 @@ class Canvas final : public Painter {
   std::optional<Font> font() const noexcept override;
   void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                   std::span<const Rgb> source) noexcept override;
-  /// The whole canvas, with the stored line width.
+  /// The clip, the whole canvas without one, with the stored line width; an empty clip answers
+  /// an empty area at the origin.
   std::optional<PaintArea> paint_area() const noexcept override {
-    return PaintArea{0, 0, width_, height_, line_width_};
+    return PaintArea{clip_left_, clip_top_, clip_right_, clip_bottom_, line_width_};
   }
 
  private:
@@ -234,11 +246,16 @@ class Canvas final : public Painter {
   std::int32_t stride_;
   Rgb color_ = 0;
   std::int32_t line_width_ = 1;
+  // The clip as columns [left, right) and rows [top, bottom) inside the canvas; all 0 when empty.
+  std::int32_t clip_left_ = 0;
+  std::int32_t clip_top_ = 0;
+  std::int32_t clip_right_;
+  std::int32_t clip_bottom_;
 
-  /// The area [left, right) x [top, bottom), clipped to the canvas, one row run at a time.
+  /// The area [left, right) x [top, bottom), clipped to the clip, one row run at a time.
   void fill_area(std::int64_t left, std::int64_t top, std::int64_t right,
                  std::int64_t bottom) noexcept;
-  /// Pixels [begin, end) of `row`, clipped to the canvas columns.
+  /// Pixels [begin, end) of `row`, clipped to the clip's columns.
   void fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t end) noexcept;
 };
 

@@ -34,7 +34,11 @@ namespace tarnic {
 /// those before the event) adds the rectangle that holds both its old and its new painting,
 /// clipped to the canvas. Repainting those rectangles gives the same pixels as a full repaint.
 /// A change of state that leaves the painting as it was (a click counter, `hovered`) damages
-/// nothing.
+/// nothing. The extent of a call is every pixel the canvas could change for it, strokes with
+/// their line width and arcs two pixels beyond their box; a text, which the canvas does not draw
+/// but a text painter may, covers from 32 pixels above its baseline to 16 below, and 16 pixels
+/// to either side of its `text_width`. The host sees only the changes its own events make: a
+/// widget changed through `scene()` is not repainted until an event changes its painting again.
 class SceneHost {
  public:
   /// Hosts `scene` on a width x height canvas whose background is `background`. Sizes below 1
@@ -86,11 +90,46 @@ class SceneHost {
   void repaint_damage(Canvas& canvas);
 
  private:
+  /// Columns [left, right) and rows [top, bottom) in 64 bits; empty when left >= right.
+  struct Extent {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+  };
+  /// The drawing state a painter holds between two calls.
+  struct DrawingState {
+    Rgb color = 0;
+    std::int32_t line_width = 1;
+    std::optional<Font> font;
+    friend bool operator==(const DrawingState&, const DrawingState&) = default;
+  };
+  /// What one widget's painting was last time: its calls and the state they read, in a binary
+  /// form that two paintings share only when they change the same pixels, the extent of those
+  /// calls, and the state the widget leaves to the next.
+  struct Painting {
+    std::vector<std::uint8_t> calls;
+    Extent extent;
+    DrawingState after;
+  };
+
+  [[nodiscard]] Painting paint_record(std::size_t index, const DrawingState& before) const;
+  /// Paints the touched widgets again, and any after them that the state they leave reaches,
+  /// and damages those whose painting changed.
+  void note_changes(std::vector<std::size_t> touched);
+  void add_damage(const Extent& extent);
+  [[nodiscard]] std::optional<std::size_t> topmost_containing(std::int32_t x,
+                                                              std::int32_t y) const;
+  [[nodiscard]] std::optional<std::size_t> topmost_where(bool (Widget::*flag)() const) const;
+  bool move_focus(bool forwards);
+  void paint_widgets(Canvas& canvas) const;
+
   Scene scene_;
   std::vector<Rect> damage_;
   std::int32_t width_;
   std::int32_t height_;
   Rgb background_;
+  std::vector<Painting> paintings_;
 };
 
 }  // namespace tarnic
