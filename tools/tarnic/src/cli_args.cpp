@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <numeric>
+
+#include "names.hpp"
 
 namespace tarnic::tool {
 namespace {
@@ -18,27 +19,8 @@ const OptionSpec* find_option(std::string_view name, std::span<const OptionSpec>
 Status unknown_option(std::string_view option, std::span<const OptionSpec> specs) {
   std::vector<std::string_view> names;
   for (const OptionSpec& spec : specs) names.push_back(spec.name);
-  std::string text = "unknown option " + std::string(option);
-  if (const auto guess = closest_name(option, names)) text += " (did you mean " +
-                                                               std::string(*guess) + "?)";
-  return Status::failure(text);
-}
-
-// Levenshtein distance over bytes, in one row of costs.
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  std::iota(row.begin(), row.end(), std::size_t{0});
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      const std::size_t substitution = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
-      row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
+  return Status::failure("unknown option " + std::string(option) +
+                         did_you_mean(option, names));
 }
 
 }  // namespace
@@ -100,21 +82,6 @@ bool asks_for_help(std::span<const std::string_view> args) {
     if (arg == "--help" || arg == "-h") return true;
   }
   return false;
-}
-
-std::optional<std::string_view> closest_name(std::string_view name,
-                                             std::span<const std::string_view> candidates) {
-  std::optional<std::string_view> best;
-  // A third of the name's length, at least 2: close enough for a slip, not for another word.
-  std::size_t best_distance = std::max<std::size_t>(2, name.size() / 3) + 1;
-  for (const std::string_view candidate : candidates) {
-    const std::size_t distance = edit_distance(name, candidate);
-    if (distance < best_distance) {
-      best = candidate;
-      best_distance = distance;
-    }
-  }
-  return best;
 }
 
 std::optional<std::int64_t> parse_number(std::string_view text, std::int64_t low,

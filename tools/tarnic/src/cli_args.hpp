@@ -53,10 +53,6 @@ Status parse_arguments(std::span<const std::string_view> args, std::span<const O
 /// Whether `args` asks for help (`--help` or `-h` before any `--`).
 bool asks_for_help(std::span<const std::string_view> args);
 
-/// The candidate closest to `name` by edit distance, if one is close enough to be a likely typo.
-std::optional<std::string_view> closest_name(std::string_view name,
-                                             std::span<const std::string_view> candidates);
-
 /// The decimal number `text` if it is one within [low, high], else nothing.
 std::optional<std::int64_t> parse_number(std::string_view text, std::int64_t low,
                                          std::int64_t high);

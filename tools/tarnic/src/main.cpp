@@ -12,6 +12,7 @@
 #include "commands.hpp"
 #include "console.hpp"
 #include "help.hpp"
+#include "names.hpp"
 
 namespace {
 
@@ -37,11 +38,9 @@ int print(std::string_view text) {
 }
 
 int unknown_command(std::string_view name) {
-  std::cerr << "tarnic: unknown command '" << name << "'";
-  if (const auto guess = tarnic::tool::closest_name(name, tarnic::tool::command_names())) {
-    std::cerr << " (did you mean " << *guess << "?)";
-  }
-  std::cerr << "\n(run 'tarnic --help' for the commands)\n";
+  std::cerr << "tarnic: unknown command '" << name << "'"
+            << tarnic::tool::did_you_mean(name, tarnic::tool::command_names())
+            << "\n(run 'tarnic --help' for the commands)\n";
   return kInputError;
 }
 
