@@ -50,24 +50,16 @@ std::string progress_line(const std::string& name, const GoldenResult& result) {
   return name + ": " + outcome_name(result);
 }
 
-// Runs one palette group on up to `threads` threads, each taking the next unchecked item.
+// Runs one palette group on the threads.
 void run_group(std::vector<CheckItem>& items, const std::vector<std::size_t>& group,
                const CheckSettings& settings, Progress& progress,
                std::vector<GoldenResult>& results) {
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t k = next++; k < group.size(); k = next++) {
-      const std::size_t position = group[k];
-      results[position] = check_one(items[position], settings);
-      progress.done(position, progress_line(items[position].name, results[position]),
-                    !results[position].matched);
-    }
-  };
-  const std::size_t helpers = std::min<std::size_t>(settings.threads, group.size()) - 1;
-  std::vector<std::jthread> threads;
-  threads.reserve(helpers);
-  for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-  work();
+  for_each_index(group.size(), settings.threads, [&](std::size_t k) {
+    const std::size_t position = group[k];
+    results[position] = check_one(items[position], settings);
+    progress.done(position, progress_line(items[position].name, results[position]),
+                  !results[position].matched);
+  });
 }
 
 }  // namespace
@@ -80,6 +72,19 @@ std::vector<GoldenResult> run_checks(std::vector<CheckItem>& items, const CheckS
     run_group(items, group, settings, progress, results);
   }
   return results;
+}
+
+void for_each_index(std::size_t count, std::uint32_t threads,
+                    const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next{0};
+  const auto take_items = [&] {
+    for (std::size_t k = next++; k < count; k = next++) work(k);
+  };
+  const std::size_t helpers = std::min<std::size_t>(std::max(threads, 1u), count);
+  std::vector<std::jthread> pool;
+  pool.reserve(helpers > 0 ? helpers - 1 : 0);
+  for (std::size_t i = 1; i < helpers; ++i) pool.emplace_back(take_items);
+  take_items();
 }
 
 std::string outcome_name(const GoldenResult& result) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct CheckSettings {
 /// run grouped by palette, in the order the groups first appear, each group on the threads.
 std::vector<testing::GoldenResult> run_checks(std::vector<CheckItem>& items,
                                               const CheckSettings& settings, Progress& progress);
+
+/// Calls `work(k)` for every k in [0, count) on up to `threads` threads (the calling one among
+/// them), each taking the next k not yet taken; answers when all calls have.
+void for_each_index(std::size_t count, std::uint32_t threads,
+                    const std::function<void(std::size_t)>& work);
 
 /// What the summary calls an outcome: "match", "differs", "size differs", "missing", "damaged",
 /// "wrote" (a missing golden, in the update mode), "replaced" (a damaged or different one) or

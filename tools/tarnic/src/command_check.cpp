@@ -106,17 +106,25 @@ Status read_command_line(std::span<const std::string_view> args, CheckCommand& c
                       std::getenv("GTEST_TOTAL_SHARDS"), command.shard);
 }
 
-// Reads this shard's scenes, reporting every file that cannot be read; answers whether all were.
+// Reads this shard's scenes on the check's threads, then reports every file that cannot be
+// read, in command-line order; answers whether all were.
 bool load_shard(const CheckCommand& command, std::vector<CheckItem>& items) {
-  bool all_read = true;
+  std::vector<std::size_t> positions;
   for (std::size_t i = 0; i < command.scenes.size(); ++i) {
-    if (!command.shard.owns(i)) continue;
-    CheckItem item{scene_name(command.scenes[i]), {}};
-    if (const Status status = load_scene(command.scenes[i], item.scene); !status.ok()) {
-      std::cerr << status.error() << '\n';
-      all_read = false;
-    }
-    items.push_back(std::move(item));
+    if (command.shard.owns(i)) positions.push_back(i);
+  }
+  items.resize(positions.size());
+  std::vector<Status> loaded(positions.size());
+  for_each_index(positions.size(), command.settings.threads, [&](std::size_t k) {
+    const std::string& operand = command.scenes[positions[k]];
+    items[k].name = scene_name(operand);
+    loaded[k] = load_scene(operand, items[k].scene);
+  });
+  bool all_read = true;
+  for (const Status& status : loaded) {
+    if (status.ok()) continue;
+    std::cerr << status.error() << '\n';
+    all_read = false;
   }
   return all_read;
 }

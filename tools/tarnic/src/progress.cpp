@@ -37,13 +37,16 @@ void Progress::finish() {
 }
 
 void Progress::print_ready_lines() {
+  // Gathered into one text, so that an unbuffered stream writes once, not once per piece.
+  std::string text;
   while (next_to_print_ < total_ && finished_[next_to_print_]) {
-    out_ << '[' << next_to_print_ + 1 << '/' << total_ << "] " << lines_[next_to_print_] << '\n';
+    text += '[' + std::to_string(next_to_print_ + 1) + '/' + std::to_string(total_) + "] " +
+            lines_[next_to_print_] + '\n';
     lines_[next_to_print_].clear();
     lines_[next_to_print_].shrink_to_fit();
     ++next_to_print_;
   }
-  out_.flush();
+  if (!text.empty()) out_ << text << std::flush;
 }
 
 void Progress::print_live_line(bool force) {
@@ -54,10 +57,12 @@ void Progress::print_live_line(bool force) {
   const auto left = elapsed / static_cast<std::int64_t>(finished_count_) *
                     static_cast<std::int64_t>(total_ - finished_count_);
   // "\x1b[K" clears what a longer line before left behind.
-  out_ << '\r' << finished_count_ << '/' << total_ << " done, " << failed_count_ << " failed, "
-       << (finished_count_ == total_ ? "took " + duration_text(elapsed)
-                                     : "about " + duration_text(left) + " left")
-       << "\x1b[K" << std::flush;
+  out_ << '\r' + std::to_string(finished_count_) + '/' + std::to_string(total_) + " done, " +
+              std::to_string(failed_count_) + " failed, " +
+              (finished_count_ == total_ ? "took " + duration_text(elapsed)
+                                         : "about " + duration_text(left) + " left") +
+              "\x1b[K"
+       << std::flush;
 }
 
 std::string duration_text(std::chrono::steady_clock::duration duration) {
