@@ -14,6 +14,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// nlohmann_json's exception id for a number beyond the range of a double.
+constexpr int kNumberOverflow = 406;
 
 // nlohmann_json reports no positions for the values it hands over, but it hands them over in text
 // order, one token each: the scanner walks the same tokens (the parser has already checked them)
@@ -130,6 +132,8 @@ class DocumentBuilder {
                    const nlohmann::detail::exception& exception) {
     // `position` counts the characters read, the offending one (or the end of input) included.
     error_.offset = position == 0 ? 0 : position - 1;
+    // A number too large for a double is reported at its end; its start tells more.
+    if (exception.id == kNumberOverflow) error_.offset = number_start(error_.offset);
     error_.message = "not JSON: " + parser_reason(exception.what());
     return false;
   }
@@ -172,6 +176,15 @@ class DocumentBuilder {
     return container.items.emplace_back();
   }
 
+  std::size_t number_start(std::size_t offset) const noexcept {
+    offset = std::min(offset, text_.size());
+    while (offset > 0 && std::string_view("0123456789+-.eE").find(text_[offset - 1]) !=
+                             std::string_view::npos) {
+      --offset;
+    }
+    return offset;
+  }
+
   std::string_view number_text(std::size_t offset) const noexcept {
     std::size_t end = offset;
     while (end < text_.size() && text_[end] != ',' && text_[end] != ']' && text_[end] != '}' &&
@@ -197,11 +210,16 @@ class DocumentBuilder {
     return false;
   }
 
-  // The parser's own words without its prefix and its position, which the caller gives.
+  // The parser's own words without its exception's name and its position, which the caller
+  // gives: "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ...".
   static std::string parser_reason(std::string_view what) {
-    const std::size_t column = what.find("column ");
-    const std::size_t colon = what.find(": ", column == std::string_view::npos ? 0 : column);
-    return std::string(colon == std::string_view::npos ? what : what.substr(colon + 2));
+    const std::size_t name_end = what.starts_with('[') ? what.find("] ") : std::string_view::npos;
+    if (name_end != std::string_view::npos) what.remove_prefix(name_end + 2);
+    if (what.starts_with("parse error")) {
+      const std::size_t colon = what.find(": ");
+      if (colon != std::string_view::npos) what.remove_prefix(colon + 2);
+    }
+    return std::string(what);
   }
 
   std::string_view text_;

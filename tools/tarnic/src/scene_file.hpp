@@ -32,7 +32,11 @@ struct SceneEvent {
   std::int32_t y = 0;       ///< Pointer row of a press, release or motion.
   std::int32_t button = 1;  ///< Button of a press or release.
   Key key{KeyTag::Left, 0};  ///< The key of a `Key` event.
-  friend bool operator==(const SceneEvent&, const SceneEvent&) = default;
+  /// Equal when every member is; `Key` has no comparison of its own, so its two are compared.
+  friend bool operator==(const SceneEvent& a, const SceneEvent& b) noexcept {
+    return a.kind == b.kind && a.x == b.x && a.y == b.y && a.button == b.button &&
+           a.key.tag == b.key.tag && a.key.payload == b.key.payload;
+  }
 };
 
 /// A scene read from a file or built in: what `tarnic render` paints.

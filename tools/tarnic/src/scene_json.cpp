@@ -37,7 +37,6 @@ constexpr std::array<std::string_view, 6> kKeyNames = {"left", "right", "up",
                                                        "down", "tab",   "shift+tab"};
 
 constexpr std::size_t kShownTextLength = 40;
-constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
 
 // How a value is shown in a message: numbers as written, short strings quoted.
 std::string describe(const JsonValue& value) {
@@ -45,9 +44,8 @@ std::string describe(const JsonValue& value) {
     case JsonValue::Type::Null: return "null";
     case JsonValue::Type::Boolean: return value.boolean ? "true" : "false";
     case JsonValue::Type::String:
-      if (value.text.size() > kShownTextLength) return "a string of " +
-                                                       std::to_string(value.text.size()) + " bytes";
-      return quote(value.text);
+      if (value.text.size() <= kShownTextLength) return quote(value.text);
+      return "a string of " + std::to_string(value.text.size()) + " bytes";
     case JsonValue::Type::Array: return "an array";
     case JsonValue::Type::Object: return "an object";
     default: return value.text;
@@ -76,6 +74,15 @@ std::optional<T> special_value(std::string_view text) {
   return std::nullopt;
 }
 
+// Whether the whole number `value` lies in T's range, without converting it first.
+template <std::integral T>
+bool in_range_of(double value) noexcept {
+  // Both limits are powers of two, or one less: as doubles they are exact or round up to one.
+  const double below = std::ldexp(1.0, std::numeric_limits<T>::digits);
+  const double low = std::is_signed_v<T> ? -below : 0.0;
+  return value >= low && value < below;
+}
+
 // Reads one scene; the first problem found stops it, and `failure` tells where and why.
 class SceneReader {
  public:
@@ -97,7 +104,7 @@ class SceneReader {
   }
 
   bool check_keys(const JsonValue& object, std::span<const std::string_view> known,
-                  const std::string& where, std::string_view of);
+                  const std::string& where, std::string_view noun, std::string_view owner = {});
   const JsonValue* required(const JsonValue& object, std::string_view key,
                             const std::string& where);
 
@@ -138,13 +145,17 @@ class SceneReader {
   JsonError& failure_;
 };
 
+// Every key of `object` must be a known one: "unknown NOUN \"KEY\" of OWNER", and a suggestion.
 bool SceneReader::check_keys(const JsonValue& object, std::span<const std::string_view> known,
-                             const std::string& where, std::string_view of) {
+                             const std::string& where, std::string_view noun,
+                             std::string_view owner) {
   for (const JsonMember& member : object.members) {
     if (std::find(known.begin(), known.end(), member.key) != known.end()) continue;
     const std::string prefix = where.empty() ? std::string() : where + ": ";
-    return fail(member.key_offset, prefix + "unknown " + std::string(of) + " \"" + member.key +
-                                       "\"" + did_you_mean(member.key, known));
+    const std::string suffix = owner.empty() ? std::string() : " of " + std::string(owner);
+    return fail(member.key_offset, prefix + "unknown " + std::string(noun) + " " +
+                                       quote(member.key) + suffix +
+                                       did_you_mean(member.key, known));
   }
   return true;
 }
@@ -176,12 +187,10 @@ bool SceneReader::read_value(const JsonValue& value, const std::string& where, T
   } else if (value.type == JsonValue::Type::Unsigned) {
     in_range = std::in_range<T>(value.unsigned_integer);
     if (in_range) out = static_cast<T>(value.unsigned_integer);
-  } else if (value.type == JsonValue::Type::Real && std::trunc(value.real) == value.real &&
-             std::fabs(value.real) <= kLargestExactInteger) {
-    // 1e3 or 4.0 is an integer too, as JSON Schema counts them; exact up to 2^53.
-    const auto whole = static_cast<std::int64_t>(value.real);
-    in_range = std::in_range<T>(whole);
-    if (in_range) out = static_cast<T>(whole);
+  } else if (value.type == JsonValue::Type::Real && std::trunc(value.real) == value.real) {
+    // 1e3 or 4.0 is an integer too, as JSON Schema counts them.
+    in_range = in_range_of<T>(value.real);
+    if (in_range) out = static_cast<T>(value.real);
   } else {
     return fail(value.offset, where + ": expected an integer, got " + describe(value));
   }
@@ -290,7 +299,9 @@ bool SceneReader::read_theme_colour(const JsonValue& value, const std::string& w
 // The canvas, the palette and the widgets.
 
 bool SceneReader::read_scene(const JsonValue& root, SceneFile& scene) {
-  if (!expect(root, JsonValue::Type::Object, "the scene", "an object")) return false;
+  if (root.type != JsonValue::Type::Object) {
+    return fail(root.offset, "expected the scene's object, got " + describe(root));
+  }
   if (!check_keys(root, kSceneKeys, "", "key")) return false;
   if (const JsonMember* schema = root.find("$schema")) {
     if (!expect(schema->value, JsonValue::Type::String, "$schema", "a string")) return false;
@@ -384,7 +395,7 @@ bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
   }
   std::vector<std::string_view> known = field_names(*type);
   known.insert(known.begin(), {"type", "id"});
-  if (!check_keys(value, known, where, "field of " + std::string(type->name))) return false;
+  if (!check_keys(value, known, where, "field", type->name)) return false;
 
   std::array<std::int32_t, 4> rectangle{};
   constexpr std::array<std::string_view, 4> kRectangle = {"x", "y", "w", "h"};
@@ -450,18 +461,18 @@ bool SceneReader::read_event(const JsonValue& value, const std::string& where,
   }
   const std::string_view name = type->text;
   if (name == "press" || name == "release" || name == "click") {
-    return check_keys(value, kPointerKeys, where, "key of a " + type->text) &&
+    return check_keys(value, kPointerKeys, where, "key", "a " + type->text) &&
            read_pointer_event(value, where, name, scene);
   }
   if (name == "motion") {
-    return check_keys(value, kMotionKeys, where, "key of a motion") &&
+    return check_keys(value, kMotionKeys, where, "key", "a motion") &&
            read_pointer_event(value, where, name, scene);
   }
   if (name == "drag") {
-    return check_keys(value, kDragKeys, where, "key of a drag") && read_drag(value, where, scene);
+    return check_keys(value, kDragKeys, where, "key", "a drag") && read_drag(value, where, scene);
   }
   if (name == "key") {
-    return check_keys(value, kKeyKeys, where, "key of a key event") &&
+    return check_keys(value, kKeyKeys, where, "key", "a key event") &&
            read_key_event(value, where, scene);
   }
   return fail(type->offset, where + ".type: unknown event type " + describe(*type) +

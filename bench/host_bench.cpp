@@ -1,0 +1,101 @@
+// SceneHost on the combined scene: a click and a drag step on a slider, each with the repaint of
+// its damage, beside a full paint of the scene. An interactive host needs the event step well
+// within a frame; the full paint is what it would cost without the damage.
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "scenes.hpp"
+#include "tarnic/canvas.hpp"
+#include "tarnic/host.hpp"
+#include "tarnic/video.hpp"
+
+namespace tarnic::bench {
+namespace {
+
+struct Slider {
+  std::int32_t x;
+  std::int32_t top;     ///< a point near the top of its track
+  std::int32_t bottom;  ///< a point near the bottom
+};
+
+Slider find_eq_slider(const SceneHost& host) {
+  for (const auto& widget : host.scene()) {
+    if (widget->type_name() != std::string_view("Mp3EqSlider")) continue;
+    const Rect r = widget->bounds();
+    return {r.x + r.width / 2, r.y + 30, r.y + r.height - 30};
+  }
+  return {0, 0, 0};
+}
+
+void report_damage(benchmark::State& state, std::int64_t pixels) {
+  state.counters["damaged_px"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+
+std::int64_t damaged_pixels(const SceneHost& host) {
+  std::int64_t pixels = 0;
+  for (const Rect& r : host.damage()) pixels += std::int64_t{r.width} * r.height;
+  return pixels;
+}
+
+// A click alternately near the top and the bottom of the EQ slider's track, so that every click
+// moves the gain, and the repaint of what it damaged.
+void BM_HostClickSliderAndRepaint(benchmark::State& state) {
+  SceneHost host(build_combined_scene(), kCombinedWidth, kCombinedHeight, kBackground);
+  Canvas canvas(kCombinedWidth, kCombinedHeight);
+  host.paint(canvas);
+  const Slider slider = find_eq_slider(host);
+  bool high = false;
+  std::int64_t pixels = 0;
+  for (auto _ : state) {
+    high = !high;
+    const std::int32_t y = high ? slider.top : slider.bottom;
+    host.press(slider.x, y, 1);
+    host.release(slider.x, y, 1);
+    pixels += damaged_pixels(host);
+    host.repaint_damage(canvas);
+    benchmark::DoNotOptimize(canvas.pixels().data());
+  }
+  report_damage(state, pixels);
+}
+BENCHMARK(BM_HostClickSliderAndRepaint)->Unit(benchmark::kMicrosecond);
+
+// One motion of a drag that holds the slider, alternating between the two ends of its track.
+void BM_HostDragSliderAndRepaint(benchmark::State& state) {
+  SceneHost host(build_combined_scene(), kCombinedWidth, kCombinedHeight, kBackground);
+  Canvas canvas(kCombinedWidth, kCombinedHeight);
+  host.paint(canvas);
+  const Slider slider = find_eq_slider(host);
+  host.press(slider.x, slider.top, 1);
+  host.repaint_damage(canvas);
+  bool high = true;
+  std::int64_t pixels = 0;
+  for (auto _ : state) {
+    high = !high;
+    host.motion(slider.x, high ? slider.top : slider.bottom);
+    pixels += damaged_pixels(host);
+    host.repaint_damage(canvas);
+    benchmark::DoNotOptimize(canvas.pixels().data());
+  }
+  report_damage(state, pixels);
+}
+BENCHMARK(BM_HostDragSliderAndRepaint)->Unit(benchmark::kMicrosecond);
+
+// What the event would cost with a full repaint instead: the clear and every widget.
+void BM_HostFullPaint(benchmark::State& state) {
+  const SceneHost host(build_combined_scene(), kCombinedWidth, kCombinedHeight, kBackground);
+  Canvas canvas(kCombinedWidth, kCombinedHeight);
+  for (auto _ : state) {
+    host.paint(canvas);
+    benchmark::DoNotOptimize(canvas.pixels().data());
+  }
+  report_damage(state, state.iterations() * std::int64_t{kCombinedWidth} * kCombinedHeight);
+}
+BENCHMARK(BM_HostFullPaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tarnic::bench
