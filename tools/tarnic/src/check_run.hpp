@@ -19,8 +19,8 @@ namespace tarnic::tool {
 
 /// One scene to check: its name and the scene itself, moved out when it is rendered.
 struct CheckItem {
-  std::string name;
-  SceneFile scene;
+  std::string name;  ///< The golden's name, NAME of DIR/NAME.png.
+  SceneFile scene;   ///< The scene, empty once rendered.
 };
 
 /// How the scenes are matched.
