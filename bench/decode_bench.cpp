@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "libpng_writer.hpp"
@@ -133,6 +135,34 @@ BENCHMARK_CAPTURE(BM_LibpngSimplifiedDecode, stored, stored_file)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_LibpngSimplifiedDecode, best, best_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpngSimplifiedDecode, libpng_level9, libpng_level9)
     ->Unit(benchmark::kMillisecond);
+
+// A small golden as `tarnic check` reads one per scene: read_png's file reading beside decoding
+// the same bytes from memory, so that what reading adds shows apart.
+void BM_ReadSmallPng(benchmark::State& state, bool from_file) {
+  Canvas canvas(112, 208, 0x111827);
+  canvas.set_color(0x38BDF8);
+  canvas.fill_rect(16, 16, 80, 176);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "tarnic-bench-small.png").string();
+  const Bytes file = encode_png(canvas, {PngCompression::Best});
+  if (!write_png(path, canvas, {PngCompression::Best}).ok()) {
+    state.SkipWithError("cannot write the picture");
+    return;
+  }
+  for (auto _ : state) {
+    Image image;
+    const Status read = from_file ? read_png(path, image) : decode_png(file, image);
+    if (!read.ok()) {
+      state.SkipWithError("the picture does not read");
+      break;
+    }
+    benchmark::DoNotOptimize(image.pixels.data());
+  }
+  std::filesystem::remove(path);
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK_CAPTURE(BM_ReadSmallPng, from_file, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadSmallPng, from_memory, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarnic::bench
