@@ -56,6 +56,12 @@ Status parse_arguments(std::span<const std::string_view> args, std::span<const O
       options_ended = true;
       continue;
     }
+    // A short option's value may follow it at once, as in -j8.
+    if (const OptionSpec* attached = find_option(arg.substr(0, 2), specs);
+        !arg.starts_with("--") && arg.size() > 2 && attached != nullptr && attached->takes_value) {
+      out.add_option(attached->name, arg.substr(2));
+      continue;
+    }
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
     const std::string_view name = arg.substr(0, equals);
     const OptionSpec* spec = find_option(name, specs);

@@ -471,13 +471,15 @@ TEST_F(Sharding, OutputIsTheSameWhateverTheThreads) {
   std::vector<std::string> args = check_args({"--output", "out"});
   std::erase(args, "--update");
   const Outcome one = run([&] { auto a = args; a.insert(a.end(), {"-j", "1"}); return a; }());
-  for (const char* threads : {"3", "8", "0"}) {
+  // Every spelling of the option: its value apart, attached, or after '='.
+  for (const std::vector<std::string>& threads :
+       {std::vector<std::string>{"-j", "3"}, {"-j8"}, {"--jobs=0"}}) {
     auto with_threads = args;
-    with_threads.insert(with_threads.end(), {"-j", threads});
+    with_threads.insert(with_threads.end(), threads.begin(), threads.end());
     const Outcome outcome = run(with_threads);
-    EXPECT_EQ(outcome.status, 2) << threads;
-    EXPECT_EQ(outcome.out, one.out) << threads;
-    EXPECT_EQ(outcome.err, one.err) << threads;
+    EXPECT_EQ(outcome.status, 2) << threads.back();
+    EXPECT_EQ(outcome.out, one.out) << threads.back();
+    EXPECT_EQ(outcome.err, one.err) << threads.back();
   }
   EXPECT_THAT(one.out, HasSubstr("7 scenes checked: 5 match, 1 differs, 1 missing\n"));
 }
