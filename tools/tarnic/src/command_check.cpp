@@ -106,8 +106,8 @@ Status read_command_line(std::span<const std::string_view> args, CheckCommand& c
                       std::getenv("GTEST_TOTAL_SHARDS"), command.shard);
 }
 
-// Reads this shard's scenes on the check's threads, then reports every file that cannot be
-// read, in command-line order; answers whether all were.
+// Reads this shard's scenes on the check's threads, keeping of each only its palette, then reports
+// every file that cannot be read, in command-line order; answers whether all were.
 bool load_shard(const CheckCommand& command, std::vector<CheckItem>& items) {
   std::vector<std::size_t> positions;
   for (std::size_t i = 0; i < command.scenes.size(); ++i) {
@@ -116,9 +116,14 @@ bool load_shard(const CheckCommand& command, std::vector<CheckItem>& items) {
   items.resize(positions.size());
   std::vector<Status> loaded(positions.size());
   for_each_index(positions.size(), command.settings.threads, [&](std::size_t k) {
-    const std::string& operand = command.scenes[positions[k]];
-    items[k].name = scene_name(operand);
-    loaded[k] = load_scene(operand, items[k].scene);
+    CheckItem& item = items[k];
+    item.operand = command.scenes[positions[k]];
+    item.name = scene_name(item.operand);
+    SceneFile scene;
+    loaded[k] = load_scene(item.operand, scene);
+    item.palette = std::move(scene.palette);
+    item.width = scene.width;
+    item.height = scene.height;
   });
   bool all_read = true;
   for (const Status& status : loaded) {

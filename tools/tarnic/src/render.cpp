@@ -40,10 +40,14 @@ ScopedPalette::ScopedPalette(const std::optional<Palette>& palette)
 ScopedPalette::~ScopedPalette() { set_active_palette(std::move(previous_)); }
 
 Canvas render_scene(SceneFile scene) {
-  const SceneHost host = host_after_events(scene);
-  Canvas canvas(host.width(), host.height(), host.background());
-  host.paint(canvas);
+  Canvas canvas(scene.width, scene.height, scene.background);
+  render_scene(std::move(scene), canvas);
   return canvas;
+}
+
+void render_scene(SceneFile scene, Canvas& canvas) {
+  const SceneHost host = host_after_events(scene);
+  host.paint(canvas);
 }
 
 // orbitrace's format: each widget's header line, then its calls on a painter of its own.

@@ -99,6 +99,10 @@ class ScopedPalette {
 /// `tarnic render`. The scene's palette must be active (`ScopedPalette`).
 Canvas render_scene(SceneFile scene);
 
+/// The same picture painted onto `canvas`, which must have the scene's size: a caller rendering
+/// many scenes keeps one canvas instead of making one each time.
+void render_scene(SceneFile scene, Canvas& canvas);
+
 /// The painter calls of the same paint, one line each: the text of `tarnic trace`.
 std::string trace_scene(SceneFile scene);
 

@@ -1,0 +1,88 @@
+// The threaded run of `tarnic check`: every budget of pictures, however small, checks every scene
+// with the outcomes one thread gives, and a scene that cannot be read again fails on its own.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check_run.hpp"
+#include "progress.hpp"
+#include "scene_file.hpp"
+
+namespace tarnic::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GoldenFound;
+using testing::GoldenResult;
+
+class CheckRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = fs::temp_directory_path() /
+            ("check-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()
+                                            ->name()));
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    // A scene of its own with a palette, which runs in a group of its own.
+    SceneFile dusk = *builtin_scene("video");
+    dusk.palette = Palette{"dusk", {}, true};
+    dusk.palette->colors[2] = {56, 189, 248};
+    std::ofstream(work_ / "dusk.json") << write_scene(dusk);
+    for (const std::string operand : {"mp3", "video", "combined"}) {
+      items_.push_back({operand, operand, std::nullopt});
+    }
+    items_.push_back({"dusk", (work_ / "dusk.json").string(), dusk.palette});
+    settings_.golden_dir = work_ / "goldens";
+    settings_.options.output_dir = work_ / "out";
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  std::vector<GoldenResult> run(std::uint32_t threads, std::size_t budget, bool update) {
+    settings_.threads = threads;
+    settings_.picture_budget = budget;
+    settings_.options.update = update;
+    std::ostringstream lines;
+    Progress progress(lines, items_.size(), false);
+    return run_checks(items_, settings_, progress);
+  }
+
+  fs::path work_;
+  std::vector<CheckItem> items_;
+  CheckSettings settings_;
+};
+
+TEST_F(CheckRun, EveryBudgetChecksEveryScene) {
+  const std::vector<GoldenResult> written = run(1, CheckSettings{}.picture_budget, true);
+  for (const GoldenResult& result : written) EXPECT_EQ(result.found, GoldenFound::Missing);
+  // One byte holds no picture, one 1024 x 640 canvas fits 4 MiB but not two.
+  for (const std::size_t budget : {std::size_t{1}, std::size_t{4} << 20, std::size_t{1} << 30}) {
+    SCOPED_TRACE("budget " + std::to_string(budget));
+    const std::vector<GoldenResult> results = run(4, budget, false);
+    ASSERT_EQ(results.size(), items_.size());
+    for (const GoldenResult& result : results) {
+      EXPECT_TRUE(result.matched) << result.message;
+      EXPECT_EQ(result.found, GoldenFound::Match);
+    }
+  }
+}
+
+TEST_F(CheckRun, ASceneThatCannotBeReadAgainFailsAlone) {
+  run(2, CheckSettings{}.picture_budget, true);
+  fs::remove(work_ / "dusk.json");
+  const std::vector<GoldenResult> results = run(2, CheckSettings{}.picture_budget, false);
+  ASSERT_EQ(results.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(results[i].matched) << results[i].message;
+  EXPECT_FALSE(results[3].matched);
+  EXPECT_EQ(results[3].found, GoldenFound::Nothing);
+  EXPECT_NE(results[3].message.find("cannot check dusk: "), std::string::npos)
+      << results[3].message;
+}
+
+}  // namespace
+}  // namespace tarnic::tool
