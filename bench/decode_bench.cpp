@@ -1,11 +1,15 @@
 // decode_png on the combined scene's files beside libpng's simplified API decoding the same bytes
-// into RGB: the core's stored file, the encoder's best file, and libpng's own at zlib level 9.
+// into RGB: the core's stored file, the encoder's best file, and libpng's own at zlib level 9;
+// decode_png without its fast path, and row by row against the canvas.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "libpng_writer.hpp"
@@ -54,11 +58,12 @@ void report(benchmark::State& state, const Bytes& file) {
   state.SetItemsProcessed(state.iterations() * kCombinedWidth * kCombinedHeight);
 }
 
-void BM_DecodePng(benchmark::State& state, File which) {
-  const Bytes& file = which();
+using Decoder = Status (*)(std::span<const std::uint8_t>, Image&);
+
+void decode_each_time(benchmark::State& state, const Bytes& file, Decoder decode) {
   for (auto _ : state) {
     Image image;
-    if (!decode_png(file, image).ok()) {
+    if (!decode(file, image).ok()) {
       state.SkipWithError("the file does not decode");
       return;
     }
@@ -66,9 +71,44 @@ void BM_DecodePng(benchmark::State& state, File which) {
   }
   report(state, file);
 }
+
+void BM_DecodePng(benchmark::State& state, File which) {
+  decode_each_time(state, which(), decode_png);
+}
 BENCHMARK_CAPTURE(BM_DecodePng, stored, stored_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodePng, best, best_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodePng, libpng_level9, libpng_level9)->Unit(benchmark::kMillisecond);
+
+// The same files through libspng alone: what decode_png costs without its fast path.
+void BM_DecodePngThroughLibspng(benchmark::State& state, File which) {
+  decode_each_time(state, which(), detail::decode_png_with_libspng);
+}
+BENCHMARK_CAPTURE(BM_DecodePngThroughLibspng, stored, stored_file)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePngThroughLibspng, best, best_file)->Unit(benchmark::kMillisecond);
+
+// Row by row, each row compared with the canvas's: a golden check that never holds the picture.
+void BM_DecodePngRowsAgainstCanvas(benchmark::State& state, File which) {
+  const Bytes& file = which();
+  const Canvas& canvas = combined_canvas();
+  for (auto _ : state) {
+    std::uint64_t differing = 0;
+    const Status decoded = decode_png_rows(
+        file, [](std::uint32_t, std::uint32_t) {},
+        [&](std::uint32_t y, std::span<const Rgb> pixels) {
+          const std::span<const Rgb> row = canvas.row(static_cast<std::int32_t>(y));
+          for (std::size_t x = 0; x < pixels.size(); ++x) differing += pixels[x] != row[x];
+        });
+    if (!decoded.ok() || differing != 0) {
+      state.SkipWithError("the file does not decode to the canvas");
+      return;
+    }
+  }
+  report(state, file);
+}
+BENCHMARK_CAPTURE(BM_DecodePngRowsAgainstCanvas, stored, stored_file)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePngRowsAgainstCanvas, best, best_file)->Unit(benchmark::kMillisecond);
 
 // The peer: the simplified API into a fresh RGB buffer each time, as decode_png allocates its
 // pixels each time.
@@ -95,6 +135,34 @@ BENCHMARK_CAPTURE(BM_LibpngSimplifiedDecode, stored, stored_file)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_LibpngSimplifiedDecode, best, best_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpngSimplifiedDecode, libpng_level9, libpng_level9)
     ->Unit(benchmark::kMillisecond);
+
+// A small golden as `tarnic check` reads one per scene: read_png's file reading beside decoding
+// the same bytes from memory, so that what reading adds shows apart.
+void BM_ReadSmallPng(benchmark::State& state, bool from_file) {
+  Canvas canvas(112, 208, 0x111827);
+  canvas.set_color(0x38BDF8);
+  canvas.fill_rect(16, 16, 80, 176);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "tarnic-bench-small.png").string();
+  const Bytes file = encode_png(canvas, {PngCompression::Best});
+  if (!write_png(path, canvas, {PngCompression::Best}).ok()) {
+    state.SkipWithError("cannot write the picture");
+    return;
+  }
+  for (auto _ : state) {
+    Image image;
+    const Status read = from_file ? read_png(path, image) : decode_png(file, image);
+    if (!read.ok()) {
+      state.SkipWithError("the picture does not read");
+      break;
+    }
+    benchmark::DoNotOptimize(image.pixels.data());
+  }
+  std::filesystem::remove(path);
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK_CAPTURE(BM_ReadSmallPng, from_file, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadSmallPng, from_memory, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarnic::bench

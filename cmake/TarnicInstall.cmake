@@ -34,7 +34,7 @@ if(TARGET tarnic-testing-gtest)
   install(TARGETS tarnic-testing-gtest EXPORT tarnicTestingGtestTargets)
 endif()
 
-foreach(program IN ITEMS orbisnap orbitrace)
+foreach(program IN ITEMS orbisnap orbitrace tarnic)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

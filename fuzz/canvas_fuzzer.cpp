@@ -8,6 +8,10 @@
 // or more) is checked on a sample instead: every sampled point that lands on the canvas must be
 // set, and every pixel the canvas changed must touch the ellipse. The model's work on one input is
 // bounded by kWorkBudget pixel tests and points, after which the input ends.
+//
+// A third canvas makes each call as a copy of the first taken before it, under a clip that the
+// calls take in turn from a few: inside the clip it must then hold the first canvas's pixels, and
+// outside it, padding included, the pixels from before the call.
 
 #include <algorithm>
 #include <array>
@@ -247,7 +251,7 @@ std::int32_t text_width(const Model& m, std::string_view text) {
 class Run {
  public:
   Run(std::int32_t width, std::int32_t height)
-      : canvas_(width, height), replayed_(width, height), model_(width, height) {
+      : canvas_(width, height), replayed_(width, height), clipped_(1, 1), model_(width, height) {
     expect(canvas_.width() == model_.width && canvas_.height() == model_.height, "canvas size");
     expect(canvas_.stride() >= canvas_.width() &&
                canvas_.pixels().size() == static_cast<std::size_t>(canvas_.stride()) *
@@ -258,8 +262,13 @@ class Run {
   /// Makes the next call of the input on every painter and the model and checks them; false when
   /// the model's work would pass its budget, which ends the input.
   bool call(Reader& in) {
-    // Every call compares the whole canvas three times.
-    if (!spend(3 * model_.area(0, 0, model_.width, model_.height))) return false;
+    // Every call compares the whole canvas three times, and copies and compares it for the clip.
+    if (!spend(5 * model_.area(0, 0, model_.width, model_.height))) return false;
+    const std::vector<Rgb> before(canvas_.pixels().begin(), canvas_.pixels().end());
+    clip_ = next_clip();
+    clipped_ = canvas_;
+    clipped_.set_clip(clip_.x, clip_.y, clip_.w, clip_.h);
+    bool cleared = false;
     switch (in.byte() % 13) {
       case 0: {
         const Rgb color = in.raw<Rgb>();
@@ -360,6 +369,8 @@ class Run {
         const Rgb color = in.raw<Rgb>();
         canvas_.clear(color);
         replayed_.clear(color);
+        clipped_.clear(color);
+        cleared = true;
         std::fill(model_.pixels.begin(), model_.pixels.end(), color);
         model_.padding = color;
         break;
@@ -368,11 +379,45 @@ class Run {
     }
     replay_recorded();
     check();
+    if (!cleared) check_clip(before);
     return true;
   }
 
  private:
-  std::array<Painter*, 2> painters() { return {&canvas_, &recorder_}; }
+  struct Clip {
+    std::int32_t x, y, w, h;
+  };
+
+  std::array<Painter*, 3> painters() { return {&canvas_, &recorder_, &clipped_}; }
+
+  /// Inside, across two edges at a time, the whole canvas and an empty one, in turn.
+  Clip next_clip() {
+    const std::int32_t w = model_.width;
+    const std::int32_t h = model_.height;
+    const Clip clips[] = {{w / 4, h / 4, w / 2, h / 2},
+                          {-3, h / 3, w / 3 + 3, h},
+                          {w / 2, -7, w, h / 2 + 7},
+                          {0, 0, w, h},
+                          {w / 3, h / 3, 0, 5}};
+    return clips[calls_++ % std::size(clips)];
+  }
+
+  void check_clip(const std::vector<Rgb>& before) const {
+    const auto stride = static_cast<std::size_t>(canvas_.stride());
+    const auto inside = [&](std::size_t i) {
+      const auto x = static_cast<std::int64_t>(i % stride);
+      const auto y = static_cast<std::int64_t>(i / stride);
+      return x < model_.width && x >= clip_.x && x < std::int64_t{clip_.x} + clip_.w &&
+             y >= clip_.y && y < std::int64_t{clip_.y} + clip_.h;
+    };
+    const auto now = canvas_.pixels();
+    const auto clipped = clipped_.pixels();
+    bool same = clipped.size() == now.size();
+    for (std::size_t i = 0; same && i < clipped.size(); ++i) {
+      same = clipped[i] == (inside(i) ? now[i] : before[i]);
+    }
+    expect(same, "the clip lets through exactly the unclipped pixels");
+  }
 
   bool spend(std::int64_t work) {
     work_ += work;
@@ -451,10 +496,13 @@ class Run {
 
   Canvas canvas_;
   Canvas replayed_;
+  Canvas clipped_;
   RecordingPainter recorder_;
   Model model_;
   std::vector<Rgb> image_;
   std::int64_t work_ = 0;
+  Clip clip_{};
+  std::size_t calls_ = 0;
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // mutations also reach the header checks, the zlib stream and the rows behind the CRCs. A decode
 // either fails with an error text and an empty image, or gives width x height pixels of 24 bits
 // within the pixel limit; it gives the same answer twice, and a small picture it gives comes
-// back unchanged through the core's stored file.
+// back unchanged through the core's stored file. Its fast path (libdeflate, rows unfiltered by
+// the decoder) gives what libspng alone gives whenever both decode.
 
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +60,10 @@ void check_decode(std::span<const std::uint8_t> file) {
   const Status repeated = decode_png(file, again);
   expect(decoded.ok() == repeated.ok() && decoded.error() == repeated.error() && image == again,
          "decoding is deterministic");
+  Image reference;
+  if (decoded.ok() && detail::decode_png_with_libspng(file, reference).ok()) {
+    expect(reference == image, "the fast path gives libspng's pixels");
+  }
   if (!decoded.ok()) {
     expect(!decoded.error().empty(), "a failure has an error text");
     expect(image == Image{}, "a failure leaves the image empty");

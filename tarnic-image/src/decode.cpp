@@ -3,6 +3,7 @@
 // has not been checked; libspng then inflates, unfilters and deinterlaces the image data, and the
 // rows it gives are turned into Rgb pixels by the rules in tarnic/image.hpp.
 
+#include <libdeflate.h>
 #include <spng.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -23,6 +25,7 @@
 
 #include "tarnic/image.hpp"
 #include "checksum.hpp"
+#include "filters.hpp"
 #include "tarnic/options.hpp"
 
 namespace tarnic {
@@ -63,6 +66,9 @@ struct Layout {
   std::size_t image_data_begin = 0;  // the first IDAT chunk's offset
   std::size_t image_data_end = 0;    // the offset after the last IDAT chunk
   std::uint64_t image_data_bytes = 0;  // the zlib stream's length
+  std::size_t palette_data = 0;        // the PLTE chunk's data, if there is one
+  std::uint32_t palette_length = 0;
+  bool ancillary = false;  // any chunk besides IHDR, PLTE, IDAT and IEND
 };
 
 struct Chunk {
@@ -312,7 +318,11 @@ Status take_chunk(Bytes file, const Chunk& chunk, Layout& layout) {
   if (chunk.is("PLTE")) {
     if (Status palette = check_palette(chunk, layout.header); !palette.ok()) return palette;
     layout.palette = true;
+    layout.palette_data = chunk.data();
+    layout.palette_length = chunk.length;
+    return {};
   }
+  layout.ancillary = true;
   if (chunk.is("tRNS") && layout.image_data_begin == 0) layout.transparency = true;
   return {};
 }
@@ -599,9 +609,50 @@ int row_format(RowKind kind) {
   return SPNG_FMT_RGB8;
 }
 
+// Where decoded rows go: into a whole picture, or one at a time to a caller.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  // The width pixels to write row y into.
+  virtual std::span<Rgb> row(std::size_t y) = 0;
+  // Row y is written.
+  virtual void done(std::size_t y) = 0;
+  // The whole picture to write at once, or nothing when the sink keeps only a row.
+  virtual std::span<Rgb> whole() = 0;
+};
+
+class PictureSink final : public RowSink {
+ public:
+  explicit PictureSink(const Header& header)
+      : width_(header.width), pixels_(std::size_t{header.width} * header.height) {}
+  std::span<Rgb> row(std::size_t y) override {
+    return std::span(pixels_).subspan(y * width_, width_);
+  }
+  void done(std::size_t) override {}
+  std::span<Rgb> whole() override { return pixels_; }
+  std::vector<Rgb> take() { return std::move(pixels_); }
+
+ private:
+  std::size_t width_;
+  std::vector<Rgb> pixels_;
+};
+
+class HandedRowSink final : public RowSink {
+ public:
+  HandedRowSink(const Header& header, const PngRowHandler& handler)
+      : handler_(handler), line_(header.width) {}
+  std::span<Rgb> row(std::size_t) override { return line_; }
+  void done(std::size_t y) override { handler_(static_cast<std::uint32_t>(y), line_); }
+  std::span<Rgb> whole() override { return {}; }
+
+ private:
+  const PngRowHandler& handler_;
+  std::vector<Rgb> line_;
+};
+
 // Rows one by one: RGB through one row of bytes, RGBA8 over the row's own pixels, RGBA16
 // through one row of samples.
-int decode_rows(spng_ctx* context, const Layout& layout, std::vector<Rgb>& pixels) {
+int decode_rows(spng_ctx* context, const Layout& layout, RowSink& sink) {
   const std::size_t width = layout.header.width;
   const RowKind kind = row_kind(layout);
   int code = spng_decode_image(context, nullptr, 0, row_format(kind),
@@ -613,7 +664,7 @@ int decode_rows(spng_ctx* context, const Layout& layout, std::vector<Rgb>& pixel
                                                                : 0);
   std::vector<std::uint16_t> samples(kind == RowKind::Rgba16 ? 4 * width : 0);
   for (std::size_t y = 0; code == 0 && y < layout.header.height; ++y) {
-    const std::span<Rgb> line(pixels.data() + y * width, width);
+    const std::span<Rgb> line = sink.row(y);
     switch (kind) {
       case RowKind::Rgb8:
         code = spng_decode_row(context, bytes.data(), bytes.size());
@@ -633,17 +684,17 @@ int decode_rows(spng_ctx* context, const Layout& layout, std::vector<Rgb>& pixel
         for (std::size_t x = 0; x < width; ++x) line[x] = colours[bytes[x]];
         break;
     }
+    if (code == 0 || code == SPNG_EOI) sink.done(y);
   }
   return code == SPNG_EOI ? 0 : code;
 }
 
 // The whole picture at once, which libspng deinterlaces.
-int decode_interlaced(spng_ctx* context, const Layout& layout, std::vector<Rgb>& pixels) {
+int decode_interlaced(spng_ctx* context, const Layout& layout, std::span<Rgb> pixels) {
   if (layout.header.depth != 16) {
-    const std::span<Rgb> all(pixels);
-    const int code = spng_decode_image(context, all.data(), all.size_bytes(), SPNG_FMT_RGBA8,
-                                       SPNG_DECODE_TRNS);
-    if (code == 0) rgba8_to_pixels(all, has_alpha(layout));
+    const int code = spng_decode_image(context, pixels.data(), pixels.size_bytes(),
+                                       SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    if (code == 0) rgba8_to_pixels(pixels, has_alpha(layout));
     return code;
   }
   std::vector<std::uint16_t> rgba(4 * pixels.size());
@@ -653,38 +704,188 @@ int decode_interlaced(spng_ctx* context, const Layout& layout, std::vector<Rgb>&
   return code;
 }
 
-Status decode_checked(Bytes file, const Layout& layout, Image& out) {
+// Into the sink's whole picture, or through a picture of its own handed out row by row.
+int decode_interlaced(spng_ctx* context, const Layout& layout, RowSink& sink) {
+  if (const std::span<Rgb> whole = sink.whole(); !whole.empty()) {
+    return decode_interlaced(context, layout, whole);
+  }
+  PictureSink picture(layout.header);
+  const int code = decode_interlaced(context, layout, picture.whole());
+  for (std::size_t y = 0; code == 0 && y < layout.header.height; ++y) {
+    std::ranges::copy(picture.row(y), sink.row(y).begin());
+    sink.done(y);
+  }
+  return code;
+}
+
+Status decode_with_libspng(Bytes file, const Layout& layout, RowSink& sink) {
   Status sum;
   const bool stored = is_stored_stream(file, layout, sum);
   if (!sum.ok()) return sum;
   const Context context = open_context(file, stored);
   if (!context) return fault("libspng could not set up a decoder");
-  const std::size_t count = std::size_t{layout.header.width} * layout.header.height;
-  std::vector<Rgb> pixels(count);
-  int code = layout.header.interlace == 0 ? decode_rows(context.get(), layout, pixels)
-                                          : decode_interlaced(context.get(), layout, pixels);
+  int code = layout.header.interlace == 0 ? decode_rows(context.get(), layout, sink)
+                                          : decode_interlaced(context.get(), layout, sink);
   // The chunks after the image data, to IEND.
   if (code == 0) code = spng_decode_chunks(context.get());
   if (code != 0) return fault(decoding_fault(code, layout));
-  out.width = layout.header.width;
-  out.height = layout.header.height;
-  out.pixels = std::move(pixels);
   return {};
+}
+
+// ---- The fast path: libdeflate, and the rows unfiltered here ---------------------------------
+// libspng inflates through zlib, at some 0.7 GB/s on rendered pictures, where libdeflate
+// reaches 12 GB/s on their long matches. So the pictures this library writes (8-bit palette
+// indices or RGB, not interlaced, no transparency, no ancillary chunks) are inflated whole by
+// libdeflate and unfiltered here. A stream libdeflate does not inflate to exactly the rows, or a
+// row of an unknown filter type, goes to libspng instead, whose verdict then stands.
+
+bool takes_fast_path(const Layout& layout) {
+  const Header& header = layout.header;
+  return header.depth == 8 && header.interlace == 0 && !layout.transparency &&
+         !layout.ancillary && (header.colour == kIndexed || header.colour == kTrueColour);
+}
+
+std::array<Rgb, 256> plte_colours(Bytes file, const Layout& layout) {
+  std::array<Rgb, 256> colours{};
+  const std::uint8_t* entry = file.data() + layout.palette_data;
+  for (std::uint32_t i = 0; i < layout.palette_length / 3; ++i, entry += 3) {
+    colours[i] = Rgb{entry[0]} << 16 | Rgb{entry[1]} << 8 | Rgb{entry[2]};
+  }
+  return colours;
+}
+
+// The IDAT chunks' data as one stream: the chunk's own bytes when there is one, else a copy.
+Bytes image_stream(Bytes file, const Layout& layout, std::vector<std::uint8_t>& copy) {
+  const std::uint32_t first_length = big_endian(file.data() + layout.image_data_begin);
+  if (first_length == layout.image_data_bytes) {
+    return file.subspan(layout.image_data_begin + 8, first_length);
+  }
+  copy.resize(layout.image_data_bytes);
+  ImageData data(file, layout);
+  data.read(copy.data(), copy.size());
+  return copy;
+}
+
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* decompressor) const {
+    libdeflate_free_decompressor(decompressor);
+  }
+};
+
+// Whether the whole stream inflates to exactly `out.size()` bytes, its Adler-32 right.
+bool inflate_exactly(Bytes stream, std::span<std::uint8_t> out) {
+  const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+      libdeflate_alloc_decompressor());
+  std::size_t consumed = 0;
+  return decompressor &&
+         libdeflate_zlib_decompress_ex(decompressor.get(), stream.data(), stream.size(),
+                                       out.data(), out.size(), &consumed,
+                                       nullptr) == LIBDEFLATE_SUCCESS &&
+         consumed == stream.size();
+}
+
+// Rendered pictures hold long runs of one index, so each eight equal ones are looked up once.
+void look_up_indices(const std::uint8_t* indices, std::span<Rgb> line,
+                     const std::array<Rgb, 256>& colours) {
+  constexpr std::size_t kGroup = 8;
+  constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101;
+  std::size_t x = 0;
+  for (; x + kGroup <= line.size(); x += kGroup) {
+    std::uint64_t group = 0;
+    std::memcpy(&group, indices + x, kGroup);
+    if (group == indices[x] * kEveryByte) {
+      std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(x), kGroup, colours[indices[x]]);
+      continue;
+    }
+    for (std::size_t i = x; i < x + kGroup; ++i) line[i] = colours[indices[i]];
+  }
+  for (; x < line.size(); ++x) line[x] = colours[indices[x]];
+}
+
+// Hands every row to the sink, or none and answers false when libspng must judge the file.
+bool decode_fast(Bytes file, const Layout& layout, RowSink& sink) {
+  const std::size_t height = layout.header.height;
+  const bool indexed = layout.header.colour == kIndexed;
+  const std::size_t pixel_bytes = indexed ? 1 : 3;
+  const std::size_t row_bytes = std::size_t{layout.header.width} * pixel_bytes;
+  const std::size_t stride = row_bytes + 1;
+  std::vector<std::uint8_t> copy;
+  const Bytes stream = image_stream(file, layout, copy);
+  const auto rows = std::make_unique_for_overwrite<std::uint8_t[]>(stride * height);
+  if (!inflate_exactly(stream, {rows.get(), stride * height})) return false;
+  for (std::size_t y = 0; y < height; ++y) {
+    if (rows[y * stride] > 4) return false;
+  }
+  const std::array<Rgb, 256> colours = indexed ? plte_colours(file, layout)
+                                               : std::array<Rgb, 256>{};
+  const std::uint8_t* above = nullptr;
+  for (std::size_t y = 0; y < height; ++y) {
+    std::uint8_t* row = rows.get() + y * stride + 1;
+    detail::unfilter_row(row[-1], row, above, row_bytes, pixel_bytes);
+    const std::span<Rgb> line = sink.row(y);
+    if (indexed) {
+      look_up_indices(row, line, colours);
+    } else {
+      rgb8_to_pixels(row, line);
+    }
+    sink.done(y);
+    above = row;
+  }
+  return true;
+}
+
+enum class Path { Fastest, LibspngOnly };
+
+// Walks the chunks, then decodes into the sink the sink's `make` creates once the header is known.
+template <typename MakeSink, typename Finish>
+Status decode_into(Bytes file, Path path, MakeSink&& make, Finish&& finish) {
+  Layout layout;
+  if (Status walked = walk_chunks(file, layout); !walked.ok()) return walked;
+  try {
+    auto sink = make(layout.header);
+    const bool fast = path == Path::Fastest && takes_fast_path(layout) &&
+                      decode_fast(file, layout, sink);
+    if (!fast) {
+      if (Status decoded = decode_with_libspng(file, layout, sink); !decoded.ok()) return decoded;
+    }
+    finish(layout.header, sink);
+    return {};
+  } catch (const std::bad_alloc&) {
+    return fault("out of memory for " + std::to_string(layout.header.width) + " x " +
+                 std::to_string(layout.header.height) + " pixels");
+  }
+}
+
+Status decode_picture(Bytes file, Path path, Image& out) {
+  out = Image{};
+  return decode_into(
+      file, path, [](const Header& header) { return PictureSink(header); },
+      [&out](const Header& header, PictureSink& sink) {
+        out.width = header.width;
+        out.height = header.height;
+        out.pixels = sink.take();
+      });
 }
 
 }  // namespace
 
 Status decode_png(std::span<const std::uint8_t> bytes, Image& out) {
-  out = Image{};
-  Layout layout;
-  if (Status walked = walk_chunks(bytes, layout); !walked.ok()) return walked;
-  try {
-    return decode_checked(bytes, layout, out);
-  } catch (const std::bad_alloc&) {
-    out = Image{};
-    return fault("out of memory for " + std::to_string(layout.header.width) + " x " +
-                 std::to_string(layout.header.height) + " pixels");
-  }
+  return decode_picture(bytes, Path::Fastest, out);
+}
+
+Status decode_png_rows(std::span<const std::uint8_t> bytes, const PngSizeHandler& size,
+                       const PngRowHandler& row) {
+  return decode_into(
+      bytes, Path::Fastest,
+      [&](const Header& header) {
+        size(header.width, header.height);
+        return HandedRowSink(header, row);
+      },
+      [](const Header&, HandedRowSink&) {});
+}
+
+Status detail::decode_png_with_libspng(std::span<const std::uint8_t> bytes, Image& out) {
+  return decode_picture(bytes, Path::LibspngOnly, out);
 }
 
 }  // namespace tarnic

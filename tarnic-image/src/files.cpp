@@ -29,20 +29,27 @@ Status read_failure(std::string_view path, std::string_view what) {
   return Status::failure("cannot read picture " + std::string(path) + ": " + std::string(what));
 }
 
-// The whole file, read piece by piece so that a FIFO or a growing file works too.
+// The whole file, read piece by piece so that a FIFO or a growing file works too. A regular
+// file is read in one piece of its size and a probe byte: a piece of kReadPiece bytes would be
+// zeroed, and its pages touched, for every small picture a check reads.
 Status read_whole_file(int fd, std::string_view path, std::vector<std::uint8_t>& bytes) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return read_failure(path, detail::describe_errno(errno));
   if (S_ISDIR(status.st_mode)) return read_failure(path, detail::describe_errno(EISDIR));
-  if (S_ISREG(status.st_mode)) bytes.reserve(static_cast<std::size_t>(status.st_size));
+  std::size_t expected = 0;  // the bytes still to come as far as fstat knows
+  if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= kLongestFile) {
+    expected = static_cast<std::size_t>(status.st_size);
+    bytes.reserve(expected + 1);
+  }
   for (;;) {
     if (bytes.size() > kLongestFile) {
       return read_failure(path, "longer than " + std::to_string(kLongestFile) +
                                     " bytes, more than any picture of at most 2^28 pixels needs");
     }
     const std::size_t size = bytes.size();
-    bytes.resize(size + kReadPiece);
-    const ssize_t got = ::read(fd, bytes.data() + size, kReadPiece);
+    const std::size_t piece = expected >= size ? expected - size + 1 : kReadPiece;
+    bytes.resize(size + piece);
+    const ssize_t got = ::read(fd, bytes.data() + size, piece);
     if (got < 0) {
       bytes.resize(size);
       if (errno == EINTR) continue;

@@ -121,7 +121,63 @@ class RowFilter {
   }
 };
 
+// The inverses, in place; a row may be shorter than `left`.
+void unfilter_sub(std::uint8_t* row, std::size_t size, std::size_t left) noexcept {
+  for (std::size_t i = left; i < size; ++i) {
+    row[i] = static_cast<std::uint8_t>(row[i] + row[i - left]);
+  }
+}
+
+void unfilter_up(std::uint8_t* row, Row above, std::size_t size) noexcept {
+  for (std::size_t i = 0; i < size; ++i) row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
+}
+
+void unfilter_average(std::uint8_t* row, Row above, std::size_t size, std::size_t left) noexcept {
+  const std::size_t lead = left < size ? left : size;
+  for (std::size_t i = 0; i < lead; ++i) {
+    row[i] = static_cast<std::uint8_t>(row[i] + (above[i] >> 1));
+  }
+  for (std::size_t i = lead; i < size; ++i) {
+    const unsigned mean = (unsigned{row[i - left]} + unsigned{above[i]}) >> 1;
+    row[i] = static_cast<std::uint8_t>(row[i] + mean);
+  }
+}
+
+void unfilter_paeth(std::uint8_t* row, Row above, std::size_t size, std::size_t left) noexcept {
+  const std::size_t lead = left < size ? left : size;
+  for (std::size_t i = 0; i < lead; ++i) row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
+  for (std::size_t i = lead; i < size; ++i) {
+    row[i] = static_cast<std::uint8_t>(
+        row[i] + paeth_predictor(row[i - left], above[i], above[i - left]));
+  }
+}
+
 }  // namespace
+
+bool unfilter_row(std::uint8_t type, std::uint8_t* row, const std::uint8_t* above,
+                  std::size_t size, std::size_t pixel_bytes) noexcept {
+  if (type > kPaeth) return false;
+  // Above the first row everything is 0: Up then changes nothing, Average halves only the left
+  // neighbour and Paeth predicts the left one, which is Sub.
+  static constexpr std::uint8_t kFirstRow[] = {kNone, kSub, kNone, kAverage, kSub};
+  if (above == nullptr) {
+    type = kFirstRow[type];
+    if (type == kAverage) {
+      for (std::size_t i = pixel_bytes; i < size; ++i) {
+        row[i] = static_cast<std::uint8_t>(row[i] + (row[i - pixel_bytes] >> 1));
+      }
+      return true;
+    }
+  }
+  switch (type) {
+    case kSub: unfilter_sub(row, size, pixel_bytes); break;
+    case kUp: unfilter_up(row, above, size); break;
+    case kAverage: unfilter_average(row, above, size, pixel_bytes); break;
+    case kPaeth: unfilter_paeth(row, above, size, pixel_bytes); break;
+    default: break;
+  }
+  return true;
+}
 
 std::vector<std::uint8_t> filter_rows(std::span<const std::uint8_t> rows, std::size_t row_bytes,
                                       std::size_t pixel_bytes, FilterChoice choice) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// PNG row filters, chosen row by row.
+// PNG row filters, chosen row by row, and undone.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,5 +24,11 @@ enum class FilterChoice {
 /// the Sub, Average and Paeth filters look left: 3 for RGB, 1 for palette indices.
 std::vector<std::uint8_t> filter_rows(std::span<const std::uint8_t> rows, std::size_t row_bytes,
                                       std::size_t pixel_bytes, FilterChoice choice);
+
+/// Undoes filter `type` on the `size` bytes of `row` in place, given the unfiltered row `above`
+/// (null for the first row, which has zeros above it) and the `pixel_bytes` the filters look
+/// left. Answers false, leaving the row as it was, for a type above 4.
+bool unfilter_row(std::uint8_t type, std::uint8_t* row, const std::uint8_t* above,
+                  std::size_t size, std::size_t pixel_bytes) noexcept;
 
 }  // namespace tarnic::detail

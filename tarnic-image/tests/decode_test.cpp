@@ -158,8 +158,9 @@ struct Text {
   int compression = PNG_TEXT_COMPRESSION_NONE;
 };
 
+// `filters` 0 leaves the choice of row filters to libpng; a mask of PNG_FILTER_* forces them.
 Bytes libpng_file(const Kind& kind, const Source& source, int level = 6,
-                  const std::vector<Text>& texts = {}) {
+                  const std::vector<Text>& texts = {}, int filters = 0) {
   Bytes file;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -170,6 +171,7 @@ Bytes libpng_file(const Kind& kind, const Source& source, int level = 6,
   }
   png_set_write_fn(png, &file, append_to, flush_nothing);
   png_set_compression_level(png, level);
+  if (filters != 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
   png_set_IHDR(png, info, source.width, source.height, kind.depth, kind.colour,
                kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -677,6 +679,121 @@ TEST(DecodeDamagedFiles, FailWithATextNamingTheFaultAndAnEmptyImage) {
     EXPECT_NE(decoded.error().find(damage.error), std::string::npos) << decoded.error();
     EXPECT_EQ(image, Image{});
   }
+}
+
+// 8-bit palette and RGB pictures without ancillary chunks, the files this library writes, are
+// inflated by libdeflate and unfiltered by the decoder itself; the rest goes through libspng.
+const Kind kFastKinds[] = {{PNG_COLOR_TYPE_RGB, 8, false, false},
+                           {PNG_COLOR_TYPE_PALETTE, 8, false, false}};
+
+// The rows decode_png_rows hands out, as one picture.
+Status decode_by_rows(const Bytes& file, Image& image) {
+  image = Image{};
+  std::uint32_t next_row = 0;
+  return decode_png_rows(
+      file,
+      [&](std::uint32_t width, std::uint32_t height) {
+        image.width = width;
+        image.height = height;
+      },
+      [&](std::uint32_t y, std::span<const Rgb> pixels) {
+        EXPECT_EQ(y, next_row++);
+        EXPECT_EQ(pixels.size(), image.width);
+        image.pixels.insert(image.pixels.end(), pixels.begin(), pixels.end());
+      });
+}
+
+TEST(DecodeFastPath, UndoesEveryFilterAsLibspngDoes) {
+  const int masks[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
+                       PNG_FILTER_PAETH, PNG_ALL_FILTERS};
+  for (const Kind& kind : kFastKinds) {
+    for (const int mask : masks) {
+      SCOPED_TRACE(describe(kind) + ", filter mask " + std::to_string(mask));
+      const Source source = source_of(kind);
+      const Bytes one_chunk = libpng_file(kind, source, 6, {}, mask);
+      // The same stream cut into three IDAT chunks, which the decoder joins.
+      const Bytes three_chunks = with_chunks(
+          [](auto& c) {
+            TestChunk& data = *find(c, "IDAT");
+            const Bytes whole = data.data;
+            data.data.assign(whole.begin(), whole.begin() + 3);
+            insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 3, whole.begin() + 9)});
+            insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 9, whole.end())});
+          },
+          one_chunk);
+      for (const Bytes& file : {one_chunk, three_chunks}) {
+        Image fast;
+        Image reference;
+        Image rows;
+        ASSERT_TRUE(decode_png(file, fast).ok());
+        ASSERT_TRUE(detail::decode_png_with_libspng(file, reference).ok());
+        ASSERT_TRUE(decode_by_rows(file, rows).ok());
+        EXPECT_EQ(fast.pixels, expected_pixels(kind, source));
+        EXPECT_EQ(fast, reference);
+        EXPECT_EQ(rows, reference);
+      }
+    }
+  }
+}
+
+// Wherever libdeflate does not inflate exactly the rows, libspng judges the file, so every
+// fault in the image data reads as it did before the fast path.
+TEST(DecodeFastPath, LeavesEveryFaultInTheImageDataToLibspng) {
+  const Kind kind = kFastKinds[0];
+  const Source source = source_of(kind);
+  const std::size_t row_bytes = 1 + 3 * std::size_t{source.width};
+  const Bytes raw_rows(row_bytes * source.height, 0);
+  const auto with_stream = [&](const Bytes& stream) {
+    return with_chunks([&](auto& c) { find(c, "IDAT")->data = stream; },
+                       libpng_file(kind, source));
+  };
+  Bytes short_stream = zlib_stream(Bytes(raw_rows.begin(), raw_rows.end() - 1));
+  Bytes long_stream = zlib_stream(Bytes(raw_rows.size() + 1, 0));
+  Bytes bad_adler = zlib_stream(raw_rows);
+  bad_adler.back() ^= 1;
+  Bytes bad_filter = raw_rows;
+  bad_filter[row_bytes * 3] = 5;
+  Bytes junk_after = zlib_stream(raw_rows);
+  junk_after.push_back(0);
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"too few rows", with_stream(short_stream)},
+      {"a byte too many", with_stream(long_stream)},
+      {"wrong Adler-32", with_stream(bad_adler)},
+      {"unknown filter type", with_stream(zlib_stream(bad_filter))},
+      {"a byte after the stream", with_stream(junk_after)},
+      {"not deflate", with_stream(Bytes{0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF})},
+  };
+  for (const auto& damaged : cases) {
+    SCOPED_TRACE(damaged.name);
+    Image fast;
+    Image reference;
+    const Status fast_status = decode_png(damaged.file, fast);
+    const Status reference_status = detail::decode_png_with_libspng(damaged.file, reference);
+    EXPECT_EQ(fast_status.ok(), reference_status.ok());
+    EXPECT_EQ(fast_status.error(), reference_status.error());
+    EXPECT_EQ(fast, reference);
+  }
+}
+
+// Rows through libspng too: an interlaced picture and one with an ancillary chunk.
+TEST(DecodeRows, HandOutThePicturesDecodePngGives) {
+  const Kind interlaced{PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false};
+  for (const Bytes& file : {libpng_file(interlaced, source_of(interlaced)), good_rgb_file(),
+                            good_indexed_file()}) {
+    Image whole;
+    Image rows;
+    ASSERT_TRUE(decode_png(file, whole).ok());
+    ASSERT_TRUE(decode_by_rows(file, rows).ok());
+    EXPECT_EQ(rows, whole);
+  }
+  Image rows;
+  const Status damaged = decode_by_rows(truncated(40), rows);
+  ASSERT_FALSE(damaged.ok());
+  Image whole;
+  EXPECT_EQ(damaged.error(), decode_png(truncated(40), whole).error());
 }
 
 // The core's stored files have their Adler-32 taken by the decoder itself, across blocks and

@@ -1,9 +1,11 @@
-// Picture goldens: the canvas against the decoded golden, and on a failure the rendering, the
-// diff and the side-by-side picture in the output folder.
+// Picture goldens: the canvas against the golden decoded row by row, and only when they differ
+// the whole comparison, with the rendering, the diff and the side-by-side picture in the output
+// folder.
 
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,17 +66,22 @@ class PictureFailure {
     write(".diff.png", detail::diff_picture(expected, actual, tolerance), "diff");
     write(".side-by-side.png", detail::side_by_side(expected, actual, tolerance), "side-by-side");
   }
-  GoldenResult result() const { return {false, text_ + outputs_.notes()}; }
+  GoldenResult result(GoldenFound found, const ImageDiff& diff = {}) const {
+    return {false, text_ + outputs_.notes(), found, diff};
+  }
 
  private:
   detail::Outputs outputs_;
   std::string text_;
 };
 
-GoldenResult write_golden(const Canvas& actual, const fs::path& golden, std::string_view what) {
+GoldenResult write_golden(const Canvas& actual, const fs::path& golden, std::string_view what,
+                          GoldenFound found, const ImageDiff& diff = {}) {
   const Status written = write_png(golden.string(), actual, kBest);
-  if (!written.ok()) return {false, "cannot update the golden picture: " + written.error()};
-  return {true, std::string(what) + " golden picture " + golden.string()};
+  if (!written.ok()) {
+    return {false, "cannot update the golden picture: " + written.error(), found, diff};
+  }
+  return {true, std::string(what) + " golden picture " + golden.string(), found, diff};
 }
 
 std::string mismatch_text(const fs::path& golden, const ImageDiff& diff,
@@ -87,29 +94,59 @@ std::string mismatch_text(const fs::path& golden, const ImageDiff& diff,
          "); largest channel difference " + std::to_string(diff.max_channel_delta);
 }
 
+// Whether the golden, decoded row by row against the canvas, holds exactly its pixels: the
+// common case, settled without holding the golden or a copy of the canvas as a picture. False
+// too when it cannot be read or decoded, differs in size or differs at all: the full comparison
+// then says how, within the tolerances.
+bool same_pixels_row_by_row(const Canvas& canvas, const fs::path& golden) {
+  std::string bytes;
+  if (!detail::read_text_file(golden, bytes).ok()) return false;
+  bool same = false;
+  const Status decoded = decode_png_rows(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+      [&](std::uint32_t width, std::uint32_t height) {
+        same = std::int64_t{width} == canvas.width() && std::int64_t{height} == canvas.height();
+      },
+      [&](std::uint32_t y, std::span<const Rgb> pixels) {
+        if (!same) return;
+        const std::span<const Rgb> row = canvas.row(static_cast<std::int32_t>(y));
+        Rgb differences = 0;
+        for (std::size_t x = 0; x < pixels.size(); ++x) differences |= pixels[x] ^ row[x];
+        same = (differences & kColourBits) == 0;
+      });
+  return decoded.ok() && same;
+}
+
 GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
                            const GoldenOptions& options) {
-  const bool update = detail::update_mode();
+  const bool update = detail::update_mode(options);
   if (detail::golden_missing(golden)) {
-    if (update) return write_golden(canvas, golden, "wrote the missing");
+    if (update) return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
     PictureFailure failure(golden, options,
                            "golden picture " + golden.string() + " does not exist. " +
                                detail::how_to_create());
     failure.write(".actual.png", canvas);
-    return failure.result();
+    return failure.result(GoldenFound::Missing);
   }
+  if (same_pixels_row_by_row(canvas, golden)) return {true, {}, GoldenFound::Match, {}};
   Image expected;
   if (const Status read = read_png(golden.string(), expected); !read.ok()) {
-    if (update) return write_golden(canvas, golden, "replaced the damaged");
+    if (update) {
+      return write_golden(canvas, golden, "replaced the damaged", GoldenFound::Damaged);
+    }
     PictureFailure failure(golden, options,
                            "golden picture " + golden.string() + " is damaged: " + read.error());
     failure.write(".actual.png", canvas);
-    return failure.result();
+    return failure.result(GoldenFound::Damaged);
   }
   const Image actual = image_of(canvas);
   const ImageDiff diff = detail::compare_images(expected, actual, options.channel_tolerance);
-  if (!diff.size_differs && diff.differing <= options.allowed_pixels) return {true, {}};
-  if (update) return write_golden(canvas, golden, "replaced the different");
+  if (!diff.size_differs && diff.differing <= options.allowed_pixels) {
+    return {true, {}, GoldenFound::Match, diff};
+  }
+  if (update) {
+    return write_golden(canvas, golden, "replaced the different", GoldenFound::Different, diff);
+  }
   const std::string text =
       diff.size_differs ? "golden picture " + golden.string() + " is " +
                               size_text(expected.width, expected.height) +
@@ -118,7 +155,7 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
   PictureFailure failure(golden, options, text);
   failure.write(".actual.png", canvas);
   failure.write_comparison(expected, actual, options.channel_tolerance);
-  return failure.result();
+  return failure.result(GoldenFound::Different, diff);
 }
 
 }  // namespace
@@ -128,7 +165,8 @@ GoldenResult match_golden(const Canvas& actual, const fs::path& golden,
   try {
     return match_picture(actual, golden, options);
   } catch (const std::exception& error) {
-    return {false, "cannot match golden picture " + golden.string() + ": " + error.what()};
+    return {false, "cannot match golden picture " + golden.string() + ": " + error.what(),
+            GoldenFound::Nothing, {}};
   }
 }
 

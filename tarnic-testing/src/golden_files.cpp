@@ -34,7 +34,8 @@ fs::path output_folder(const fs::path& golden, const GoldenOptions& options) {
 
 }  // namespace
 
-bool update_mode() {
+bool update_mode(const GoldenOptions& options) {
+  if (options.update.has_value()) return *options.update;
   const char* value = std::getenv("TARNIC_UPDATE_GOLDENS");
   return value != nullptr && std::string_view(value) == "1";
 }

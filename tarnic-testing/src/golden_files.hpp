@@ -12,8 +12,9 @@
 
 namespace tarnic::testing::detail {
 
-/// Whether TARNIC_UPDATE_GOLDENS is "1".
-bool update_mode();
+/// Whether `options.update` asks for the update mode, or, where it is empty, whether
+/// TARNIC_UPDATE_GOLDENS is "1".
+bool update_mode(const GoldenOptions& options);
 
 /// Whether nothing exists at `golden`; an entry that cannot be examined counts as present, so
 /// that reading it reports why.

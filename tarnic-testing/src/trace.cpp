@@ -32,20 +32,20 @@ std::vector<std::string> lines_of(std::string_view text) {
 }
 
 GoldenResult write_golden(const RecordingPainter& actual, const fs::path& golden,
-                          std::string_view what) {
+                          std::string_view what, GoldenFound found) {
   const Status written = detail::write_text_file(golden, actual.text());
-  if (!written.ok()) return {false, "cannot update the golden trace: " + written.error()};
-  return {true, std::string(what) + " golden trace " + golden.string()};
+  if (!written.ok()) return {false, "cannot update the golden trace: " + written.error(), found};
+  return {true, std::string(what) + " golden trace " + golden.string(), found};
 }
 
 GoldenResult failure(const RecordingPainter& actual, const fs::path& golden,
-                     const GoldenOptions& options, std::string text) {
+                     const GoldenOptions& options, GoldenFound found, std::string text) {
   detail::Outputs outputs(golden, options);
   if (outputs.make_folder().ok()) {
     const fs::path file = outputs.file(".actual.txt");
     outputs.report(file, detail::write_text_file(file, actual.text()));
   }
-  return {false, std::move(text) + outputs.notes()};
+  return {false, std::move(text) + outputs.notes(), found};
 }
 
 GoldenResult truncated(const RecordingPainter& actual, const fs::path& golden) {
@@ -58,25 +58,29 @@ GoldenResult truncated(const RecordingPainter& actual, const fs::path& golden) {
 GoldenResult match_trace(const RecordingPainter& actual, const fs::path& golden,
                          const GoldenOptions& options) {
   if (actual.truncated()) return truncated(actual, golden);
-  const bool update = detail::update_mode();
+  const bool update = detail::update_mode(options);
   if (detail::golden_missing(golden)) {
-    if (update) return write_golden(actual, golden, "wrote the missing");
-    return failure(actual, golden, options,
+    if (update) return write_golden(actual, golden, "wrote the missing", GoldenFound::Missing);
+    return failure(actual, golden, options, GoldenFound::Missing,
                    "golden trace " + golden.string() + " does not exist. " +
                        detail::how_to_create());
   }
   std::string text;
   if (const Status read = detail::read_text_file(golden, text); !read.ok()) {
-    if (update) return write_golden(actual, golden, "replaced the unreadable");
-    return failure(actual, golden, options, "golden trace " + golden.string() +
-                                                " cannot be read: " + read.error());
+    if (update) {
+      return write_golden(actual, golden, "replaced the unreadable", GoldenFound::Damaged);
+    }
+    return failure(actual, golden, options, GoldenFound::Damaged,
+                   "golden trace " + golden.string() + " cannot be read: " + read.error());
   }
   const std::vector<std::string> expected = lines_of(text);
   const std::string diff =
       detail::unified_diff(expected, actual.calls(), golden.string(), "recording");
-  if (diff.empty()) return {true, {}};
-  if (update) return write_golden(actual, golden, "replaced the different");
-  return failure(actual, golden, options,
+  if (diff.empty()) return {true, {}, GoldenFound::Match};
+  if (update) {
+    return write_golden(actual, golden, "replaced the different", GoldenFound::Different);
+  }
+  return failure(actual, golden, options, GoldenFound::Different,
                  "golden trace " + golden.string() + " (" + std::to_string(expected.size()) +
                      " lines) differs from the recording (" +
                      std::to_string(actual.calls().size()) + " calls):\n" +

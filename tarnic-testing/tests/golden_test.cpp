@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ TEST_F(PictureGoldens, MatchComparesPixelsWhateverTheCompressionAndWritesNothing
     const GoldenResult result = match(rendering());
     EXPECT_TRUE(result.matched) << result.message;
     EXPECT_EQ(result.message, "");
+    EXPECT_EQ(result.found, GoldenFound::Match);
+    EXPECT_EQ(result.diff, ImageDiff{});
     EXPECT_EQ(test::read_bytes(golden_), bytes);
   }
   EXPECT_FALSE(fs::exists(out_));
@@ -94,6 +97,8 @@ TEST_F(PictureGoldens, MismatchReportsTheChangesAndWritesThreePictures) {
   EXPECT_THAT(result.message, HasSubstr("in 2 pixels"));
   EXPECT_THAT(result.message, HasSubstr("columns [1, 4) and rows [0, 2)"));
   EXPECT_THAT(result.message, HasSubstr("largest channel difference 32"));
+  EXPECT_EQ(result.found, GoldenFound::Different);
+  EXPECT_EQ(result.diff, (ImageDiff{2, 1, 0, 4, 2, 32, false}));
   for (const char* name : {"bar.actual.png", "bar.diff.png", "bar.side-by-side.png"}) {
     EXPECT_THAT(result.message, HasSubstr("wrote " + (out_ / name).string()));
   }
@@ -113,6 +118,7 @@ TEST_F(PictureGoldens, MissingGoldenFailsSaysHowToCreateItAndCreatesNoGolden) {
   EXPECT_THAT(result.message, HasSubstr(golden_.string() + " does not exist"));
   EXPECT_THAT(result.message, HasSubstr("TARNIC_UPDATE_GOLDENS=1"));
   EXPECT_THAT(result.message, HasSubstr("wrote " + (out_ / "bar.actual.png").string()));
+  EXPECT_EQ(result.found, GoldenFound::Missing);
   EXPECT_FALSE(fs::exists(golden_));
   EXPECT_THAT(test::files_below(out_), ElementsAre("bar.actual.png"));
   EXPECT_EQ(read_picture(out_ / "bar.actual.png"), image_of(rendering()));
@@ -125,6 +131,7 @@ struct UpdateCase {
   const char* name;
   Before before;
   const char* message;
+  GoldenFound found;
 };
 
 void PrintTo(const UpdateCase& update, std::ostream* os) { *os << update.name; }
@@ -141,17 +148,20 @@ TEST_P(PictureUpdates, WriteTheRenderingAsABestPictureAndPass) {
   const GoldenResult result = match(rendering());
   EXPECT_TRUE(result.matched);
   EXPECT_EQ(result.message, GetParam().message + golden_.string());
+  EXPECT_EQ(result.found, GetParam().found);
   EXPECT_EQ(test::read_bytes(golden_), encode_png(rendering(), {PngCompression::Best}));
   EXPECT_FALSE(fs::exists(out_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Goldens, PictureUpdates,
-    ::testing::Values(UpdateCase{"missing", Before::Missing, "wrote the missing golden picture "},
+    ::testing::Values(UpdateCase{"missing", Before::Missing, "wrote the missing golden picture ",
+                                 GoldenFound::Missing},
                       UpdateCase{"different", Before::Different,
-                                 "replaced the different golden picture "},
+                                 "replaced the different golden picture ",
+                                 GoldenFound::Different},
                       UpdateCase{"damaged", Before::Damaged,
-                                 "replaced the damaged golden picture "}),
+                                 "replaced the damaged golden picture ", GoldenFound::Damaged}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureGoldens, UpdateLeavesAMatchingGoldenAsItIs) {
@@ -172,6 +182,25 @@ TEST_F(PictureGoldens, OnlyTheValueOneIsTheUpdateMode) {
   }
 }
 
+TEST_F(PictureGoldens, TheOptionsUpdateFieldWinsOverTheEnvironmentWhenSet) {
+  struct Case {
+    const char* environment;
+    std::optional<bool> update;
+    bool writes;
+  };
+  for (const Case& c : {Case{nullptr, true, true}, Case{"0", true, true},
+                        Case{"1", false, false}, Case{"1", std::nullopt, true},
+                        Case{nullptr, std::nullopt, false}}) {
+    fs::remove(golden_);
+    update_.set(c.environment);
+    options_.update = c.update;
+    const std::string label = std::string(c.environment ? c.environment : "unset") + " " +
+                              (c.update ? (*c.update ? "true" : "false") : "empty");
+    EXPECT_EQ(match(rendering()).matched, c.writes) << label;
+    EXPECT_EQ(fs::exists(golden_), c.writes) << label;
+  }
+}
+
 TEST_F(PictureGoldens, UpdateThatCannotWriteFailsWithTheWritersError) {
   std::ofstream(dir_ / "file") << "not a folder";
   const fs::path golden = dir_ / "file" / "bar.png";
@@ -188,6 +217,8 @@ TEST_F(PictureGoldens, SizeMismatchGivesBothSizesAndStillWritesTheRendering) {
   const GoldenResult result = match(Canvas(5, 2, kBackground));
   EXPECT_FALSE(result.matched);
   EXPECT_THAT(result.message, HasSubstr(golden_.string() + " is 4x3 pixels, the rendering 5x2"));
+  EXPECT_EQ(result.found, GoldenFound::Different);
+  EXPECT_TRUE(result.diff.size_differs);
   EXPECT_THAT(test::files_below(out_),
               ElementsAre("bar.actual.png", "bar.diff.png", "bar.side-by-side.png"));
   EXPECT_EQ(read_picture(out_ / "bar.actual.png"), image_of(Canvas(5, 2, kBackground)));
@@ -206,6 +237,7 @@ TEST_F(PictureGoldens, DamagedGoldenNamesTheFileAndTheDecodersError) {
     EXPECT_THAT(result.message,
                 HasSubstr("golden picture " + golden_.string() + " is damaged: " +
                           decoded.error()));
+    EXPECT_EQ(result.found, GoldenFound::Damaged);
     EXPECT_THAT(test::files_below(out_), ElementsAre("bar.actual.png"));
   }
 }

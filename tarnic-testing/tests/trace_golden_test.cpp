@@ -90,6 +90,7 @@ TEST_F(TraceGoldens, MismatchShowsAUnifiedDiffAndWritesTheRecording) {
   const RecordingPainter painter = recording(changed);
   const GoldenResult result = match(painter);
   EXPECT_FALSE(result.matched);
+  EXPECT_EQ(result.found, GoldenFound::Different);
   EXPECT_THAT(result.message, HasSubstr("golden trace " + golden_.string() +
                                         " (12 lines) differs from the recording (12 calls):\n"));
   EXPECT_EQ(diff_of(result.message), "--- " + golden_.string() + "\n+++ recording\n"
@@ -242,6 +243,7 @@ TEST_F(TraceGoldens, UnreadableGoldenFailsNamingIt) {
   fs::create_directories(golden_);
   const GoldenResult result = match(recording({1}));
   EXPECT_FALSE(result.matched);
+  EXPECT_EQ(result.found, GoldenFound::Damaged);
   EXPECT_THAT(result.message, HasSubstr("golden trace " + golden_.string() +
                                         " cannot be read: cannot read " + golden_.string()));
   EXPECT_THAT(test::files_below(out_), ElementsAre("scene.actual.txt"));

@@ -507,8 +507,8 @@ struct PaletteScope {
   PaletteScope& operator=(const PaletteScope&) = delete;
 };
 
-constexpr std::uint64_t kSeeds = 36;
-constexpr int kGestures = 20;
+constexpr std::uint64_t kSeeds = 60;
+constexpr int kGestures = 24;
 constexpr int kEventsBetweenChecks = 6;
 
 TEST(SceneHostDamage, RepaintingTheDamageAfterEveryEventGivesTheFullPaint) {

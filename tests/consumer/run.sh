@@ -38,3 +38,16 @@ if [[ -f "$pc_dir/tarnic-testing.pc" ]]; then
     $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tarnic-testing)
   "$work/consumer-golden-pc" "$work/golden-pc"
 fi
+
+# The tarnic tool, where the package has it: its stored picture of a built-in scene is orbisnap's.
+tool="$work/prefix/bin/tarnic"
+if [[ -x "$tool" ]]; then
+  version="$("$tool" --version)"
+  if [[ ! "$version" =~ ^tarnic\ [0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+    echo "unexpected tarnic --version: $version"
+    exit 1
+  fi
+  (cd "$work" && "$tool" render mp3 --stored -o tool-mp3.png >/dev/null)
+  (cd "$work" && "$work/prefix/bin/orbisnap" orbisnap-mp3.png --mp3 >/dev/null)
+  cmp "$work/tool-mp3.png" "$work/orbisnap-mp3.png"
+fi

@@ -7,6 +7,7 @@
 /// where pictures are kept or compared.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -79,12 +80,31 @@ Status write_png(std::string_view path, const Canvas& canvas, const PngOptions& 
 /// of ancillary chunks), a broken zlib stream or Adler-32, image data too short for the picture,
 /// unknown critical chunks, chunks out of order, bytes after IEND, and ancillary chunks whose
 /// kept contents (decompressed text, profiles) exceed 32 MiB. Memory stays within the pixels the
-/// checked header declares (4 bytes each; 12 for an interlaced 16-bit picture), the file and
-/// those 32 MiB.
+/// checked header declares (4 bytes each; 5 for 8-bit palette and 7 for 8-bit RGB pictures, whose
+/// image data is inflated whole; 12 for an interlaced 16-bit picture), the file and those 32 MiB.
 Status decode_png(std::span<const std::uint8_t> bytes, Image& out);
+
+/// Told a picture's width and height before its rows.
+using PngSizeHandler = std::function<void(std::uint32_t width, std::uint32_t height)>;
+/// Given row y of a picture, its width pixels as 0x00RRGGBB, valid during the call.
+using PngRowHandler = std::function<void(std::uint32_t y, std::span<const Rgb> pixels)>;
+
+/// Decodes a PNG file as `decode_png` does but hands the picture out instead of keeping it:
+/// `size` once the header is checked, then `row` for each row from the top, so that a caller
+/// comparing or converting rows never holds the whole picture. Holds a row of pixels and, for a
+/// picture this library writes (8-bit palette indices or RGB), the inflated image data: a byte a
+/// pixel for indices, three for RGB; an interlaced picture is held whole. Fails as `decode_png`
+/// does, with its error texts; rows handed out before a fault was found are then meaningless.
+Status decode_png_rows(std::span<const std::uint8_t> bytes, const PngSizeHandler& size,
+                       const PngRowHandler& row);
 
 /// Reads and decodes the PNG file at `path` (a FIFO too) as `decode_png` decodes bytes; every
 /// error text reads "cannot read picture PATH: ..." and `out` is left empty.
 Status read_png(std::string_view path, Image& out);
+
+namespace detail {
+/// `decode_png` without its fast path: every file through libspng, to hold the fast path to.
+Status decode_png_with_libspng(std::span<const std::uint8_t> bytes, Image& out);
+}  // namespace detail
 
 }  // namespace tarnic

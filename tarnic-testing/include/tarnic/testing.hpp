@@ -6,7 +6,7 @@
 /// passes silently: a missing golden fails and says how to create it, and goldens are only
 /// written in the explicit update mode.
 ///
-/// The environment steers both:
+/// The environment steers both, unless `GoldenOptions` says otherwise:
 /// - `TARNIC_UPDATE_GOLDENS=1` (exactly "1") is the update mode: a golden that is missing,
 ///   damaged or different is written anew (pictures as `PngCompression::Best` PNGs, missing
 ///   parents created) and the match passes; a golden that already matches is left untouched, so
@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tarnic/canvas.hpp"
@@ -77,6 +78,18 @@ struct GoldenOptions {
   std::int32_t channel_tolerance = 0;
   /// A picture matches while at most this many pixels differ. Sizes must always be equal.
   std::uint64_t allowed_pixels = 0;
+  /// Whether this is the update mode; empty: `TARNIC_UPDATE_GOLDENS` decides. A threaded host
+  /// sets it here, since changing the environment while other threads read it is unsafe.
+  std::optional<bool> update = std::nullopt;
+};
+
+/// What a golden match found at the golden, before any update wrote it.
+enum class GoldenFound : std::uint8_t {
+  Match,      ///< A golden equal to the rendering (within the tolerances).
+  Missing,    ///< Nothing at the golden's path.
+  Damaged,    ///< A file that cannot be read or decoded.
+  Different,  ///< A golden of another size or with more differing pixels than allowed.
+  Nothing,    ///< No comparison: the recording was truncated or the match could not run.
 };
 
 /// The outcome of a golden match.
@@ -86,6 +99,11 @@ struct GoldenResult {
   /// What happened: on a failure why, with what was found and the files written; in the update
   /// mode the files written; empty on a plain match.
   std::string message;
+  /// What the golden held; with `matched` set and anything but `Match`, the update wrote it.
+  GoldenFound found = GoldenFound::Nothing;
+  /// How a golden picture that was compared differs (`Match` or `Different`); all 0 otherwise
+  /// and for traces.
+  ImageDiff diff{};
 };
 
 /// Compares the canvas's pixels with the decoded pixels of the PNG file at `golden` (never the

@@ -34,11 +34,14 @@ namespace tarnic {
 /// those before the event) adds the rectangle that holds both its old and its new painting,
 /// clipped to the canvas. Repainting those rectangles gives the same pixels as a full repaint.
 /// A change of state that leaves the painting as it was (a click counter, `hovered`) damages
-/// nothing. The extent of a call is every pixel the canvas could change for it, strokes with
-/// their line width and arcs two pixels beyond their box; a text, which the canvas does not draw
-/// but a text painter may, covers from 32 pixels above its baseline to 16 below, and 16 pixels
-/// to either side of its `text_width`. The host sees only the changes its own events make: a
-/// widget changed through `scene()` is not repainted until an event changes its painting again.
+/// nothing. The calls compared are those made on a painter of the canvas's size, with the drawing
+/// state each widget reads before it sets it (the colour, line width or font the one before left),
+/// so that a widget painting in a state a changed widget left is repainted too. The extent of a
+/// call is every pixel the canvas could change for it, strokes with their line width and arcs two
+/// pixels beyond their box; a text, which the canvas does not draw but a text painter may, covers
+/// from 32 pixels above its baseline to 16 below, and 16 pixels to either side of its
+/// `text_width`. The host sees only the changes its own events make: a widget changed through
+/// `scene()` is not repainted until an event changes its painting again.
 class SceneHost {
  public:
   /// Hosts `scene` on a width x height canvas whose background is `background`. Sizes below 1
@@ -67,11 +70,11 @@ class SceneHost {
   /// Moves the focus to the previous focusable widget (Shift+Tab); answers whether it moved.
   bool focus_previous();
 
-  /// Index of the focused widget, if any.
+  /// Index of the focused widget, if any: the topmost, should several have the flag.
   [[nodiscard]] std::optional<std::size_t> focused() const noexcept;
-  /// Index of the widget holding the pointer, if any.
+  /// Index of the widget holding the pointer (the topmost pressed one), if any.
   [[nodiscard]] std::optional<std::size_t> captured() const noexcept;
-  /// Index of the hovered widget, if any.
+  /// Index of the hovered widget (the topmost, should several have the flag), if any.
   [[nodiscard]] std::optional<std::size_t> hovered() const noexcept;
 
   /// The rectangles damaged since the last `take_damage`, none empty, all inside the canvas.
@@ -80,7 +83,7 @@ class SceneHost {
   std::vector<Rect> take_damage();
 
   /// Clears `canvas` to the background and paints every widget in order, starting from the
-  /// drawing state of a new canvas.
+  /// drawing state of a new canvas: no clip, colour 0, line width 1 and, for the widgets, no font.
   void paint(Canvas& canvas) const;
   /// Makes the painter calls of `paint` for every widget in order, for a recording painter.
   void paint(Painter& painter) const;
@@ -104,9 +107,9 @@ class SceneHost {
     std::optional<Font> font;
     friend bool operator==(const DrawingState&, const DrawingState&) = default;
   };
-  /// What one widget's painting was last time: its calls and the state they read, in a binary
-  /// form that two paintings share only when they change the same pixels, the extent of those
-  /// calls, and the state the widget leaves to the next.
+  /// One widget's last painting: its calls and the state they read, in a binary form (two
+  /// paintings with the same form set the same pixels), the extent of those calls, and the state
+  /// the widget leaves to the next.
   struct Painting {
     std::vector<std::uint8_t> calls;
     Extent extent;

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""The tarnic tool's goals, measured on a built tool.
+
+`tarnic check` of a suite of scene variants against goldens that match: the CPU time per scene,
+the speed-up from 1 to 8 threads and the peak memory; and `tarnic render --best` of a built-in
+scene against `tarnic render --stored` plus the Best encode benchmark.
+
+The variants are the three built-in scenes, each written out by `tarnic scene` and given a
+seeded script of clicks, drags, wheel steps and keys on its widgets, so that every golden is a
+picture of its own at the scenes' full sizes. Usage:
+
+    python3 bench/tool_bench.py BUILD_DIR [--scenes N] [--repeats R]
+
+BUILD_DIR is a Release build with the `tarnic` tool and `tarnic-bench` built.
+"""
+
+import argparse
+import json
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILTINS = ("mp3", "video", "combined")
+THREADS = (1, 2, 4, 8)
+
+
+def builtin_scenes(tool):
+    return {name: json.loads(subprocess.run([tool, "scene", name], check=True,
+                                            capture_output=True, text=True).stdout)
+            for name in BUILTINS}
+
+
+def random_events(scene, rng):
+    """A few gestures on widgets picked at random, relative to each widget."""
+    events = []
+    for _ in range(rng.randint(1, 4)):
+        index = rng.randrange(len(scene["widgets"]))
+        widget = scene["widgets"][index]
+        w, h = max(widget["w"], 1), max(widget["h"], 1)
+        at = [rng.randrange(w), rng.randrange(h)]
+        gesture = rng.randrange(4)
+        if gesture == 0:
+            events.append({"type": "click", "widget": index, "at": at})
+        elif gesture == 1:
+            events.append({"type": "drag", "widget": index, "from": at,
+                           "to": [rng.randrange(w), rng.randrange(h)], "steps": 3})
+        elif gesture == 2:
+            events.append({"type": "click", "widget": index, "at": at,
+                           "button": rng.choice([4, 5])})
+        else:
+            events.append({"type": "click", "widget": index, "at": at})
+            events.append({"type": "key", "key": rng.choice(["left", "right", "up", "down"])})
+    return events
+
+
+def write_variants(tool, folder, count):
+    bases = builtin_scenes(tool)
+    rng = random.Random(20261224)
+    paths = []
+    for i in range(count):
+        scene = json.loads(json.dumps(bases[BUILTINS[i % len(BUILTINS)]]))
+        scene["events"] = random_events(scene, rng)
+        path = os.path.join(folder, f"variant-{i:04d}.json")
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump(scene, out, indent=1)
+        paths.append(path)
+    return paths
+
+
+def run_measured(command):
+    """Wall seconds, CPU seconds (user + system) and peak resident MiB of one run."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    stderr = process.stderr.read().decode()
+    process.stderr.close()
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"{' '.join(command[:3])} ... failed with status {code}:\n{stderr}")
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
+
+
+def median_run(command, repeats):
+    runs = [run_measured(command) for _ in range(repeats)]
+    return tuple(statistics.median(run[i] for run in runs) for i in range(3))
+
+
+def measure_check(tool, paths, goldens, repeats):
+    subprocess.run([tool, "check", *paths, "--golden", goldens, "--update", "-j", "8"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    rows = []
+    for threads in THREADS:
+        command = [tool, "check", *paths, "--golden", goldens, "-j", str(threads)]
+        rows.append((threads, *median_run(command, repeats)))
+    return rows
+
+
+def best_encode_ms(build):
+    bench = os.path.join(build, "tarnic-bench")
+    output = subprocess.run([bench, "--benchmark_filter=BM_EncodeScene/combined/Best$",
+                             "--benchmark_format=json", "--benchmark_repetitions=5",
+                             "--benchmark_report_aggregates_only=true"],
+                            check=True, capture_output=True, text=True).stdout
+    for entry in json.loads(output)["benchmarks"]:
+        if entry.get("aggregate_name") == "median":
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[entry["time_unit"]]
+            return entry["real_time"] * scale
+    sys.exit("tarnic-bench reported no median for BM_EncodeScene/combined/Best")
+
+
+def measure_render(tool, build, folder, repeats):
+    times = {}
+    for flag in ("--stored", "--best"):
+        out = os.path.join(folder, f"combined{flag[1:]}.png")
+        times[flag] = median_run([tool, "render", "combined", "-o", out, flag], repeats)[0] * 1e3
+    return times["--stored"], times["--best"], best_encode_ms(build)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build")
+    parser.add_argument("--scenes", type=int, default=1000)
+    parser.add_argument("--repeats", type=int, default=3)
+    args = parser.parse_args()
+    tool = os.path.join(args.build, "tarnic")
+    with tempfile.TemporaryDirectory() as folder:
+        paths = write_variants(tool, folder, args.scenes)
+        rows = measure_check(tool, paths, os.path.join(folder, "goldens"), args.repeats)
+        stored, best, encode = measure_render(tool, args.build, folder, 3 * args.repeats)
+
+    print(f"tarnic check of {args.scenes} scene variants (mp3, video, combined in turn), "
+          f"matching goldens; medians of {args.repeats} runs; {os.cpu_count()} cores")
+    print("| threads | wall | CPU | CPU per scene | speed-up | of linear | peak memory |")
+    print("|---|---|---|---|---|---|---|")
+    one_thread_wall = rows[0][1]
+    for threads, wall, cpu, rss in rows:
+        speedup = one_thread_wall / wall
+        print(f"| {threads} | {wall * 1e3:.0f} ms | {cpu * 1e3:.0f} ms | "
+              f"{cpu / args.scenes * 1e6:.0f} us | {speedup:.2f} x | {speedup / threads:.2f} | "
+              f"{rss:.1f} MiB |")
+    print()
+    print("tarnic render combined (1536 x 960), medians of "
+          f"{3 * args.repeats} runs; BM_EncodeScene/combined/Best median of 5")
+    print("| --stored | Best encode | sum | --best | --best / sum |")
+    print("|---|---|---|---|---|")
+    print(f"| {stored:.2f} ms | {encode:.2f} ms | {stored + encode:.2f} ms | {best:.2f} ms | "
+          f"{best / (stored + encode):.2f} |")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,141 @@
+#include "help.hpp"
+
+#include <array>
+
+namespace tarnic::tool {
+namespace {
+
+constexpr std::string_view kToolHelp =
+    R"(usage: tarnic COMMAND [ARGUMENTS]
+       tarnic --help | --version
+
+Renders, traces and checks scenes of media-player widgets.
+
+commands:
+  render SCENE [-o OUT.png] [--stored|--fast|--best]   paint a scene into a PNG file
+  trace SCENE                                          print the painter calls of a scene
+  scene SCENE                                          print a scene as a scene file
+  diff A.png B.png [-o DIFF.png]                       compare two pictures pixel by pixel
+  check SCENE... --golden DIR [--update] [--output DIR] [-j N] [--shard I/N]
+                                                       match scenes with golden pictures
+  gallery -o DIR                                       picture every widget type and its states
+  help [COMMAND]                                       show this text or a command's usage
+
+SCENE is a built-in scene (mp3, video, combined) or the path of a scene file (docs/scene-format.md).
+A file named like a built-in scene is reached through its path: ./mp3.
+
+exit status: 0 success, 1 pictures differ or checks failed, 2 usage or input errors.
+)";
+
+constexpr std::string_view kRenderHelp =
+    R"(usage: tarnic render SCENE [-o OUT.png] [--stored|--fast|--best]
+
+Paints SCENE (a built-in scene or a scene file, after its events) and saves it as a PNG file.
+
+  -o, --output OUT.png  where to save it; default NAME.png in the current folder, NAME being the
+                        scene's name (a file's name without its extension)
+  --best                the smallest file (the default)
+  --fast                little compression, about the time of --stored
+  --stored              no compression
+All three give the same pixels. On an error nothing is written and no file is replaced.
+)";
+
+constexpr std::string_view kTraceHelp =
+    R"(usage: tarnic trace SCENE
+
+Prints every painter call of SCENE, after its events, widget by widget in paint order: a line
+"widget N TYPE X Y W H" and then one line per call.
+)";
+
+constexpr std::string_view kSceneHelp =
+    R"(usage: tarnic scene SCENE
+
+Prints SCENE as a scene file: every field of every widget, its ids and its events. For a built-in
+scene (mp3, video, combined) rendering the printed file gives exactly the built-in's pixels:
+  tarnic scene mp3 > my-player.json && tarnic render my-player.json
+)";
+
+constexpr std::string_view kDiffHelp =
+    R"(usage: tarnic diff A.png B.png [-o DIFF.png]
+
+Compares the pixels of two PNG pictures (never their bytes). Prints whether they are equal; when
+they differ, the number of differing pixels, their box and the largest channel difference, and
+both sizes when the sizes differ.
+
+  -o, --output DIFF.png  when they differ, save a picture of the changes: differing pixels
+                         magenta, the others A's dimmed. Equal pictures write nothing.
+
+exit status: 0 equal, 1 different, 2 a picture missing or damaged, or a usage error.
+)";
+
+constexpr std::string_view kCheckHelp =
+    R"(usage: tarnic check SCENE... --golden DIR [--update] [--output DIR] [-j N] [--shard I/N]
+
+Renders each SCENE and matches its pixels with the golden picture DIR/NAME.png, NAME being the
+scene's name; two scenes of the same name are an error. Ends with a table of the outcomes.
+
+  -g, --golden DIR   the folder of the golden pictures (it must exist unless --update)
+  --update           write missing, damaged and different goldens as the smallest PNGs and
+                     pass; goldens that match are left as they are, bytes and times
+                     (TARNIC_UPDATE_GOLDENS=1 in the environment does the same)
+  --output DIR       where a failure writes NAME.actual.png, NAME.diff.png and
+                     NAME.side-by-side.png; default $TARNIC_GOLDEN_OUTPUT, else
+                     DIR/golden-output
+  -j, --jobs N       render on N threads (default 1; 0: one per core of the machine)
+  --shard I/N        check only the scenes at positions k with k mod N = I (0 <= I < N), so
+                     that N jobs together check every scene once; without it the shard
+                     comes from GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS when both are set
+
+Progress goes to standard error: one updating line on a terminal, else a line per scene.
+
+exit status: 0 every scene matched (or was updated), 1 a picture differs, 2 a golden is missing
+or damaged, a scene cannot be read, or a usage error.
+)";
+
+constexpr std::string_view kGalleryHelp =
+    R"(usage: tarnic gallery -o DIR
+
+Pictures every widget type in its default state and its telling states (focused, pressed, a
+middle value, both extremes) as PNG files in DIR, with an index page (index.html, index.md)
+that shows them with each widget's fields.
+
+  -o, --output DIR  the folder to write (created when missing)
+)";
+
+constexpr std::string_view kHelpHelp =
+    R"(usage: tarnic help [COMMAND]
+
+Shows the tool's usage, or COMMAND's: the same as tarnic COMMAND --help.
+)";
+
+struct Entry {
+  std::string_view name;
+  std::string_view help;
+};
+
+constexpr std::array kEntries{
+    Entry{"render", kRenderHelp}, Entry{"trace", kTraceHelp},     Entry{"scene", kSceneHelp},
+    Entry{"diff", kDiffHelp},     Entry{"check", kCheckHelp},     Entry{"gallery", kGalleryHelp},
+    Entry{"help", kHelpHelp},
+};
+
+constexpr std::array<std::string_view, kEntries.size()> kNames = [] {
+  std::array<std::string_view, kEntries.size()> names{};
+  for (std::size_t i = 0; i < kEntries.size(); ++i) names[i] = kEntries[i].name;
+  return names;
+}();
+
+}  // namespace
+
+std::string_view tool_help() noexcept { return kToolHelp; }
+
+std::optional<std::string_view> command_help(std::string_view command) noexcept {
+  for (const Entry& entry : kEntries) {
+    if (entry.name == command) return entry.help;
+  }
+  return std::nullopt;
+}
+
+std::span<const std::string_view> command_names() noexcept { return kNames; }
+
+}  // namespace tarnic::tool

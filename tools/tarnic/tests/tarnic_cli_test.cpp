@@ -1,0 +1,536 @@
+// The built tarnic program run as a user runs it: bad command lines and inputs that must write
+// nothing, the pictures and traces of the built-in scenes against orbisnap's and orbitrace's,
+// each outcome of check with the files it writes, sharding, and diff.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+// The sandbox orbisnap's tests run their program in: a fresh folder and the captured output.
+#include "../../../tarnic-widgets/tests/program_run.hpp"
+#include "support/scratch_dir.hpp"
+#include "tarnic/image.hpp"
+#include "tarnic/testing.hpp"
+
+namespace tarnic::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using test::Outcome;
+
+constexpr std::array<const char*, 3> kBuiltins{"mp3", "video", "combined"};
+
+// Environment variables a run sets (a value) or clears (nullptr); every run clears the ones that
+// steer goldens and shards unless it sets them.
+using Environment = std::vector<std::pair<const char*, const char*>>;
+
+class Tool : public ::testing::Test {
+ protected:
+  Outcome run(std::vector<std::string> args, const Environment& environment = {}) const {
+    return sandbox_.run(TARNIC_TOOL, std::move(args), [&environment] {
+      for (const char* name : {"TARNIC_UPDATE_GOLDENS", "TARNIC_GOLDEN_OUTPUT",
+                               "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
+                               "GTEST_SHARD_STATUS_FILE"}) {
+        ::unsetenv(name);
+      }
+      for (const auto& [name, value] : environment) ::setenv(name, value, 1);
+    });
+  }
+
+  fs::path at(const fs::path& relative) const { return work_ / relative; }
+
+  void write_text(const fs::path& relative, std::string_view text) const {
+    fs::create_directories(at(relative).parent_path());
+    std::ofstream(at(relative), std::ios::binary) << text;
+  }
+
+  void write_picture(const fs::path& relative, const Canvas& canvas,
+                     PngCompression compression = PngCompression::Best) const {
+    ASSERT_TRUE(write_png(at(relative).string(), canvas, {compression}).ok()) << relative;
+  }
+
+  Image picture(const fs::path& relative) const {
+    Image image;
+    const Status read = read_png(at(relative).string(), image);
+    EXPECT_TRUE(read.ok()) << read.error();
+    return image;
+  }
+
+  // Every file below the work folder with its bytes, to show that a run changed nothing.
+  std::map<std::string, std::vector<std::uint8_t>> contents() const {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const std::string& file : sandbox_.written_files()) {
+      files[file] = test::read_bytes(at(file));
+    }
+    return files;
+  }
+
+  // The built-in scene as orbisnap paints it.
+  Image orbisnap_picture(const std::string& scene) const {
+    const std::string file = "orbisnap-" + scene + ".png";
+    const Outcome snap = sandbox_.run(TARNIC_ORBISNAP, {file, "--" + scene});
+    EXPECT_EQ(snap.status, 0) << snap.err;
+    Image image = picture(file);
+    fs::remove(at(file));
+    return image;
+  }
+
+  test::Sandbox sandbox_;
+  const fs::path work_ = sandbox_.work();
+};
+
+// --- bad input -----------------------------------------------------------------------------
+
+struct BadInput {
+  const char* name;
+  std::vector<std::string> args;
+  Environment environment;
+  const char* message;  // a regular expression the standard error must contain
+};
+
+void PrintTo(const BadInput& input, std::ostream* os) { *os << input.name; }
+
+class BadInputs : public Tool, public ::testing::WithParamInterface<BadInput> {
+ protected:
+  // What every case finds: a picture to be replaced, goldens, a damaged picture, scene files.
+  void SetUp() override {
+    write_picture("a.png", Canvas(4, 3, 0x102030));
+    write_picture("g/mp3.png", Canvas(4, 3, 0x102030));
+    write_text("broken.png", "not a picture");
+    write_text("bad.json", "{\"width\": 10,");
+    write_text("typo.json", R"({"width": 64, "height": 32, "widgets": [
+  {"type": "Mp3EqSlidr", "x": 0, "y": 0, "w": 20, "h": 30}]})");
+    write_text("x/mp3.json", "{}");
+  }
+};
+
+TEST_P(BadInputs, FailWithStatusTwoANamedMessageAndNothingWritten) {
+  const auto before = contents();
+  const Outcome outcome = run(GetParam().args, GetParam().environment);
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_THAT(outcome.err, ContainsRegex(GetParam().message));
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(contents(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, BadInputs,
+    ::testing::Values(
+        BadInput{"no_command", {}, {}, "missing COMMAND"},
+        BadInput{"unknown_command", {"frobnicate"}, {}, "unknown command 'frobnicate'"},
+        BadInput{"misspelt_command", {"rendr", "mp3"}, {}, "did you mean \"render\"\\?"},
+        BadInput{"option_before_command", {"--bogus"}, {}, "unknown option --bogus"},
+        BadInput{"help_of_unknown", {"help", "nothing"}, {}, "unknown command 'nothing'"},
+        BadInput{"unknown_option", {"render", "mp3", "-o", "a.png", "--fats"}, {},
+                 "tarnic render: unknown option --fats; did you mean \"--fast\"\\?"},
+        BadInput{"missing_scene", {"render", "-o", "a.png"}, {}, "render: missing SCENE"},
+        BadInput{"two_scenes", {"render", "mp3", "video"}, {}, "'video' is one too many"},
+        BadInput{"missing_value", {"render", "mp3", "-o"}, {}, "option -o needs a value"},
+        BadInput{"two_compressions", {"render", "mp3", "--stored", "--best", "-o", "a.png"}, {},
+                 "--stored and --best exclude each other"},
+        BadInput{"flag_with_value", {"render", "mp3", "--best=yes"}, {}, "--best takes no value"},
+        BadInput{"missing_file", {"render", "nofile.json", "-o", "a.png"}, {}, "^nofile.json:"},
+        BadInput{"not_json", {"render", "bad.json", "-o", "a.png"}, {},
+                 "^bad.json:[0-9]+:[0-9]+: "},
+        BadInput{"unknown_type", {"render", "typo.json", "-o", "a.png"}, {},
+                 "^typo.json:2:[0-9]+: .*did you mean \"Mp3EqSlider\"\\?"},
+        BadInput{"trace_of_bad_file", {"trace", "bad.json"}, {}, "^bad.json:[0-9]+:[0-9]+: "},
+        BadInput{"scene_without_name", {"scene"}, {}, "scene: missing SCENE"},
+        BadInput{"diff_of_one", {"diff", "a.png"}, {}, "needs two pictures"},
+        BadInput{"diff_of_three", {"diff", "a.png", "a.png", "a.png"}, {}, "one too many"},
+        BadInput{"diff_of_missing", {"diff", "none.png", "a.png", "-o", "d.png"}, {},
+                 "cannot read picture none.png"},
+        BadInput{"diff_of_damaged", {"diff", "a.png", "broken.png", "-o", "d.png"}, {},
+                 "cannot read picture broken.png: "},
+        BadInput{"check_without_golden", {"check", "mp3"}, {}, "missing --golden DIR"},
+        BadInput{"check_without_scene", {"check", "--golden", "g"}, {}, "missing SCENE"},
+        BadInput{"missing_golden_dir", {"check", "mp3", "--golden", "nowhere"}, {},
+                 "the golden folder nowhere does not exist"},
+        BadInput{"golden_dir_a_file", {"check", "mp3", "--golden", "a.png", "--update"}, {},
+                 "the golden folder a.png is not a folder"},
+        BadInput{"bad_jobs", {"check", "mp3", "-g", "g", "-j", "x"}, {},
+                 "-j needs a number of threads from 0 to 1024, not 'x'"},
+        BadInput{"negative_jobs", {"check", "mp3", "-g", "g", "-j", "-1"}, {}, "not '-1'"},
+        BadInput{"too_many_jobs", {"check", "mp3", "-g", "g", "--jobs=5000"}, {}, "not '5000'"},
+        BadInput{"shard_past_count", {"check", "mp3", "-g", "g", "--shard", "2/2"}, {},
+                 "--shard 2/2: the index must be below 2"},
+        BadInput{"shard_without_count", {"check", "mp3", "-g", "g", "--shard", "1"}, {},
+                 "--shard needs I/N with 0 <= I < N, not '1'"},
+        BadInput{"shard_of_zero", {"check", "mp3", "-g", "g", "--shard", "0/0"}, {}, "not '0/0'"},
+        BadInput{"shard_not_numbers", {"check", "mp3", "-g", "g", "--shard", "a/b"}, {},
+                 "not 'a/b'"},
+        BadInput{"env_index_alone", {"check", "mp3", "-g", "g"}, {{"GTEST_SHARD_INDEX", "0"}},
+                 "GTEST_SHARD_INDEX is set but GTEST_TOTAL_SHARDS is not"},
+        BadInput{"env_total_alone", {"check", "mp3", "-g", "g"}, {{"GTEST_TOTAL_SHARDS", "2"}},
+                 "GTEST_TOTAL_SHARDS is set but GTEST_SHARD_INDEX is not"},
+        BadInput{"env_total_zero",
+                 {"check", "mp3", "-g", "g"},
+                 {{"GTEST_SHARD_INDEX", "0"}, {"GTEST_TOTAL_SHARDS", "0"}},
+                 "GTEST_TOTAL_SHARDS must be a number from 1, not '0'"},
+        BadInput{"env_index_past_total",
+                 {"check", "mp3", "-g", "g"},
+                 {{"GTEST_SHARD_INDEX", "3"}, {"GTEST_TOTAL_SHARDS", "2"}},
+                 "GTEST_SHARD_INDEX must be a number from 0 to 1, not '3'"},
+        BadInput{"same_name_twice", {"check", "mp3", "x/mp3.json", "-g", "g", "--update"}, {},
+                 "scenes 'mp3' and 'x/mp3.json' are both named mp3"},
+        // The good scene comes first: nothing is written before every scene has been read.
+        BadInput{"bad_scene_among_good", {"check", "video", "bad.json", "-g", "g", "--update"}, {},
+                 "^bad.json:[0-9]+:[0-9]+: "},
+        BadInput{"gallery_without_folder", {"gallery"}, {}, "missing -o DIR"},
+        BadInput{"gallery_with_operand", {"gallery", "-o", "out", "extra"}, {},
+                 "unexpected operand 'extra'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- help and version ----------------------------------------------------------------------
+
+TEST_F(Tool, VersionIsTheProjects) {
+  const Outcome outcome = run({"--version"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "tarnic 0.1.0\n");
+}
+
+TEST_F(Tool, EveryCommandHasItsUsageAsAnOptionAndThroughHelp) {
+  const Outcome tool = run({"--help"});
+  EXPECT_EQ(tool.status, 0);
+  EXPECT_THAT(tool.out, HasSubstr("./mp3"));
+  EXPECT_EQ(run({"help"}).out, tool.out);
+  for (const char* command : {"render", "trace", "scene", "diff", "check", "gallery", "help"}) {
+    const Outcome option = run({command, "--help"});
+    EXPECT_EQ(option.status, 0) << command;
+    EXPECT_THAT(option.out, StartsWith(std::string("usage: tarnic ") + command)) << command;
+    EXPECT_THAT(tool.out, HasSubstr(std::string("\n  ") + command + " ")) << command;
+    EXPECT_EQ(run({"help", command}).out, option.out) << command;
+  }
+  EXPECT_EQ(sandbox_.written_files(), std::set<std::string>{});
+}
+
+// --- render, trace, scene ------------------------------------------------------------------
+
+TEST_F(Tool, RenderOfEachBuiltInGivesOrbisnapsPixelsWithEveryCompression) {
+  for (const std::string scene : kBuiltins) {
+    const Image expected = orbisnap_picture(scene);
+    const Outcome by_default = run({"render", scene});
+    EXPECT_EQ(by_default.status, 0) << by_default.err;
+    EXPECT_EQ(picture(scene + ".png"), expected) << scene;
+    for (const char* flag : {"--stored", "--fast", "--best"}) {
+      const std::string out = scene + flag + ".png";
+      const Outcome outcome = run({"render", scene, flag, "-o", out});
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(picture(out), expected) << scene << ' ' << flag;
+    }
+    EXPECT_EQ(test::read_bytes(at(scene + ".png")), test::read_bytes(at(scene + "--best.png")))
+        << "the default is --best";
+  }
+}
+
+TEST_F(Tool, TraceOfEachBuiltInIsOrbitracesOutput) {
+  for (const std::string scene : kBuiltins) {
+    const Outcome expected = sandbox_.run(TARNIC_ORBITRACE, {"--" + scene});
+    const Outcome outcome = run({"trace", scene});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, expected.out) << scene;
+  }
+}
+
+TEST_F(Tool, PrintedBuiltInSceneRendersToTheBuiltInsPixels) {
+  for (const std::string scene : kBuiltins) {
+    const Outcome printed = run({"scene", scene});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    write_text("copy-" + scene + ".json", printed.out);
+    const Outcome rendered = run({"render", "copy-" + scene + ".json"});
+    EXPECT_EQ(rendered.status, 0) << rendered.err;
+    EXPECT_EQ(picture("copy-" + scene + ".png"), orbisnap_picture(scene)) << scene;
+  }
+}
+
+TEST_F(Tool, FileNamedLikeABuiltInIsReachedThroughItsPath) {
+  write_text("mp3", run({"scene", "video"}).out);
+  ASSERT_EQ(run({"render", "./mp3", "-o", "file.png"}).status, 0);
+  ASSERT_EQ(run({"render", "mp3", "-o", "builtin.png"}).status, 0);
+  EXPECT_EQ(picture("file.png"), orbisnap_picture("video"));
+  EXPECT_EQ(picture("builtin.png"), orbisnap_picture("mp3"));
+}
+
+// --- check ---------------------------------------------------------------------------------
+
+// What lies at the golden of the scene mp3 before a check.
+enum class Golden { Matching, Different, OtherSize, Missing, Damaged };
+
+struct CheckCase {
+  const char* name;
+  Golden golden;
+  bool update;
+  int status;
+  const char* outcome;
+  std::set<std::string> failure_files;  // in the --output folder
+};
+
+void PrintTo(const CheckCase& check, std::ostream* os) { *os << check.name; }
+
+class CheckOutcomes : public Tool, public ::testing::WithParamInterface<CheckCase> {
+ protected:
+  void place_golden(Golden golden) {
+    fs::create_directories(at("g"));
+    switch (golden) {
+      case Golden::Matching:
+        ASSERT_EQ(run({"render", "mp3", "-o", "g/mp3.png"}).status, 0);
+        break;
+      case Golden::Different:  // the video scene has the same size
+        ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
+        break;
+      case Golden::OtherSize:
+        write_picture("g/mp3.png", Canvas(8, 8, 0));
+        break;
+      case Golden::Missing:
+        break;
+      case Golden::Damaged:
+        write_text("g/mp3.png", "\x89PNG\r\n\x1a\n damaged");
+        break;
+    }
+  }
+};
+
+TEST_P(CheckOutcomes, GiveTheirStatusTheirRowAndTheirFiles) {
+  const CheckCase& check = GetParam();
+  place_golden(check.golden);
+  std::vector<std::string> args{"check", "mp3", "--golden", "g", "--output", "out"};
+  if (check.update) args.push_back("--update");
+  const Outcome outcome = run(args);
+  EXPECT_EQ(outcome.status, check.status) << outcome.out << outcome.err;
+  EXPECT_THAT(outcome.out, ContainsRegex(std::string("\nmp3 +") + check.outcome + "  "));
+  EXPECT_THAT(outcome.out, HasSubstr("1 scene checked: 1 " + std::string(check.outcome) + "\n"));
+  EXPECT_EQ(outcome.err, std::string("[1/1] mp3: ") + check.outcome + "\n");
+  std::set<std::string> failure_files;
+  std::error_code no_folder;
+  for (const auto& entry : fs::directory_iterator(at("out"), no_folder)) {
+    failure_files.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(failure_files, check.failure_files);
+  if (check.status == 0) {
+    EXPECT_EQ(picture("g/mp3.png"), orbisnap_picture("mp3"));
+  }
+}
+
+const std::set<std::string> kMismatchFiles{"mp3.actual.png", "mp3.diff.png",
+                                           "mp3.side-by-side.png"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, CheckOutcomes,
+    ::testing::Values(
+        CheckCase{"match", Golden::Matching, false, 0, "match", {}},
+        CheckCase{"mismatch", Golden::Different, false, 1, "differs", kMismatchFiles},
+        CheckCase{"other_size", Golden::OtherSize, false, 1, "size differs", kMismatchFiles},
+        CheckCase{"missing", Golden::Missing, false, 2, "missing", {"mp3.actual.png"}},
+        CheckCase{"damaged", Golden::Damaged, false, 2, "damaged", {"mp3.actual.png"}},
+        CheckCase{"missing_updated", Golden::Missing, true, 0, "wrote", {}},
+        CheckCase{"damaged_updated", Golden::Damaged, true, 0, "replaced", {}},
+        CheckCase{"different_updated", Golden::Different, true, 0, "replaced", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Tool, MismatchRowGivesTheDifferingPixelsAndTheirBox) {
+  ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
+  const Image golden = picture("g/mp3.png");
+  const testing::ImageDiff diff = testing::compare_images(golden, orbisnap_picture("mp3"));
+  const Outcome outcome = run({"check", "mp3", "-g", "g", "--output", "out"});
+  EXPECT_THAT(outcome.out,
+              ContainsRegex("\nmp3 +differs +" + std::to_string(diff.differing) + "  \\[" +
+                            std::to_string(diff.left) + ", " + std::to_string(diff.right) +
+                            "\\) x \\[" + std::to_string(diff.top) + ", " +
+                            std::to_string(diff.bottom) + "\\) +" +
+                            std::to_string(diff.max_channel_delta) + "\n"));
+}
+
+TEST_F(Tool, UpdateLeavesMatchingGoldensBytesAndTimesAlone) {
+  ASSERT_EQ(run({"render", "mp3", "--stored", "-o", "g/mp3.png"}).status, 0);
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(at("g/mp3.png"), old_time);
+  const std::vector<std::uint8_t> bytes = test::read_bytes(at("g/mp3.png"));
+  const Outcome outcome = run({"check", "mp3", "video", "-g", "g", "--update"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_THAT(outcome.out, HasSubstr("2 scenes checked: 1 match, 1 wrote\n"));
+  EXPECT_EQ(test::read_bytes(at("g/mp3.png")), bytes);
+  EXPECT_EQ(fs::last_write_time(at("g/mp3.png")), old_time);
+  EXPECT_EQ(picture("g/video.png"), orbisnap_picture("video"));
+}
+
+TEST_F(Tool, UpdateModeFromTheEnvironmentCountsAsTheFlag) {
+  const Outcome outcome = run({"check", "mp3", "-g", "g"}, {{"TARNIC_UPDATE_GOLDENS", "1"}});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(picture("g/mp3.png"), orbisnap_picture("mp3"));
+}
+
+// --- sharding and threads ------------------------------------------------------------------
+
+class Sharding : public Tool {
+ protected:
+  // Seven scenes: the built-ins and four copies of them under names of their own.
+  void SetUp() override {
+    scenes_ = {"mp3", "video", "combined"};
+    for (int i = 0; i < 4; ++i) {
+      const std::string file = "copy" + std::to_string(i) + ".json";
+      write_text(file, run({"scene", kBuiltins[static_cast<std::size_t>(i) % 3]}).out);
+      scenes_.push_back(file);
+    }
+    fs::create_directories(at("g"));
+  }
+
+  std::vector<std::string> check_args(std::vector<std::string> extra) const {
+    std::vector<std::string> args{"check"};
+    args.insert(args.end(), scenes_.begin(), scenes_.end());
+    args.insert(args.end(), {"-g", "g", "--update"});
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  // The scenes a check's table lists, in its order.
+  static std::vector<std::string> rows(const std::string& out) {
+    std::vector<std::string> names;
+    std::istringstream lines(out);
+    std::string line;
+    bool in_table = false;
+    while (std::getline(lines, line)) {
+      if (line.starts_with("scene ")) {
+        in_table = true;
+      } else if (in_table && line.find(" checked") == std::string::npos) {
+        names.push_back(line.substr(0, line.find(' ')));
+      }
+    }
+    return names;
+  }
+
+  std::vector<std::string> scenes_;
+};
+
+TEST_F(Sharding, SharesFromTheFlagOrTheEnvironmentPartitionTheScenes) {
+  const std::vector<std::string> names{"mp3",   "video", "combined", "copy0",
+                                       "copy1", "copy2", "copy3"};
+  for (const std::uint32_t count : {1u, 2u, 3u, 7u, 9u}) {
+    for (const bool from_environment : {false, true}) {
+      std::multiset<std::string> checked;
+      for (std::uint32_t index = 0; index < count; ++index) {
+        const std::string shard = std::to_string(index) + "/" + std::to_string(count);
+        const std::string i = std::to_string(index);
+        const std::string n = std::to_string(count);
+        const Outcome outcome =
+            from_environment
+                ? run(check_args({}), {{"GTEST_SHARD_INDEX", i.c_str()},
+                                       {"GTEST_TOTAL_SHARDS", n.c_str()}})
+                : run(check_args({"--shard", shard}));
+        ASSERT_EQ(outcome.status, 0) << shard << outcome.err;
+        for (const std::string& name : rows(outcome.out)) {
+          checked.insert(name);
+          const auto position = std::find(names.begin(), names.end(), name) - names.begin();
+          EXPECT_EQ(static_cast<std::uint32_t>(position) % count, index) << name << ' ' << shard;
+        }
+      }
+      EXPECT_EQ(checked, std::multiset<std::string>(names.begin(), names.end()))
+          << count << (from_environment ? " from the environment" : " from the flag");
+    }
+  }
+}
+
+TEST_F(Sharding, FlagWinsOverTheEnvironmentEvenABrokenOne) {
+  const Outcome outcome = run(check_args({"--shard", "1/3"}), {{"GTEST_SHARD_INDEX", "x"}});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(rows(outcome.out), (std::vector<std::string>{"video", "copy1"}));
+}
+
+TEST_F(Sharding, EnvironmentShardTouchesTheStatusFileTestRunnersAskFor) {
+  const std::string status_file = (work_ / "shard-status").string();
+  const Outcome outcome = run(check_args({}), {{"GTEST_SHARD_INDEX", "0"},
+                                               {"GTEST_TOTAL_SHARDS", "2"},
+                                               {"GTEST_SHARD_STATUS_FILE", status_file.c_str()}});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(fs::exists(status_file));
+}
+
+TEST_F(Sharding, OutputIsTheSameWhateverTheThreads) {
+  // Some goldens match, one differs and one is missing, so that every kind of line shows.
+  ASSERT_EQ(run(check_args({})).status, 0);
+  ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
+  fs::remove(at("g/copy2.png"));
+  std::vector<std::string> args = check_args({"--output", "out"});
+  std::erase(args, "--update");
+  const Outcome one = run([&] { auto a = args; a.insert(a.end(), {"-j", "1"}); return a; }());
+  for (const char* threads : {"3", "8", "0"}) {
+    auto with_threads = args;
+    with_threads.insert(with_threads.end(), {"-j", threads});
+    const Outcome outcome = run(with_threads);
+    EXPECT_EQ(outcome.status, 2) << threads;
+    EXPECT_EQ(outcome.out, one.out) << threads;
+    EXPECT_EQ(outcome.err, one.err) << threads;
+  }
+  EXPECT_THAT(one.out, HasSubstr("7 scenes checked: 5 match, 1 differs, 1 missing\n"));
+}
+
+// --- diff ----------------------------------------------------------------------------------
+
+Canvas bar(Rgb colour, std::int32_t width = 4, std::int32_t height = 3) {
+  Canvas canvas(width, height, 0x204060);
+  canvas.set_color(colour);
+  canvas.fill_rect(1, 1, 2, 1);
+  return canvas;
+}
+
+TEST_F(Tool, DiffOfEqualPicturesComparesPixelsNotBytesAndWritesNothing) {
+  write_picture("a.png", bar(0xE0C010), PngCompression::Stored);
+  write_picture("b.png", bar(0xE0C010), PngCompression::Best);
+  const Outcome outcome = run({"diff", "a.png", "b.png", "-o", "d.png"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "a.png and b.png are equal (4x3)\n");
+  EXPECT_FALSE(fs::exists(at("d.png")));
+}
+
+TEST_F(Tool, DiffOfDifferentPicturesGivesCountBoxAndLargestDifference) {
+  write_picture("a.png", bar(0xE0C010));
+  write_picture("b.png", bar(0xE0C030));
+  const Outcome outcome = run({"diff", "a.png", "b.png", "-o", "d.png"});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_EQ(outcome.out,
+            "2 pixels differ within columns [1, 3) and rows [1, 2); largest channel difference "
+            "32\nwrote d.png\n");
+  EXPECT_EQ(picture("d.png"), testing::diff_picture(picture("a.png"), picture("b.png")));
+}
+
+TEST_F(Tool, DiffOfDifferentSizesGivesBoth) {
+  write_picture("a.png", bar(0xE0C010));
+  write_picture("b.png", bar(0xE0C010, 5, 2));
+  const Outcome outcome = run({"diff", "a.png", "b.png"});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_THAT(outcome.out, StartsWith("sizes differ: a.png is 4x3, b.png is 5x2\n"));
+  EXPECT_THAT(outcome.out, HasSubstr("within columns [0, 5) and rows [0, 3)"));
+  EXPECT_EQ(sandbox_.written_files(), (std::set<std::string>{"a.png", "b.png"}));
+}
+
+// --- gallery -------------------------------------------------------------------------------
+
+TEST_F(Tool, GalleryWritesItsPicturesAndIndexWithPlainProgressLines) {
+  const Outcome outcome = run({"gallery", "-o", "gallery"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(fs::exists(at("gallery/index.html")));
+  EXPECT_TRUE(fs::exists(at("gallery/index.md")));
+  EXPECT_THAT(outcome.err, StartsWith("[1/"));
+  EXPECT_THAT(outcome.out, HasSubstr("gallery"));
+}
+
+}  // namespace
+}  // namespace tarnic::tool
