@@ -311,6 +311,17 @@ const Entry* find_entry(std::string_view name) noexcept {
   return found == kEntries.end() ? nullptr : &*found;
 }
 
+constexpr std::string_view kind_of(const bool&) { return "bool"; }
+constexpr std::string_view kind_of(const std::int32_t&) { return "int32"; }
+constexpr std::string_view kind_of(const std::uint8_t&) { return "uint8"; }
+constexpr std::string_view kind_of(const std::uint32_t&) { return "uint32"; }
+constexpr std::string_view kind_of(const std::uint64_t&) { return "uint64"; }
+constexpr std::string_view kind_of(const double&) { return "real"; }
+constexpr std::string_view kind_of(const std::vector<float>&) { return "float_list"; }
+constexpr std::string_view kind_of(const std::vector<double>&) { return "real_list"; }
+constexpr std::string_view kind_of(const std::string&) { return "text"; }
+constexpr std::string_view kind_of(Colour<const Rgb>) { return "colour"; }
+
 }  // namespace
 
 void visit_fields(Widget& widget, FieldVisitor<Widget>& visitor) {
@@ -340,6 +351,15 @@ std::vector<std::string_view> field_names(const WidgetType& type) {
     names.push_back(name);
   });
   return names;
+}
+
+std::vector<FieldKind> field_kinds(const WidgetType& type) {
+  const std::unique_ptr<const Widget> widget = type.make(0, 0, 0, 0, 0);
+  std::vector<FieldKind> kinds;
+  for_each_field(*widget, [&](std::string_view name, const auto& value) {
+    kinds.push_back({name, kind_of(value)});
+  });
+  return kinds;
 }
 
 }  // namespace tarnic::tool

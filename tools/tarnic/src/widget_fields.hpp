@@ -115,4 +115,13 @@ const WidgetType* find_widget_type(std::string_view name) noexcept;
 /// The field names of widgets of `type` in scene-file order.
 std::vector<std::string_view> field_names(const WidgetType& type);
 
+/// A field's name and its kind: "bool", "int32", "uint8", "uint32", "uint64", "real",
+/// "float_list", "real_list", "text" or "colour", as docs/scene.schema.json names them.
+struct FieldKind {
+  std::string_view name;
+  std::string_view kind;
+};
+/// The fields of widgets of `type` with their kinds, in scene-file order.
+std::vector<FieldKind> field_kinds(const WidgetType& type);
+
 }  // namespace tarnic::tool
