@@ -393,8 +393,9 @@ bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
                                         describe(*type_value) +
                                         did_you_mean(type_value->text, names));
   }
-  std::vector<std::string_view> known = field_names(*type);
-  known.insert(known.begin(), {"type", "id"});
+  const std::span<const std::string_view> fields = field_names(*type);
+  std::vector<std::string_view> known = {"type", "id"};
+  known.insert(known.end(), fields.begin(), fields.end());
   if (!check_keys(value, known, where, "field", type->name)) return false;
 
   std::array<std::int32_t, 4> rectangle{};

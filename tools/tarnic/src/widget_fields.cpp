@@ -344,13 +344,21 @@ const WidgetType* find_widget_type(std::string_view name) noexcept {
   return found == kTypes.end() ? nullptr : &*found;
 }
 
-std::vector<std::string_view> field_names(const WidgetType& type) {
-  const std::unique_ptr<const Widget> widget = type.make(0, 0, 0, 0, 0);
-  std::vector<std::string_view> names;
-  for_each_field(*widget, [&](std::string_view name, const auto& /*value*/) {
-    names.push_back(name);
-  });
-  return names;
+// Listing a type's fields takes a widget of it, whose constructor may cost (the waveform's 256
+// sines): each list is made once, for the reader asks for one per widget it reads.
+std::span<const std::string_view> field_names(const WidgetType& type) {
+  static const std::vector<std::vector<std::string_view>> lists = [] {
+    std::vector<std::vector<std::string_view>> all;
+    for (const WidgetType& each : kTypes) {
+      const std::unique_ptr<const Widget> widget = each.make(0, 0, 0, 0, 0);
+      std::vector<std::string_view>& names = all.emplace_back();
+      for_each_field(*widget, [&](std::string_view name, const auto& /*value*/) {
+        names.push_back(name);
+      });
+    }
+    return all;
+  }();
+  return lists[static_cast<std::size_t>(&type - kTypes.data())];
 }
 
 std::vector<FieldKind> field_kinds(const WidgetType& type) {

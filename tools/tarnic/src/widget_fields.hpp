@@ -112,8 +112,9 @@ std::span<const WidgetType> widget_types() noexcept;
 /// The type named `name`, or null.
 const WidgetType* find_widget_type(std::string_view name) noexcept;
 
-/// The field names of widgets of `type` in scene-file order.
-std::vector<std::string_view> field_names(const WidgetType& type);
+/// The field names of widgets of `type`, which must be one of `widget_types()`, in scene-file
+/// order.
+std::span<const std::string_view> field_names(const WidgetType& type);
 
 /// A field's name and its kind: "bool", "int32", "uint8", "uint32", "uint64", "real",
 /// "float_list", "real_list", "text" or "colour", as docs/scene.schema.json names them.

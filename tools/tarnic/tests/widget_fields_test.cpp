@@ -325,7 +325,7 @@ TEST(FieldTable, HasEveryWidgetTypeOnceAndEachMakesItsType) {
 
 TEST(FieldTable, NamesEachFieldOfATypeOnce) {
   for (const WidgetType& type : widget_types()) {
-    const std::vector<std::string_view> names = field_names(type);
+    const std::span<const std::string_view> names = field_names(type);
     const std::set<std::string_view> unique(names.begin(), names.end());
     EXPECT_EQ(unique.size(), names.size()) << type.name;
   }
