@@ -94,29 +94,6 @@ std::string mismatch_text(const fs::path& golden, const ImageDiff& diff,
          "); largest channel difference " + std::to_string(diff.max_channel_delta);
 }
 
-// Whether the golden, decoded row by row against the canvas, holds exactly its pixels: the
-// common case, settled without holding the golden or a copy of the canvas as a picture. False
-// too when it cannot be read or decoded, differs in size or differs at all: the full comparison
-// then says how, within the tolerances.
-bool same_pixels_row_by_row(const Canvas& canvas, const fs::path& golden) {
-  std::string bytes;
-  if (!detail::read_text_file(golden, bytes).ok()) return false;
-  bool same = false;
-  const Status decoded = decode_png_rows(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-      [&](std::uint32_t width, std::uint32_t height) {
-        same = std::int64_t{width} == canvas.width() && std::int64_t{height} == canvas.height();
-      },
-      [&](std::uint32_t y, std::span<const Rgb> pixels) {
-        if (!same) return;
-        const std::span<const Rgb> row = canvas.row(static_cast<std::int32_t>(y));
-        Rgb differences = 0;
-        for (std::size_t x = 0; x < pixels.size(); ++x) differences |= pixels[x] ^ row[x];
-        same = (differences & kColourBits) == 0;
-      });
-  return decoded.ok() && same;
-}
-
 GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
                            const GoldenOptions& options) {
   const bool update = detail::update_mode(options);
@@ -128,7 +105,8 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
     failure.write(".actual.png", canvas);
     return failure.result(GoldenFound::Missing);
   }
-  if (same_pixels_row_by_row(canvas, golden)) return {true, {}, GoldenFound::Match, {}};
+  // The common case, settled without holding the golden or a copy of the canvas as a picture.
+  if (holds_same_pixels(canvas, golden)) return {true, {}, GoldenFound::Match, {}};
   Image expected;
   if (const Status read = read_png(golden.string(), expected); !read.ok()) {
     if (update) {
@@ -159,6 +137,26 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
 }
 
 }  // namespace
+
+bool holds_same_pixels(const Canvas& canvas, const fs::path& golden) {
+  std::string bytes;
+  if (!detail::read_text_file(golden, bytes).ok()) return false;
+  bool same = false;
+  const Status decoded = decode_png_rows(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+      [&](std::uint32_t width, std::uint32_t height) {
+        same = std::int64_t{width} == canvas.width() && std::int64_t{height} == canvas.height();
+      },
+      [&](std::uint32_t y, std::span<const Rgb> pixels) {
+        if (!same) return;
+        const std::span<const Rgb> row = canvas.row(static_cast<std::int32_t>(y));
+        Rgb differences = 0;
+        for (std::size_t x = 0; x < pixels.size(); ++x) differences |= pixels[x] ^ row[x];
+        same = (differences & kColourBits) == 0;
+      });
+  return decoded.ok() && same;
+}
+
 
 GoldenResult match_golden(const Canvas& actual, const fs::path& golden,
                           const GoldenOptions& options) {

@@ -82,6 +82,40 @@ TEST_F(PictureGoldens, MatchComparesPixelsWhateverTheCompressionAndWritesNothing
   EXPECT_FALSE(fs::exists(out_));
 }
 
+// The quick look a check starts with: true only for the very pixels, false for everything else,
+// and never a file written.
+TEST_F(PictureGoldens, HoldsSamePixelsOnlyForAGoldenOfExactlyThePixels) {
+  Canvas top_byte_set = rendering();
+  top_byte_set.set_color(0xFF000000 | 0xE0C010);
+  top_byte_set.fill_rect(1, 1, 2, 1);
+  Canvas one_pixel_off = rendering();
+  one_pixel_off.set_color(0xE0C011);
+  one_pixel_off.fill_rect(2, 1, 1, 1);
+  const struct {
+    const char* name;
+    Canvas canvas;
+    bool golden_written;
+    bool holds;
+  } cases[] = {
+      {"the same pixels", rendering(), true, true},
+      {"the same colours under a top byte", top_byte_set, true, true},
+      {"one channel of one pixel off", one_pixel_off, true, false},
+      {"another size", Canvas(4, 4, kBackground), true, false},
+      {"no golden", rendering(), false, false},
+  };
+  for (const auto& check : cases) {
+    SCOPED_TRACE(check.name);
+    fs::remove_all(dir_ / "goldens");
+    if (check.golden_written) write_golden(rendering());
+    EXPECT_EQ(holds_same_pixels(check.canvas, golden_), check.holds);
+    EXPECT_EQ(fs::exists(golden_), check.golden_written);
+    EXPECT_FALSE(fs::exists(out_));
+  }
+  fs::create_directories(golden_.parent_path());
+  std::ofstream(golden_, std::ios::binary) << "not a picture";
+  EXPECT_FALSE(holds_same_pixels(rendering(), golden_));
+}
+
 TEST_F(PictureGoldens, MismatchReportsTheChangesAndWritesThreePictures) {
   write_golden(rendering());
   const std::vector<std::uint8_t> golden_bytes = test::read_bytes(golden_);

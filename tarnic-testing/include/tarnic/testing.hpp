@@ -106,6 +106,11 @@ struct GoldenResult {
   ImageDiff diff{};
 };
 
+/// Whether the PNG file at `golden` decodes to exactly the canvas's pixels, the top byte of each
+/// ignored: the quick look a match starts with, which writes nothing and holds neither picture
+/// whole. False for a file that is missing, unreadable, damaged or of another size.
+bool holds_same_pixels(const Canvas& actual, const std::filesystem::path& golden);
+
 /// Compares the canvas's pixels with the decoded pixels of the PNG file at `golden` (never the
 /// file's bytes). Fails on a missing golden, a damaged one (naming the file and the decoder's
 /// error), a size mismatch (giving both sizes) and more than `allowed_pixels` differing pixels
