@@ -20,97 +20,6 @@ bool same_palette(const std::optional<Palette>& a, const std::optional<Palette>&
   return a->colors == b->colors && a->dark == b->dark && a->name == b->name;
 }
 
-// The positions of the items grouped by palette, in the order each palette first appears.
-std::vector<std::vector<std::size_t>> palette_groups(const std::vector<CheckItem>& items) {
-  std::vector<std::vector<std::size_t>> groups;
-  std::vector<std::size_t> firsts;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const auto group = std::find_if(firsts.begin(), firsts.end(), [&](std::size_t first) {
-      return same_palette(items[first].palette, items[i].palette);
-    });
-    if (group == firsts.end()) {
-      firsts.push_back(i);
-      groups.emplace_back();
-      groups.back().push_back(i);
-    } else {
-      groups[static_cast<std::size_t>(group - firsts.begin())].push_back(i);
-    }
-  }
-  return groups;
-}
-
-struct CanvasSize {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  friend bool operator==(const CanvasSize&, const CanvasSize&) = default;
-};
-
-// A group's scenes by canvas size. A thread takes the next scene of its canvas's size while there
-// is one, else one of the size with the most scenes left: so each thread keeps its canvas as long
-// as it can, and the sizes are shared out over the threads.
-class SizeQueues {
- public:
-  SizeQueues(const std::vector<CheckItem>& items, const std::vector<std::size_t>& group) {
-    for (const std::size_t position : group) {
-      const CanvasSize size{items[position].width, items[position].height};
-      auto queue = std::ranges::find(queues_, size, &Queue::size);
-      if (queue == queues_.end()) queue = queues_.insert(queues_.end(), Queue{size, {}, 0});
-      queue->positions.push_back(position);
-    }
-  }
-
-  bool take(CanvasSize preferred, std::size_t& position) {
-    const std::lock_guard lock(mutex_);
-    auto queue = std::ranges::find(queues_, preferred, &Queue::size);
-    if (queue == queues_.end() || queue->left() == 0) {
-      queue = std::ranges::max_element(queues_, {}, &Queue::left);
-    }
-    if (queue == queues_.end() || queue->left() == 0) return false;
-    position = queue->positions[queue->next++];
-    return true;
-  }
-
- private:
-  struct Queue {
-    CanvasSize size;
-    std::vector<std::size_t> positions;
-    std::size_t next = 0;
-    [[nodiscard]] std::size_t left() const { return positions.size() - next; }
-  };
-
-  std::mutex mutex_;
-  std::vector<Queue> queues_;
-};
-
-// Bytes that pictures in flight may take, handed out to the threads and given back.
-class PictureBudget {
- public:
-  explicit PictureBudget(std::size_t bytes) : left_(bytes), whole_(bytes) {}
-
-  // Waits until `bytes` fit, or nothing else is in flight for a picture larger than the budget.
-  void take(std::size_t bytes) {
-    std::unique_lock lock(mutex_);
-    returned_.wait(lock, [&] { return bytes <= left_ || left_ == whole_; });
-    left_ -= std::min(bytes, left_);
-    taken_ += bytes;
-  }
-  void give_back(std::size_t bytes) {
-    {
-      const std::lock_guard lock(mutex_);
-      taken_ -= bytes;
-      left_ = taken_ >= whole_ ? 0 : whole_ - taken_;
-    }
-    returned_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable returned_;
-  std::size_t left_;
-  std::size_t taken_ = 0;
-  std::size_t whole_;
-};
-
 // What a check of a width x height scene holds at once: the canvas and the golden's inflated
 // palette indices, a byte a pixel. A canvas's rows are at most 16 pixels longer than its width.
 std::size_t picture_bytes(std::int32_t width, std::int32_t height) {
@@ -119,90 +28,177 @@ std::size_t picture_bytes(std::int32_t width, std::int32_t height) {
   return (columns + 16) * rows * sizeof(Rgb) + columns * rows;
 }
 
-// A thread's canvas, kept for the next scene of the same size: a new canvas costs its pages
-// zeroed by the system, and with many threads its mappings contend.
-class ThreadCanvas {
+// The threads' canvases within a budget of bytes. A canvas given back waits for the next scene
+// of its size: a new one costs its pages zeroed by the system, and with many threads the
+// mappings contend. A thread that needs a size no free canvas has drops free ones of other sizes
+// until the new one fits, and otherwise waits for one to be given back.
+class CanvasPool {
  public:
-  explicit ThreadCanvas(PictureBudget& budget) : budget_(budget) {}
-  ~ThreadCanvas() { drop(); }
-  ThreadCanvas(const ThreadCanvas&) = delete;
-  ThreadCanvas& operator=(const ThreadCanvas&) = delete;
+  explicit CanvasPool(std::size_t budget) : budget_(budget) {}
 
-  // The size of the canvas kept, 0 x 0 before the first.
-  [[nodiscard]] CanvasSize size() const {
-    return canvas_ ? CanvasSize{canvas_->width(), canvas_->height()} : CanvasSize{};
+  Canvas take(std::int32_t width, std::int32_t height) {
+    std::unique_lock lock(mutex_);
+    const std::size_t bytes = picture_bytes(width, height);
+    while (true) {
+      const auto same = std::ranges::find_if(free_, [&](const Canvas& canvas) {
+        return canvas.width() == std::max(width, 1) && canvas.height() == std::max(height, 1);
+      });
+      if (same != free_.end()) {
+        Canvas canvas = std::move(*same);
+        free_.erase(same);
+        return canvas;
+      }
+      while (used_ + bytes > budget_ && !free_.empty()) drop_free(lock);
+      // A picture larger than the whole budget goes alone.
+      if (used_ + bytes <= budget_ || used_ == 0) {
+        used_ += bytes;
+        lock.unlock();
+        return Canvas(width, height);
+      }
+      given_back_.wait(lock);
+    }
   }
 
-  Canvas& for_scene(const SceneFile& scene) {
-    if (canvas_ && canvas_->width() == scene.width && canvas_->height() == scene.height) {
-      return *canvas_;
+  void give_back(Canvas canvas) {
+    {
+      const std::lock_guard lock(mutex_);
+      free_.push_back(std::move(canvas));
     }
-    drop();
-    bytes_ = picture_bytes(scene.width, scene.height);
-    budget_.take(bytes_);
-    canvas_.emplace(scene.width, scene.height, scene.background);
-    return *canvas_;
+    given_back_.notify_all();
   }
 
  private:
-  void drop() {
-    if (!canvas_) return;
-    canvas_.reset();
-    budget_.give_back(bytes_);
+  void drop_free(std::unique_lock<std::mutex>& lock) {
+    Canvas dropped = std::move(free_.front());
+    free_.erase(free_.begin());
+    used_ -= picture_bytes(dropped.width(), dropped.height());
+    lock.unlock();  // unmapping its pages needs no lock
+    { const Canvas gone = std::move(dropped); }
+    lock.lock();
   }
 
-  PictureBudget& budget_;
-  std::optional<Canvas> canvas_;
-  std::size_t bytes_ = 0;
+  std::mutex mutex_;
+  std::condition_variable given_back_;
+  std::vector<Canvas> free_;
+  std::size_t used_ = 0;
+  std::size_t budget_;
 };
 
-GoldenResult check_one(const CheckItem& item, const CheckSettings& settings,
-                       ThreadCanvas& canvas) {
-  const std::filesystem::path golden = settings.golden_dir / (item.name + ".png");
-  try {
-    SceneFile scene;
-    if (Status read = load_scene(item.operand, scene); !read.ok()) {
-      return {false, "cannot check " + item.name + ": " + read.error(), GoldenFound::Nothing, {}};
-    }
-    Canvas& picture = canvas.for_scene(scene);
-    render_scene(std::move(scene), picture);
-    return testing::match_golden(picture, golden, settings.options);
-  } catch (const std::exception& error) {
-    return {false, "cannot check " + item.name + ": " + error.what(), GoldenFound::Nothing, {}};
-  }
+std::filesystem::path golden_of(const CheckItem& item, const CheckSettings& settings) {
+  return settings.golden_dir / (item.name + ".png");
+}
+
+GoldenResult cannot_check(const CheckItem& item, const std::string& why) {
+  return {false, "cannot check " + item.name + ": " + why, GoldenFound::Nothing, {}};
 }
 
 std::string progress_line(const std::string& name, const GoldenResult& result) {
   return name + ": " + outcome_name(result);
 }
 
-// Runs one palette group on the threads.
-void run_group(const std::vector<CheckItem>& items, const std::vector<std::size_t>& group,
-               const CheckSettings& settings, PictureBudget& budget, Progress& progress,
-               std::vector<GoldenResult>& results) {
-  SizeQueues queues(items, group);
-  on_threads(static_cast<std::uint32_t>(std::min<std::size_t>(settings.threads, group.size())),
-             [&] {
-               ThreadCanvas canvas(budget);
-               for (std::size_t position = 0; queues.take(canvas.size(), position);) {
-                 results[position] = check_one(items[position], settings, canvas);
-                 progress.done(position, progress_line(items[position].name, results[position]),
-                               !results[position].matched);
-               }
-             });
+// The state of a run: what the first reading found of each scene, and the results so far.
+struct Run {
+  const std::vector<CheckItem>& items;
+  const CheckSettings& settings;
+  Progress& progress;
+  CanvasPool canvases;
+  std::vector<Status> read;                    // by position: whether the scene could be read
+  std::vector<std::optional<Palette>> palettes;  // by position, once read
+  std::vector<GoldenResult> results;           // by position
+  std::vector<char> settled;                   // by position: whether the result is final
+
+  void settle(std::size_t position, GoldenResult result) {
+    results[position] = std::move(result);
+    settled[position] = 1;
+    progress.done(position, progress_line(items[position].name, results[position]),
+                  !results[position].matched);
+  }
+};
+
+// The first pass, with no palette active: reads every scene, and settles each scene without a
+// palette whose golden holds its pixels, which the common run of a suite leaves nothing else to
+// do. Writes nothing, so that a scene file found bad stops the run before anything is written.
+void read_and_match(Run& run, std::size_t position) {
+  const CheckItem& item = run.items[position];
+  try {
+    SceneFile scene;
+    run.read[position] = load_scene(item.operand, scene);
+    if (!run.read[position].ok()) return;
+    run.palettes[position] = scene.palette;
+    if (scene.palette) return;
+    Canvas canvas = run.canvases.take(scene.width, scene.height);
+    render_scene(std::move(scene), canvas);
+    const bool same = testing::holds_same_pixels(canvas, golden_of(item, run.settings));
+    run.canvases.give_back(std::move(canvas));
+    if (same) run.settle(position, {true, {}, GoldenFound::Match, {}});
+  } catch (const std::exception& error) {
+    run.settle(position, cannot_check(item, error.what()));
+  }
+}
+
+// The second pass, under the scene's palette: reads the scene again and matches it through
+// tarnic::testing, which reports and writes what the options ask.
+void match_with_outputs(Run& run, std::size_t position) {
+  const CheckItem& item = run.items[position];
+  try {
+    SceneFile scene;
+    if (Status read = load_scene(item.operand, scene); !read.ok()) {
+      return run.settle(position, cannot_check(item, read.error()));
+    }
+    Canvas canvas = run.canvases.take(scene.width, scene.height);
+    render_scene(std::move(scene), canvas);
+    GoldenResult result = testing::match_golden(canvas, golden_of(item, run.settings),
+                                                run.settings.options);
+    run.canvases.give_back(std::move(canvas));
+    run.settle(position, std::move(result));
+  } catch (const std::exception& error) {
+    run.settle(position, cannot_check(item, error.what()));
+  }
+}
+
+// The positions left for the second pass, grouped by palette in the order each first appears.
+std::vector<std::vector<std::size_t>> palette_groups(const Run& run) {
+  std::vector<std::vector<std::size_t>> groups;
+  std::vector<std::size_t> firsts;
+  for (std::size_t i = 0; i < run.items.size(); ++i) {
+    if (run.settled[i]) continue;
+    const auto group = static_cast<std::size_t>(
+        std::ranges::find_if(firsts, [&](std::size_t first) {
+          return same_palette(run.palettes[first], run.palettes[i]);
+        }) - firsts.begin());
+    if (group == firsts.size()) {
+      firsts.push_back(i);
+      groups.emplace_back();
+    }
+    groups[group].push_back(i);
+  }
+  return groups;
 }
 
 }  // namespace
 
-std::vector<GoldenResult> run_checks(const std::vector<CheckItem>& items,
-                                     const CheckSettings& settings, Progress& progress) {
-  std::vector<GoldenResult> results(items.size());
-  PictureBudget budget(settings.picture_budget);
-  for (const std::vector<std::size_t>& group : palette_groups(items)) {
-    const ScopedPalette palette(items[group.front()].palette);
-    run_group(items, group, settings, budget, progress, results);
+CheckOutcome run_checks(const std::vector<CheckItem>& items, const CheckSettings& settings,
+                        Progress& progress) {
+  const std::size_t count = items.size();
+  Run run{items, settings, progress, CanvasPool(settings.picture_budget),
+          std::vector<Status>(count), std::vector<std::optional<Palette>>(count),
+          std::vector<GoldenResult>(count), std::vector<char>(count, 0)};
+  {
+    const ScopedPalette none(std::nullopt);
+    for_each_index(count, settings.threads, [&](std::size_t k) { read_and_match(run, k); });
   }
-  return results;
+  CheckOutcome outcome;
+  for (const Status& read : run.read) {
+    if (!read.ok()) outcome.input_errors.push_back(read.error());
+  }
+  if (!outcome.input_errors.empty()) return outcome;
+  for (const std::vector<std::size_t>& group : palette_groups(run)) {
+    const ScopedPalette palette(run.palettes[group.front()]);
+    for_each_index(group.size(), settings.threads,
+                   [&](std::size_t k) { match_with_outputs(run, group[k]); });
+  }
+  outcome.results = std::move(run.results);
+  return outcome;
 }
 
 void on_threads(std::uint32_t threads, const std::function<void()>& body) {

@@ -20,13 +20,10 @@
 
 namespace tarnic::tool {
 
-/// One scene to check, read once already to check it: it is read again where it is rendered.
+/// One scene to check.
 struct CheckItem {
-  std::string name;                ///< The golden's name, NAME of DIR/NAME.png.
-  std::string operand;             ///< The SCENE of the command line.
-  std::optional<Palette> palette;  ///< The scene's palette, which groups the items.
-  std::int32_t width = 0;          ///< The scene's canvas size, by which the threads take them.
-  std::int32_t height = 0;
+  std::string name;     ///< The golden's name, NAME of DIR/NAME.png.
+  std::string operand;  ///< The SCENE of the command line.
 };
 
 /// How the scenes are matched.
@@ -34,18 +31,26 @@ struct CheckSettings {
   std::filesystem::path golden_dir;  ///< Goldens are golden_dir/NAME.png.
   testing::GoldenOptions options;     ///< Where failures write, and the update mode.
   std::uint32_t threads = 1;          ///< At least 1.
-  /// The most bytes of canvases and inflated goldens in flight at once: seven pictures of
+  /// The most bytes of canvases and inflated goldens held at once: seven pictures of
   /// 1536 x 960 (7.4 MB each), so that eight threads stay within 64 MB. A picture larger than
-  /// the budget is checked while no other is in flight.
+  /// the budget is checked while no other canvas is held.
   std::size_t picture_budget = std::size_t{52} << 20;
 };
 
-/// Renders and matches every item, reporting each to `progress` under its position; answers the
-/// results by position. Scenes with different palettes never paint at the same time: the items
-/// run grouped by palette, in the order the groups first appear, each group on the threads, which
-/// take its scenes by canvas size so that each keeps its canvas for the next.
-std::vector<testing::GoldenResult> run_checks(const std::vector<CheckItem>& items,
-                                              const CheckSettings& settings, Progress& progress);
+/// What a run found: every scene's result by position, or the errors of the scenes that could
+/// not be read, in command-line order, and then no result.
+struct CheckOutcome {
+  std::vector<testing::GoldenResult> results;  ///< By position; empty after input errors.
+  std::vector<std::string> input_errors;       ///< "FILE:LINE:COLUMN: ..." texts.
+};
+
+/// Renders and matches every item on the threads, reporting each to `progress` under its
+/// position. A first pass, which writes nothing, reads every scene and settles those without a
+/// palette whose goldens hold their pixels; if every scene could be read, a second pass matches
+/// the rest through `testing::match_golden`, which writes what the options ask, one palette at a
+/// time in the order the palettes first appear (the active palette belongs to the process).
+CheckOutcome run_checks(const std::vector<CheckItem>& items, const CheckSettings& settings,
+                        Progress& progress);
 
 /// Runs `body` on `threads` threads at once, the calling one among them (only it for 0); answers
 /// when every one has returned.

@@ -106,32 +106,13 @@ Status read_command_line(std::span<const std::string_view> args, CheckCommand& c
                       std::getenv("GTEST_TOTAL_SHARDS"), command.shard);
 }
 
-// Reads this shard's scenes on the check's threads, keeping of each only its palette, then reports
-// every file that cannot be read, in command-line order; answers whether all were.
-bool load_shard(const CheckCommand& command, std::vector<CheckItem>& items) {
-  std::vector<std::size_t> positions;
+// This shard's scenes, in command-line order.
+std::vector<CheckItem> shard_items(const CheckCommand& command) {
+  std::vector<CheckItem> items;
   for (std::size_t i = 0; i < command.scenes.size(); ++i) {
-    if (command.shard.owns(i)) positions.push_back(i);
+    if (command.shard.owns(i)) items.push_back({scene_name(command.scenes[i]), command.scenes[i]});
   }
-  items.resize(positions.size());
-  std::vector<Status> loaded(positions.size());
-  for_each_index(positions.size(), command.settings.threads, [&](std::size_t k) {
-    CheckItem& item = items[k];
-    item.operand = command.scenes[positions[k]];
-    item.name = scene_name(item.operand);
-    SceneFile scene;
-    loaded[k] = load_scene(item.operand, scene);
-    item.palette = std::move(scene.palette);
-    item.width = scene.width;
-    item.height = scene.height;
-  });
-  bool all_read = true;
-  for (const Status& status : loaded) {
-    if (status.ok()) continue;
-    std::cerr << status.error() << '\n';
-    all_read = false;
-  }
-  return all_read;
+  return items;
 }
 
 // A test runner that sets GTEST_SHARD_STATUS_FILE learns from the file that the shard was taken.
@@ -211,16 +192,20 @@ int run_check(std::span<const std::string_view> args) {
       !dir.ok()) {
     return input_error("check", dir.error());
   }
-  std::vector<CheckItem> items;
-  if (!load_shard(command, items)) return kInputError;
-  confirm_sharding(command.shard);
-
+  const std::vector<CheckItem> items = shard_items(command);
   Progress progress(std::cerr, items.size(), Progress::stderr_is_terminal());
-  const std::vector<GoldenResult> results = run_checks(items, command.settings, progress);
+  const CheckOutcome outcome = run_checks(items, command.settings, progress);
   progress.finish();
+  if (!outcome.input_errors.empty()) {
+    for (const std::string& error : outcome.input_errors) std::cerr << error << '\n';
+    return kInputError;
+  }
+  confirm_sharding(command.shard);
+  const std::vector<GoldenResult>& results = outcome.results;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!results[i].message.empty()) std::cout << items[i].name << ": " << results[i].message
-                                                << '\n';
+    if (!results[i].message.empty()) {
+      std::cout << items[i].name << ": " << results[i].message << '\n';
+    }
   }
   print_table(items, results);
   print_counts(results, command.shard);

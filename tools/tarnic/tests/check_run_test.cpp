@@ -1,5 +1,5 @@
 // The threaded run of `tarnic check`: every budget of pictures, however small, checks every scene
-// with the outcomes one thread gives, and a scene that cannot be read again fails on its own.
+// with the outcomes one thread gives, and a bad scene stops the run before anything is written.
 
 #include <gtest/gtest.h>
 
@@ -35,15 +35,15 @@ class CheckRun : public ::testing::Test {
     dusk.palette->colors[2] = {56, 189, 248};
     std::ofstream(work_ / "dusk.json") << write_scene(dusk);
     for (const std::string operand : {"mp3", "video", "combined"}) {
-      items_.push_back({operand, operand, std::nullopt});
+      items_.push_back({operand, operand});
     }
-    items_.push_back({"dusk", (work_ / "dusk.json").string(), dusk.palette});
+    items_.push_back({"dusk", (work_ / "dusk.json").string()});
     settings_.golden_dir = work_ / "goldens";
     settings_.options.output_dir = work_ / "out";
   }
   void TearDown() override { fs::remove_all(work_); }
 
-  std::vector<GoldenResult> run(std::uint32_t threads, std::size_t budget, bool update) {
+  CheckOutcome run(std::uint32_t threads, std::size_t budget, bool update) {
     settings_.threads = threads;
     settings_.picture_budget = budget;
     settings_.options.update = update;
@@ -58,12 +58,13 @@ class CheckRun : public ::testing::Test {
 };
 
 TEST_F(CheckRun, EveryBudgetChecksEveryScene) {
-  const std::vector<GoldenResult> written = run(1, CheckSettings{}.picture_budget, true);
+  const std::vector<GoldenResult> written = run(1, CheckSettings{}.picture_budget, true).results;
+  ASSERT_EQ(written.size(), items_.size());
   for (const GoldenResult& result : written) EXPECT_EQ(result.found, GoldenFound::Missing);
   // One byte holds no picture, one 1024 x 640 canvas fits 4 MiB but not two.
   for (const std::size_t budget : {std::size_t{1}, std::size_t{4} << 20, std::size_t{1} << 30}) {
     SCOPED_TRACE("budget " + std::to_string(budget));
-    const std::vector<GoldenResult> results = run(4, budget, false);
+    const std::vector<GoldenResult> results = run(4, budget, false).results;
     ASSERT_EQ(results.size(), items_.size());
     for (const GoldenResult& result : results) {
       EXPECT_TRUE(result.matched) << result.message;
@@ -72,16 +73,15 @@ TEST_F(CheckRun, EveryBudgetChecksEveryScene) {
   }
 }
 
-TEST_F(CheckRun, ASceneThatCannotBeReadAgainFailsAlone) {
-  run(2, CheckSettings{}.picture_budget, true);
-  fs::remove(work_ / "dusk.json");
-  const std::vector<GoldenResult> results = run(2, CheckSettings{}.picture_budget, false);
-  ASSERT_EQ(results.size(), 4u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(results[i].matched) << results[i].message;
-  EXPECT_FALSE(results[3].matched);
-  EXPECT_EQ(results[3].found, GoldenFound::Nothing);
-  EXPECT_NE(results[3].message.find("cannot check dusk: "), std::string::npos)
-      << results[3].message;
+TEST_F(CheckRun, ABadSceneStopsTheRunBeforeAnythingIsWritten) {
+  std::ofstream(work_ / "bad.json") << "{\"width\": 10,";
+  items_.insert(items_.begin() + 1, {"bad", (work_ / "bad.json").string()});
+  const CheckOutcome outcome = run(3, CheckSettings{}.picture_budget, true);
+  EXPECT_TRUE(outcome.results.empty());
+  ASSERT_EQ(outcome.input_errors.size(), 1u);
+  EXPECT_NE(outcome.input_errors[0].find("bad.json:1:"), std::string::npos)
+      << outcome.input_errors[0];
+  EXPECT_FALSE(fs::exists(settings_.golden_dir));
 }
 
 }  // namespace
