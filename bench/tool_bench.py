@@ -7,9 +7,11 @@ scene against `tarnic render --stored` plus the Best encode benchmark.
 
 The variants are the three built-in scenes, each written out by `tarnic scene` and given a
 seeded script of clicks, drags, wheel steps and keys on its widgets, so that every golden is a
-picture of its own at the scenes' full sizes. Usage:
+picture of its own at the scenes' full sizes; with `--widgets`, each variant is instead one widget
+of those scenes alone on a canvas 16 pixels larger on each side, with such a script, as a suite of
+widget states would be. Usage:
 
-    python3 bench/tool_bench.py BUILD_DIR [--scenes N] [--repeats R]
+    python3 bench/tool_bench.py BUILD_DIR [--scenes N] [--repeats R] [--widgets]
 
 BUILD_DIR is a Release build with the `tarnic` tool and `tarnic-bench` built.
 """
@@ -57,12 +59,24 @@ def random_events(scene, rng):
     return events
 
 
-def write_variants(tool, folder, count):
+def lone_widget(scene, index):
+    """Widget `index` of the scene alone, 16 pixels from each edge of its own canvas."""
+    widget = dict(scene["widgets"][index], x=16, y=16)
+    return {"width": max(widget["w"], 1) + 32, "height": max(widget["h"], 1) + 32,
+            "background": scene["background"], "widgets": [widget]}
+
+
+def write_variants(tool, folder, count, widgets=False):
     bases = builtin_scenes(tool)
     rng = random.Random(20261224)
+    everything = [(name, i) for name in BUILTINS for i in range(len(bases[name]["widgets"]))]
     paths = []
     for i in range(count):
-        scene = json.loads(json.dumps(bases[BUILTINS[i % len(BUILTINS)]]))
+        if widgets:
+            name, index = everything[i % len(everything)]
+            scene = lone_widget(bases[name], index)
+        else:
+            scene = json.loads(json.dumps(bases[BUILTINS[i % len(BUILTINS)]]))
         scene["events"] = random_events(scene, rng)
         path = os.path.join(folder, f"variant-{i:04d}.json")
         with open(path, "w", encoding="utf-8") as out:
@@ -126,14 +140,17 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--scenes", type=int, default=1000)
     parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--widgets", action="store_true")
     args = parser.parse_args()
     tool = os.path.join(args.build, "tarnic")
     with tempfile.TemporaryDirectory() as folder:
-        paths = write_variants(tool, folder, args.scenes)
+        paths = write_variants(tool, folder, args.scenes, args.widgets)
         rows = measure_check(tool, paths, os.path.join(folder, "goldens"), args.repeats)
         stored, best, encode = measure_render(tool, args.build, folder, 3 * args.repeats)
 
-    print(f"tarnic check of {args.scenes} scene variants (mp3, video, combined in turn), "
+    what = ("one widget of the scenes alone" if args.widgets
+            else "mp3, video, combined in turn")
+    print(f"tarnic check of {args.scenes} scene variants ({what}), "
           f"matching goldens; medians of {args.repeats} runs; {os.cpu_count()} cores")
     print("| threads | wall | CPU | CPU per scene | speed-up | of linear | peak memory |")
     print("|---|---|---|---|---|---|---|")
