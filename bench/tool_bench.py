@@ -13,7 +13,8 @@ widget states would be. Usage:
 
     python3 bench/tool_bench.py BUILD_DIR [--scenes N] [--repeats R] [--widgets]
 
-BUILD_DIR is a Release build with the `tarnic` tool and `tarnic-bench` built.
+BUILD_DIR is a Release build with the `tarnic` tool and `tarnic-bench` built; GNU time
+(/usr/bin/time, Debian's package time) measures the peak memory.
 """
 
 import argparse
@@ -86,17 +87,23 @@ def write_variants(tool, folder, count, widgets=False):
 
 
 def run_measured(command):
-    """Wall seconds, CPU seconds (user + system) and peak resident MiB of one run."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    stderr = process.stderr.read().decode()
-    process.stderr.close()
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit(f"{' '.join(command[:3])} ... failed with status {code}:\n{stderr}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
+    """Wall seconds, CPU seconds (user + system) and peak resident MiB of one run.
+
+    The peak comes from GNU time, itself a small process: a child forked from this interpreter
+    keeps the interpreter's resident size as its own peak across the exec."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        start = time.perf_counter()
+        process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak.name, *command],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(process.pid, 0)
+        wall = time.perf_counter() - start
+        stderr = process.stderr.read().decode()
+        process.stderr.close()
+        code = os.waitstatus_to_exitcode(status)
+        if code != 0:
+            sys.exit(f"{' '.join(command[:3])} ... failed with status {code}:\n{stderr}")
+        kibibytes = int(peak.read().split()[-1])
+    return wall, usage.ru_utime + usage.ru_stime, kibibytes / 1024
 
 
 def median_run(command, repeats):
