@@ -21,6 +21,7 @@ file(GLOB TARNIC_DOCS_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/tarnic-core/include/tarnic/*.hpp
      ${PROJECT_SOURCE_DIR}/tarnic-widgets/include/tarnic/*.hpp
      ${PROJECT_SOURCE_DIR}/tarnic-image/include/tarnic/*.hpp
+     ${PROJECT_SOURCE_DIR}/tarnic-text/include/tarnic/*.hpp
      ${PROJECT_SOURCE_DIR}/tarnic-testing/include/tarnic/*.hpp
      ${PROJECT_SOURCE_DIR}/tarnic-testing/include/tarnic/testing/*.hpp)
 add_custom_target(docs

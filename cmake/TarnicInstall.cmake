@@ -1,7 +1,8 @@
 # Installs the headers, the libraries, the example programs, a CMake package exporting
 # tarnic::core, tarnic::widgets and, where they are built, tarnic::image (the component `image`)
-# and tarnic::testing with tarnic::testing_gtest (the component `testing`), and pkg-config files:
-# tarnic, and tarnic-image and tarnic-testing where they are built.
+# tarnic::text (the component `text`) and tarnic::testing with tarnic::testing_gtest (the
+# component `testing`), and pkg-config files: tarnic, and tarnic-image, tarnic-text and
+# tarnic-testing where they are built.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,6 +20,13 @@ if(TARGET tarnic-image)
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(DIRECTORY tarnic-image/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+if(TARGET tarnic-text)
+  set_target_properties(tarnic-text PROPERTIES EXPORT_NAME text)
+  install(TARGETS tarnic-text EXPORT tarnicTextTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(DIRECTORY tarnic-text/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
 if(TARGET tarnic-testing)
   set_target_properties(tarnic-testing PROPERTIES EXPORT_NAME testing)
@@ -45,6 +53,9 @@ install(EXPORT tarnicTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
 if(TARGET tarnic-image)
   install(EXPORT tarnicImageTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
 endif()
+if(TARGET tarnic-text)
+  install(EXPORT tarnicTextTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
+endif()
 if(TARGET tarnic-testing)
   install(EXPORT tarnicTestingTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
 endif()
@@ -65,6 +76,10 @@ install(FILES ${PROJECT_BINARY_DIR}/tarnic.pc DESTINATION ${CMAKE_INSTALL_LIBDIR
 if(TARGET tarnic-image)
   configure_file(cmake/tarnic-image.pc.in ${PROJECT_BINARY_DIR}/tarnic-image.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/tarnic-image.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
+if(TARGET tarnic-text)
+  configure_file(cmake/tarnic-text.pc.in ${PROJECT_BINARY_DIR}/tarnic-text.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/tarnic-text.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()
 if(TARGET tarnic-testing)
   configure_file(cmake/tarnic-testing.pc.in ${PROJECT_BINARY_DIR}/tarnic-testing.pc @ONLY)

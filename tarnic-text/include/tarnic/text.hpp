@@ -1,0 +1,168 @@
+#pragma once
+
+/// \file
+/// Text with a real font: a `Typeface` loaded from a font file at a pixel size, and a
+/// `TextPainter` that draws everything as its canvas does and renders `draw_text` with the
+/// typeface, shaped by HarfBuzz and rasterised by FreeType.
+///
+/// Blending: a glyph's anti-aliased coverage a (0-255) composites the current colour c over the
+/// canvas pixel p byte by byte, on the sRGB bytes as stored, the top byte included:
+/// out = (c * a + p * (255 - a) + 127) / 255 in unsigned integers. Coverage 255 gives c exactly,
+/// 0 leaves p. The same FreeType, HarfBuzz and font file therefore give the same bytes on every
+/// build. This is the one place in tarnic where pixels blend.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tarnic/canvas.hpp"
+#include "tarnic/status.hpp"
+
+namespace tarnic {
+
+namespace detail {
+struct TypefaceData;
+}  // namespace detail
+
+/// The usual path of the default font, DejaVu Sans, where fontconfig does not know it.
+inline constexpr std::string_view kDejaVuSansPath =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+/// The pixel size the widget layouts are drawn for: captions sit 14 pixels below a panel's top
+/// and stacked lines lie 13 to 15 pixels apart.
+inline constexpr std::int32_t kDefaultPixelSize = 12;
+
+/// The file of DejaVu Sans as fontconfig finds it, else `kDejaVuSansPath` where that file
+/// exists; empty when neither holds.
+std::string default_font_path();
+
+/// A font face at one pixel size with its caches of rasterised glyphs and shaped texts.
+///
+/// A `Typeface` is a handle: copies share the face and its caches, and any number of copies and
+/// painters may use them from any number of threads at once (the caches are guarded by a mutex
+/// of their own). A default-constructed one is empty: it draws nothing and measures as the canvas
+/// does.
+///
+/// Cost: each distinct glyph is rasterised once, when it first can show, and kept while the
+/// typeface lives (the face's glyphs bound that cache); texts of up to `kMostCachedBytes` are
+/// shaped once and cached, at most `kMostCachedTexts` of them before the text cache starts afresh.
+/// Longer texts are shaped in pieces of at most `kPieceBytes` bytes, cut between characters, each
+/// piece starting where the last one ended; drawing stops shaping once the pen has passed the
+/// canvas's paint area, so a giant text costs what can show plus one piece.
+class Typeface {
+ public:
+  /// Texts up to this many bytes are shaped once and cached.
+  static constexpr std::size_t kMostCachedBytes = 256;
+  /// The most cached texts; one more empties the text cache.
+  static constexpr std::size_t kMostCachedTexts = 4096;
+  /// The most bytes shaped in one piece of a longer text.
+  static constexpr std::size_t kPieceBytes = 1024;
+  /// The largest pixel size a typeface takes.
+  static constexpr std::int32_t kMostPixelSize = 256;
+
+  /// An empty typeface.
+  Typeface() noexcept;
+  /// Shares the face and caches of `other`.
+  Typeface(const Typeface& other) noexcept;
+  /// Shares the face and caches of `other`.
+  Typeface& operator=(const Typeface& other) noexcept;
+  /// Takes the face of `other`, which becomes empty.
+  Typeface(Typeface&& other) noexcept;
+  /// Takes the face of `other`, which becomes empty.
+  Typeface& operator=(Typeface&& other) noexcept;
+  ~Typeface();
+
+  /// Loads the first face of the font file at `path` at `pixel_size` pixels per em into `out`.
+  /// A missing, unreadable or damaged file, a file without a scalable face, or a size outside
+  /// [1, kMostPixelSize] answers an error naming the file and leaves `out` unchanged.
+  static Status load(std::string_view path, std::int32_t pixel_size, Typeface& out);
+  /// Loads `default_font_path()` at `pixel_size`; an error when there is no such file.
+  static Status load_default(std::int32_t pixel_size, Typeface& out);
+
+  /// Whether a face is loaded.
+  [[nodiscard]] bool empty() const noexcept { return data_ == nullptr; }
+  /// The pixel size it was loaded at; 0 when empty.
+  [[nodiscard]] std::int32_t pixel_size() const noexcept;
+  /// Pixels from the baseline up to the top of the tallest glyph's box, rounded up; 0 when empty.
+  [[nodiscard]] std::int32_t ascent() const noexcept;
+  /// Pixels from the baseline down to the bottom of the lowest glyph's box, rounded up; 0 when
+  /// empty.
+  [[nodiscard]] std::int32_t descent() const noexcept;
+  /// The shaped advance of `text` in pixels, saturating at INT32_MAX; 0 when empty.
+  [[nodiscard]] std::int32_t advance(std::string_view text) const;
+  /// Draws `text` onto `canvas` with its baseline origin at (x, y) in the canvas's colour; what
+  /// `TextPainter::draw_text` does.
+  void draw(Canvas& canvas, std::int32_t x, std::int32_t y, std::string_view text) const;
+
+ private:
+  explicit Typeface(std::shared_ptr<detail::TypefaceData> data) noexcept;
+
+  std::shared_ptr<detail::TypefaceData> data_;
+};
+
+/// A painter over a canvas that forwards every call to it, so that everything but text is the
+/// canvas's own pixels, clip included, and renders `draw_text` with a typeface.
+///
+/// The ink of a text lies within its box: from the baseline up by the ascent and down by the
+/// descent, and across its shaped advance from x; whatever a glyph would set beyond that box is
+/// left out, and so is whatever lies outside the canvas's clip.
+///
+/// Widths: without a font, or with a font whose advance is 0, `text_width` and `measure_text`
+/// answer the shaped advance. A font set with a non-zero advance keeps the meaning the canvas
+/// gives it: characters times that advance answer both, as on the canvas, so a layout a host made
+/// for such a font stays as it was; the glyphs still draw shaped, in their own box.
+/// An empty typeface draws no text and measures as the canvas does.
+class TextPainter final : public Painter {
+ public:
+  /// Paints onto `canvas`, which must outlive the painter, with `typeface`.
+  TextPainter(Canvas& canvas, Typeface typeface) noexcept;
+
+  /// The canvas painted onto.
+  [[nodiscard]] Canvas& canvas() const noexcept { return canvas_; }
+  /// The typeface texts are drawn with.
+  [[nodiscard]] const Typeface& typeface() const noexcept { return typeface_; }
+
+  void set_color(Rgb color) noexcept override { canvas_.set_color(color); }
+  void set_line_width(std::int32_t width) noexcept override { canvas_.set_line_width(width); }
+  void set_font(Font font) noexcept override { canvas_.set_font(font); }
+  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override {
+    canvas_.fill_rect(x, y, w, h);
+  }
+  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override {
+    canvas_.draw_rect(x, y, w, h);
+  }
+  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) noexcept override {
+    canvas_.fill_arc(x, y, w, h, angle1, angle2);
+  }
+  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) noexcept override {
+    canvas_.draw_arc(x, y, w, h, angle1, angle2);
+  }
+  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                 std::int32_t y2) noexcept override {
+    canvas_.draw_line(x1, y1, x2, y2);
+  }
+  /// Shapes, rasterises and composites the text (see the class); costs the glyphs that can show.
+  void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override;
+  /// The shaped advance, or the font's advance per character where one is set (see the class).
+  std::int32_t text_width(std::string_view text) const override;
+  /// The same as `text_width`.
+  std::int32_t measure_text(std::string_view text) const override { return text_width(text); }
+  std::optional<Font> font() const noexcept override { return canvas_.font(); }
+  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                  std::span<const Rgb> source) noexcept override {
+    canvas_.draw_image(x, y, w, h, source);
+  }
+  /// The canvas's paint area: a text leaves no ink outside it either.
+  std::optional<PaintArea> paint_area() const noexcept override { return canvas_.paint_area(); }
+
+ private:
+  Canvas& canvas_;
+  Typeface typeface_;
+};
+
+}  // namespace tarnic
