@@ -115,6 +115,7 @@ Status read_font_file(std::string_view path, std::vector<FT_Byte>& out) {
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0) return Status::failure(font_error(path, "cannot read the file"));
+  if (size == 0) return Status::failure(font_error(path, "the file is empty"));
   if (static_cast<std::uintmax_t>(size) > kMostFileBytes) {
     return Status::failure(font_error(path, "the file is larger than 64 MiB"));
   }

@@ -1,0 +1,264 @@
+// Loading typefaces, measuring and drawing single texts: errors name the file, shaping kerns and
+// places marks, the blending rule holds exactly, and broken or giant texts cost a bounded amount.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/scratch_dir.hpp"
+#include "tarnic/canvas.hpp"
+#include "tarnic/text.hpp"
+#include "text_support.hpp"
+
+namespace tarnic {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(TypefaceLoad, RefusesBadFilesAndSizesNamingTheFile) {
+  const test::ScratchDir dir("typeface_load");
+  write_file(dir.path() / "garbage.ttf", std::string(4096, 'x'));
+  write_file(dir.path() / "empty.ttf", "");
+  const std::string font = default_font_path();
+  if (!font.empty()) {
+    // A real font's header with the tables it points to cut away.
+    write_file(dir.path() / "truncated.ttf", read_file(font).substr(0, 600));
+  }
+  struct Case {
+    std::string path;
+    std::int32_t size;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {(dir.path() / "missing.ttf").string(), 12, "cannot open the file"},
+      {dir.path().string(), 12, "cannot"},
+      {(dir.path() / "garbage.ttf").string(), 12, "not a font file"},
+      {(dir.path() / "empty.ttf").string(), 12, "the file is empty"},
+      {(dir.path() / "truncated.ttf").string(), 12, ""},
+      {font, 0, "pixel size 0"},
+      {font, Typeface::kMostPixelSize + 1, "pixel size 257"},
+      {std::string("a\0b.ttf", 7), 12, "NUL"},
+  };
+  for (const Case& c : cases) {
+    if (c.path.empty() || (c.path.find("truncated") != std::string::npos && font.empty())) {
+      continue;
+    }
+    SCOPED_TRACE(c.path);
+    Typeface typeface;
+    const Status status = Typeface::load(c.path, c.size, typeface);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().find("\"" + c.path + "\""), std::string::npos) << status.error();
+    EXPECT_NE(status.error().find(c.says), std::string::npos) << status.error();
+    EXPECT_TRUE(typeface.empty());
+  }
+}
+
+TEST(TypefaceLoad, LoadsTheDefaultFontWithItsMetrics) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  EXPECT_EQ(typeface.pixel_size(), kDefaultPixelSize);
+  // A caption 14 pixels below a panel's top clears the panel's frame; stacked lines 13 apart
+  // keep apart.
+  EXPECT_LE(typeface.ascent(), 13);
+  EXPECT_GE(typeface.ascent(), 9);
+  EXPECT_LE(typeface.descent(), 4);
+  EXPECT_GE(typeface.descent(), 2);
+}
+
+TEST(TypefaceShaping, KernsPairsAndPlacesMarksOnTheirBase) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  EXPECT_LT(typeface.advance("To"), typeface.advance("T") + typeface.advance("o"));
+  EXPECT_EQ(typeface.advance("e\xCC\x81"), typeface.advance("e"));  // e + combining acute
+  EXPECT_EQ(typeface.advance(""), 0);
+  EXPECT_GT(typeface.advance("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"), 0);  // right to left
+}
+
+TEST(TypefaceShaping, TakesInvalidUtf8AsReplacementCharacters) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  const std::string replacement = "\xEF\xBF\xBD";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a\xFF" "b", "a" + replacement + "b"},
+      {"a\xC3", "a" + replacement},           // cut before its continuation byte
+      {"\x80" "b", replacement + "b"},        // a lone continuation byte
+      {"\xED\xA0\x80", replacement + replacement + replacement},  // an encoded surrogate
+  };
+  for (const auto& [broken, meant] : cases) {
+    SCOPED_TRACE(meant);
+    EXPECT_EQ(typeface.advance(broken), typeface.advance(meant));
+    Canvas drawn(80, 20, 0);
+    Canvas expected(80, 20, 0);
+    drawn.set_color(0xFFFFFF);
+    expected.set_color(0xFFFFFF);
+    typeface.draw(drawn, 2, 15, broken);
+    typeface.draw(expected, 2, 15, meant);
+    EXPECT_TRUE(std::ranges::equal(drawn.pixels(), expected.pixels()));
+  }
+}
+
+TEST(TypefaceDrawing, BlendsEachByteByTheIntegerRule) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  // White over black leaves the coverage itself in every byte: (255 a + 127) / 255 = a.
+  Canvas coverage(60, 20, 0);
+  coverage.set_color(0xFFFFFFFF);
+  typeface.draw(coverage, 2, 15, "Ag&");
+  const Rgb background = 0x80336699;
+  const Rgb color = 0x0AF0C01E;
+  Canvas canvas(60, 20, background);
+  canvas.set_color(color);
+  typeface.draw(canvas, 2, 15, "Ag&");
+  bool partial = false;
+  for (std::int32_t y = 0; y < 20; ++y) {
+    for (std::int32_t x = 0; x < 60; ++x) {
+      const std::uint32_t a = coverage.pixel(x, y) & 0xFF;
+      partial = partial || (a != 0 && a != 255);
+      Rgb expected = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t c = (color >> shift) & 0xFF;
+        const std::uint32_t p = (background >> shift) & 0xFF;
+        expected |= ((c * a + p * (255 - a) + 127) / 255) << shift;
+      }
+      ASSERT_EQ(canvas.pixel(x, y), expected) << x << ", " << y;
+    }
+  }
+  EXPECT_TRUE(partial) << "the glyphs should be anti-aliased";
+}
+
+TEST(TypefaceDrawing, SetsInsideAClipExactlyThePixelsItSetsWithout) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  Canvas whole(120, 30, 0x102030);
+  whole.set_color(0xF0E0D0);
+  typeface.draw(whole, 5, 20, "Clipped text");
+  struct Clip {
+    std::int32_t x, y, w, h;
+  };
+  for (const Clip clip : {Clip{0, 0, 120, 30}, Clip{30, 0, 17, 30}, Clip{0, 12, 120, 3},
+                          Clip{60, 10, 100, 100}, Clip{0, 0, 0, 0}}) {
+    Canvas clipped(120, 30, 0x102030);
+    clipped.set_color(0xF0E0D0);
+    clipped.set_clip(clip.x, clip.y, clip.w, clip.h);
+    typeface.draw(clipped, 5, 20, "Clipped text");
+    for (std::int32_t y = 0; y < 30; ++y) {
+      for (std::int32_t x = 0; x < 120; ++x) {
+        const bool inside =
+            x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
+        ASSERT_EQ(clipped.pixel(x, y), inside ? whole.pixel(x, y) : 0x102030u) << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(TypefaceDrawing, DrawsTextsCutByTheCanvasEdgesAndFarAwayOnesNot) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  struct Case {
+    std::int32_t x, y;
+    bool inked;
+  };
+  const Case cases[] = {{-20, 12, true},   {35, 12, true},   {10, 2, true},
+                        {10, 45, true},    {41, 12, false},  {-500, 12, false},
+                        {10, -10, false},  {10, 60, false},  {INT32_MIN, INT32_MIN, false},
+                        {INT32_MAX, INT32_MAX, false},       {INT32_MIN, 12, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+    Canvas canvas(40, 40, 0);
+    canvas.set_color(0xFFFFFF);
+    typeface.draw(canvas, c.x, c.y, "Wide text");
+    const bool inked = std::ranges::any_of(canvas.pixels(), [](Rgb p) { return p != 0; });
+    EXPECT_EQ(inked, c.inked);
+  }
+}
+
+TEST(TypefaceDrawing, DrawsAndMeasuresGiantTextsInPieces) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  // 16 MiB of text: drawing shapes only the pieces that reach the canvas.
+  std::string giant;
+  for (int i = 0; giant.size() < (std::size_t{16} << 20); ++i) giant += "giant text \xE2\x82\xAC ";
+  Canvas canvas(200, 20, 0);
+  canvas.set_color(0xFFFFFF);
+  typeface.draw(canvas, 0, 15, giant);
+  Canvas prefix(200, 20, 0);
+  prefix.set_color(0xFFFFFF);
+  typeface.draw(prefix, 0, 15, giant.substr(0, 200));
+  EXPECT_TRUE(std::ranges::equal(canvas.pixels(), prefix.pixels()));
+  // A long text's width adds up its pieces.
+  const std::string repeated(std::size_t{3} * Typeface::kPieceBytes, 'n');
+  const std::string piece(Typeface::kPieceBytes, 'n');
+  EXPECT_EQ(typeface.advance(repeated), 3 * typeface.advance(piece));
+}
+
+TEST(TextPainter, AnswersShapedWidthsUnlessAFontSetsAnAdvance) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  Canvas canvas(10, 10);
+  TextPainter painter(canvas, typeface);
+  EXPECT_EQ(painter.text_width("AVa"), typeface.advance("AVa"));
+  EXPECT_EQ(painter.measure_text("AVa"), typeface.advance("AVa"));
+  painter.set_font(Font{1, 2, 0});
+  EXPECT_EQ(painter.text_width("AVa"), typeface.advance("AVa"));
+  painter.set_font(Font{1, 2, 7});
+  EXPECT_EQ(painter.text_width("AVa"), 21);
+  EXPECT_EQ(painter.measure_text("AVa"), 21);
+
+  Canvas plain(10, 10);
+  TextPainter empty(plain, Typeface{});
+  EXPECT_EQ(empty.text_width("AVa"), 24);
+  empty.set_color(0xFFFFFF);
+  empty.draw_text(0, 8, "AVa");
+  EXPECT_TRUE(std::ranges::all_of(plain.pixels(), [](Rgb p) { return p == 0x202020; }));
+}
+
+TEST(TextPainter, ForwardsEveryOtherCallToItsCanvas) {
+  Canvas direct(64, 48, 0x111111);
+  Canvas through(64, 48, 0x111111);
+  TextPainter painter(through, Typeface{});
+  for (Painter* p : {static_cast<Painter*>(&direct), static_cast<Painter*>(&painter)}) {
+    p->set_color(0x3366CC);
+    p->set_line_width(3);
+    p->fill_rect(2, 2, 20, 10);
+    p->draw_rect(30, 2, 20, 10);
+    p->fill_arc(2, 20, 20, 20, 0, 9000);
+    p->draw_arc(30, 20, 20, 20, 0, 23040);
+    p->draw_line(0, 47, 63, 30);
+    const Rgb image[] = {1, 2, 3, 4};
+    p->draw_image(60, 44, 2, 2, image);
+    p->set_font(Font{1, 2, 3});
+  }
+  EXPECT_TRUE(std::ranges::equal(direct.pixels(), through.pixels()));
+  EXPECT_EQ(painter.font(), direct.font());
+  EXPECT_EQ(painter.paint_area(), direct.paint_area());
+}
+
+// One typeface shared by painters on four threads: each canvas as if drawn alone.
+TEST(TextPainter, SharesATypefaceBetweenThreads) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  const test::SceneCase& scene = test::kScenes[2];
+  TARNIC_TYPEFACE_OR_SKIP(alone);
+  const Canvas expected = test::render_with_text(scene, alone);
+  std::vector<Canvas> canvases(4, Canvas(1, 1));
+  std::vector<std::thread> threads;
+  for (Canvas& canvas : canvases) {
+    threads.emplace_back([&canvas, &scene, typeface] {
+      canvas = test::render_with_text(scene, typeface);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const Canvas& canvas : canvases) {
+    EXPECT_TRUE(std::ranges::equal(canvas.pixels(), expected.pixels()));
+  }
+}
+
+}  // namespace
+}  // namespace tarnic
