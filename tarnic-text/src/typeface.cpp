@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -45,6 +46,14 @@ struct ShapedRun {
   std::int64_t advance = 0;
 };
 
+/// Hashes texts as views, so that finding a cached text makes no copy of it.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
 /// One face at one size. FreeType faces and HarfBuzz buffers are not safe to share between
 /// threads, so every use of them and of the caches holds `mutex`; glyphs, once cached, are never
 /// changed or removed, and cached runs are shared, so both can be read after it is released.
@@ -62,7 +71,8 @@ struct TypefaceData {
   std::int64_t ink_left = 0;
   std::int64_t ink_right = 0;
   std::unordered_map<std::uint32_t, Glyph> glyphs;
-  std::unordered_map<std::string, std::shared_ptr<const ShapedRun>> runs;
+  std::unordered_map<std::string, std::shared_ptr<const ShapedRun>, TextHash, std::equal_to<>>
+      runs;
 
   TypefaceData() = default;
   TypefaceData(const TypefaceData&) = delete;
@@ -194,11 +204,10 @@ ShapedRun shape(TypefaceData& data, std::string_view text) {
 
 /// The shaped `text` from the cache, shaped and cached when missing; the caller holds the mutex.
 std::shared_ptr<const ShapedRun> cached_run(TypefaceData& data, std::string_view text) {
-  const std::string key(text);
-  if (auto found = data.runs.find(key); found != data.runs.end()) return found->second;
+  if (auto found = data.runs.find(text); found != data.runs.end()) return found->second;
   if (data.runs.size() >= Typeface::kMostCachedTexts) data.runs.clear();
   auto run = std::make_shared<const ShapedRun>(shape(data, text));
-  data.runs.emplace(key, run);
+  data.runs.emplace(std::string(text), run);
   return run;
 }
 
@@ -264,15 +273,18 @@ struct Stamp {
   std::int64_t top;
 };
 
+/// Two bytes of each of `c` and `p`, those under `0x00FF00FF`, blended at once: each 16-bit lane
+/// holds v = c * a + p * (255 - a) <= 65025, and with t = v + 128, (t + (t >> 8)) >> 8 is
+/// (v + 127) / 255 for every such v, without a carry into the next lane.
+constexpr std::uint32_t blend_lanes(std::uint32_t c, std::uint32_t p, std::uint32_t a) noexcept {
+  constexpr std::uint32_t kLanes = 0x00FF00FFu;
+  const std::uint32_t t = (c & kLanes) * a + (p & kLanes) * (255u - a) + 0x00800080u;
+  return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+}
+
 /// `color` over `pixel` at coverage `a`, byte by byte: (c * a + p * (255 - a) + 127) / 255.
 constexpr Rgb blend(Rgb color, Rgb pixel, std::uint32_t a) noexcept {
-  Rgb out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const std::uint32_t c = (color >> shift) & 0xFFu;
-    const std::uint32_t p = (pixel >> shift) & 0xFFu;
-    out |= ((c * a + p * (255u - a) + 127u) / 255u) << shift;
-  }
-  return out;
+  return blend_lanes(color, pixel, a) | (blend_lanes(color >> 8, pixel >> 8, a) << 8);
 }
 
 /// The pixels [left, right) x [top, bottom) of the canvas, with the stamps blended over them in
@@ -298,8 +310,14 @@ void composite(Canvas& canvas, const std::vector<Stamp>& stamps, std::int64_t le
       const std::uint8_t* coverage = &g.coverage[static_cast<std::size_t>(
           (y - stamp.top) * g.width + (x0 - stamp.left))];
       Rgb* out = &block[static_cast<std::size_t>((y - top) * (right - left) + (x0 - left))];
+      // Most coverage is 0, which leaves the pixel, or 255, which gives the colour itself.
       for (std::int64_t i = 0; i < x1 - x0; ++i) {
-        if (coverage[i] != 0) out[i] = blend(color, out[i], coverage[i]);
+        const std::uint32_t a = coverage[i];
+        if (a == 255) {
+          out[i] = color;
+        } else if (a != 0) {
+          out[i] = blend(color, out[i], a);
+        }
       }
     }
   }
