@@ -50,6 +50,11 @@ void render_scene(SceneFile scene, Canvas& canvas) {
   host.paint(canvas);
 }
 
+void paint_scene(SceneFile scene, Painter& painter) {
+  const SceneHost host = host_after_events(scene);
+  host.paint(painter);
+}
+
 // orbitrace's format: each widget's header line, then its calls on a painter of its own.
 std::string trace_scene(SceneFile scene) {
   const SceneHost host = host_after_events(scene);

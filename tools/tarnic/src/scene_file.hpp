@@ -103,6 +103,10 @@ Canvas render_scene(SceneFile scene);
 /// many scenes keeps one canvas instead of making one each time.
 void render_scene(SceneFile scene, Canvas& canvas);
 
+/// The painter calls of the same paint made on `painter`, starting from a new canvas's drawing
+/// state; the caller clears its target first.
+void paint_scene(SceneFile scene, Painter& painter);
+
 /// The painter calls of the same paint, one line each: the text of `tarnic trace`.
 std::string trace_scene(SceneFile scene);
 

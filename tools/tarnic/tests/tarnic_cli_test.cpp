@@ -242,6 +242,27 @@ TEST_F(Tool, RenderOfEachBuiltInGivesOrbisnapsPixelsWithEveryCompression) {
   }
 }
 
+// The pictures with texts are tarnic-text's goldens under docs/text/, where the font is installed.
+TEST_F(Tool, RenderWithTextGivesTheTextPicturesOfTheBuiltIns) {
+  for (const std::string scene : kBuiltins) {
+    const Outcome outcome = run({"render", scene, "--text", "-o", scene + "-text.png"});
+#ifdef TARNIC_TOOL_TEXT
+    if (outcome.status == 2 && outcome.err.find("DejaVu Sans") != std::string::npos) {
+      GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core): " << outcome.err;
+    }
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    Image golden;
+    const fs::path path = fs::path(TARNIC_SOURCE_DIR) / "docs" / "text" / (scene + "-text.png");
+    ASSERT_TRUE(read_png(path.string(), golden).ok());
+    EXPECT_EQ(picture(scene + "-text.png"), golden) << scene;
+    EXPECT_NE(picture(scene + "-text.png"), orbisnap_picture(scene)) << scene;
+#else
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_THAT(outcome.err, HasSubstr("--text needs tarnic-text"));
+#endif
+  }
+}
+
 TEST_F(Tool, TraceOfEachBuiltInIsOrbitracesOutput) {
   for (const std::string scene : kBuiltins) {
     const Outcome expected = sandbox_.run(TARNIC_ORBITRACE, {"--" + scene});
