@@ -29,6 +29,15 @@ if [[ -f "$pc_dir/tarnic-image.pc" ]]; then
   (cd "$work" && "$work/consumer-image-pc" pkg-config-image.png)
 fi
 
+# Texts drawn with a real font, where the package has tarnic-text.
+if [[ -f "$pc_dir/tarnic-text.pc" ]]; then
+  (cd "$work" && "$work/cmake/consumer-text" find-package-text.png)
+  # shellcheck disable=SC2046
+  c++ "$here/consumer_text.cpp" -o "$work/consumer-text-pc" \
+    $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tarnic-text)
+  (cd "$work" && "$work/consumer-text-pc" pkg-config-text.png)
+fi
+
 # Golden tests, where the package has tarnic-testing.
 if [[ -f "$pc_dir/tarnic-testing.pc" ]]; then
   mkdir -p "$work/golden-cmake" "$work/golden-pc"
