@@ -244,14 +244,13 @@ TEST(TextPainter, ForwardsEveryOtherCallToItsCanvas) {
 // One typeface shared by painters on four threads: each canvas as if drawn alone.
 TEST(TextPainter, SharesATypefaceBetweenThreads) {
   TARNIC_TYPEFACE_OR_SKIP(typeface);
-  const test::SceneCase& scene = test::kScenes[2];
   TARNIC_TYPEFACE_OR_SKIP(alone);
-  const Canvas expected = test::render_with_text(scene, alone);
+  const Canvas expected = test::render_with_text(test::kScenes[2], alone);
   std::vector<Canvas> canvases(4, Canvas(1, 1));
   std::vector<std::thread> threads;
   for (Canvas& canvas : canvases) {
-    threads.emplace_back([&canvas, &scene, typeface] {
-      canvas = test::render_with_text(scene, typeface);
+    threads.emplace_back([&canvas, typeface] {
+      canvas = test::render_with_text(test::kScenes[2], typeface);
     });
   }
   for (std::thread& thread : threads) thread.join();
