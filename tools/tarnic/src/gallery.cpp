@@ -24,6 +24,9 @@
 #include "tarnic/image.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
+#if TARNIC_GALLERY_TEXT
+#include "tarnic/text.hpp"
+#endif
 
 namespace tarnic::tool {
 namespace {
@@ -243,6 +246,35 @@ std::span<const GalleryType> gallery_types() {
   return table;
 }
 
+#if TARNIC_GALLERY_TEXT
+namespace {
+
+// DejaVu Sans at the layouts' size, loaded once; empty, drawing no text, where it cannot be.
+struct GalleryTypeface {
+  Typeface typeface;
+  Status loaded;
+};
+
+const GalleryTypeface& gallery_typeface() {
+  static const GalleryTypeface face = [] {
+    GalleryTypeface loading;
+    loading.loaded = Typeface::load_default(kDefaultPixelSize, loading.typeface);
+    return loading;
+  }();
+  return face;
+}
+
+}  // namespace
+#endif
+
+bool gallery_draws_text() noexcept {
+#if TARNIC_GALLERY_TEXT
+  return true;
+#else
+  return false;
+#endif
+}
+
 Canvas render_gallery_picture(const GalleryType& type, const GalleryState& state) {
   Canvas canvas(type.width + 2 * kGalleryMargin, type.height + 2 * kGalleryMargin,
                 kGalleryBackground);
@@ -250,7 +282,12 @@ Canvas render_gallery_picture(const GalleryType& type, const GalleryState& state
       type.make(kGalleryMargin, kGalleryMargin, type.width, type.height);
   state.apply(*widget);
   PaintContext context;
+#if TARNIC_GALLERY_TEXT
+  TextPainter painter(canvas, gallery_typeface().typeface);
+  widget->paint(painter, context);
+#else
   widget->paint(canvas, context);
+#endif
   return canvas;
 }
 
@@ -356,6 +393,12 @@ Status write_gallery(const std::filesystem::path& dir,
   const auto report = [&] {
     if (progress) progress(done, total);
   };
+#if TARNIC_GALLERY_TEXT
+  // Pictures without their texts would pass for the gallery's own: none is written.
+  if (const Status& font = gallery_typeface().loaded; !font.ok()) {
+    return Status::failure("the gallery draws its texts in DejaVu Sans: " + font.error());
+  }
+#endif
   if (Status made = make_folder(dir); !made.ok()) return made;
   report();
   std::vector<GallerySection> sections;

@@ -69,8 +69,13 @@ inline constexpr Rgb kGalleryBackground = 0x111827;
 /// The 24 widget types in the order of the widget catalogue, audio first.
 std::span<const GalleryType> gallery_types();
 
+/// Whether the gallery draws the widgets' texts: with tarnic-text where it is built, in DejaVu
+/// Sans at `kDefaultPixelSize`; else not at all, as the canvas draws none.
+bool gallery_draws_text() noexcept;
+
 /// The picture of `state` of `type`: the widget, set to the state, on a canvas the widget's size
-/// plus `kGalleryMargin` on each side, cleared to `kGalleryBackground`.
+/// plus `kGalleryMargin` on each side, cleared to `kGalleryBackground`, its texts drawn as
+/// `gallery_draws_text` says.
 Canvas render_gallery_picture(const GalleryType& type, const GalleryState& state);
 
 /// One picture as the index shows it.
@@ -105,7 +110,8 @@ std::string gallery_index_markdown(std::span<const GallerySection> sections);
 /// the index as `DIR/index.html` and `DIR/index.md`, creating `dir` if needed. `progress`, when
 /// set, is called with 0 first and then after each file with the files done, out of `total`
 /// each time. Each file is replaced whole or not at all, so a failure leaves the old one; the
-/// first failure stops the run with an error naming the path. Every run writes the same bytes.
+/// first failure stops the run with an error naming the path. Where the gallery draws texts and
+/// its font cannot be loaded, nothing is written. Every run writes the same bytes.
 Status write_gallery(const std::filesystem::path& dir,
                      const std::function<void(std::size_t done, std::size_t total)>& progress);
 

@@ -20,8 +20,18 @@ constexpr std::string_view kIntroduction =
     "Every widget type of tarnic-widgets, painted alone at the size it has in the built-in "
     "scenes, 16 pixels from each edge of a 0x111827 background: in its default state, focused, "
     "pressed, at both ends and in the middle of its main value, and with each flag it shows "
-    "turned. The canvas draws no text, so labels and readouts are absent from the pictures. "
+    "turned. ";
+constexpr std::string_view kWithText =
+    "Labels and readouts are drawn by tarnic-text, in DejaVu Sans at 12 pixels. ";
+constexpr std::string_view kWithoutText =
+    "The canvas draws no text, so labels and readouts are absent from the pictures. ";
+constexpr std::string_view kFields =
     "Each type lists its fields with their default values as a scene file writes them.";
+
+std::string introduction() {
+  return std::string(kIntroduction) +
+         std::string(gallery_draws_text() ? kWithText : kWithoutText) + std::string(kFields);
+}
 
 // The command that writes the gallery, shown as code after the introduction.
 constexpr std::string_view kCommand = "tarnic gallery -o DIR";
@@ -238,7 +248,7 @@ std::string role_name(WidgetRole role) {
 std::string gallery_index_html(std::span<const GallerySection> sections) {
   std::string out(kHtmlHead);
   out += "<h1>" + html_text(kTitle) + "</h1>\n";
-  out += "<p>" + html_text(kIntroduction) + "</p>\n";
+  out += "<p>" + html_text(introduction()) + "</p>\n";
   out += "<p>Written by <code>" + html_text(kCommand) + "</code>.</p>\n";
   html_contents(sections, out);
   for (const GallerySection& section : sections) html_section(section, out);
@@ -248,7 +258,7 @@ std::string gallery_index_html(std::span<const GallerySection> sections) {
 
 std::string gallery_index_markdown(std::span<const GallerySection> sections) {
   std::string out = "# " + markdown_text(kTitle) + "\n\n";
-  out += markdown_text(kIntroduction) + "\n\n";
+  out += markdown_text(introduction()) + "\n\n";
   out += "Written by " + markdown_code(kCommand) + ".\n\n";
   markdown_contents(sections, out);
   for (const GallerySection& section : sections) markdown_section(section, out);

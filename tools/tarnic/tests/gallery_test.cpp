@@ -117,6 +117,10 @@ Written write_into(const fs::path& dir) {
 }
 
 TEST(Gallery, DocsGalleryHoldsWhatTheGalleryWrites) {
+  if (!gallery_draws_text()) {
+    GTEST_SKIP() << "docs/gallery shows the widgets' texts, which a build without tarnic-text "
+                    "does not draw";
+  }
   TemporaryFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const Written written = write_into(folder.path());
