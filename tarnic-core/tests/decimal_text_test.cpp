@@ -1,0 +1,134 @@
+#include "../src/decimal_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+// Every case runs through the texts this build uses and through the snprintf path that a build
+// without floating-point to_chars uses, so that path is held to the known texts everywhere.
+
+namespace tarnic::detail {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+TEST(FixedTextTest, RoundsTheExactBinaryValueTiesToEven) {
+  struct Case {
+    double v;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.125, 2, "0.12"},
+      {0.375, 2, "0.38"},
+      {2.5, 0, "2"},
+      {3.5, 0, "4"},
+      {-2.5, 0, "-2"},
+      {2.675, 2, "2.67"},  // stored just below 2.675
+      {1.005, 2, "1.00"},  // stored just below 1.005
+      {0.45, 1, "0.5"},    // stored just above 0.45
+      {1.0, 1, "1.0"},
+      {-12.345, 1, "-12.3"},
+      {-0.04, 1, "-0.0"},
+      {-0.0, 0, "-0"},
+      {0.0, 2, "0.00"},
+      {99.995, 2, "100.00"},  // stored just above 99.995
+      {1e21, 0, "1000000000000000000000"},
+      {1e23, 1, "99999999999999991611392.0"},
+      {5e-324, 3, "0.000"},
+      {std::numeric_limits<double>::max(), 0,
+       "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
+       "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
+       "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
+       "168738177180919299881250404026184124858368"},
+      {nan, 1, "NaN"},
+      {inf, 1, "inf"},
+      {-inf, 0, "-inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fixed_text(c.v, c.decimals), c.text) << c.v;
+    EXPECT_EQ(fixed_text_by_printf(c.v, c.decimals), c.text) << c.v;
+  }
+}
+
+TEST(ShortestFixedTextTest, IsTheShortestTextThatReadsBackWithoutAnExponent) {
+  struct Case {
+    double v;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {0.5, "0.5"},
+      {-1.25, "-1.25"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {2.0 / 3.0, "0.6666666666666666"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {123.456, "123.456"},
+      {1e-7, "0.0000001"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {100.0, "100"},
+      {9007199254740993.0, "9007199254740992"},  // 2^53 + 1 is not a double
+      {1e21, "1000000000000000000000"},
+      {1e22, "10000000000000000000000"},
+      // An integer keeps its exact digits: they are as short as 1 and 23 zeros, and closer.
+      {1e23, "99999999999999991611392"},
+      {std::ldexp(1.0, 89), "618970019642690137449562112"},
+      // Powers of two whose nearest 16-digit decimal misses them, but the next one up reads back.
+      {std::ldexp(1.0, -24), "0.00000005960464477539063"},
+      {std::ldexp(1.0, -44), "0.00000000000005684341886080802"},
+      {std::ldexp(1.0, -1074), "0." + std::string(323, '0') + "5"},
+      {nan, "NaN"},
+      {inf, "inf"},
+      {-inf, "-inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shortest_fixed_text(c.v), c.text) << c.v;
+    EXPECT_EQ(shortest_fixed_text_by_printf(c.v), c.text) << c.v;
+  }
+}
+
+#if defined(__cpp_lib_to_chars)
+
+std::string to_chars_fixed(double v) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
+std::string to_chars_fixed(double v, int decimals) {
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
+}
+
+// Where to_chars exists it is the reference: every power of two, whose lopsided gaps trip a
+// search that only tries the nearest decimal, and a seeded sample of all finite doubles.
+TEST(ShortestFixedTextTest, SnprintfPathMatchesToCharsOnPowersOfTwoAndASample) {
+  for (int e = -1074; e <= 1023; ++e) {
+    const double v = std::ldexp(1.0, e);
+    ASSERT_EQ(shortest_fixed_text_by_printf(v), to_chars_fixed(v)) << "2^" << e;
+  }
+  std::mt19937_64 random(22);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = random();
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    ASSERT_EQ(shortest_fixed_text_by_printf(v), to_chars_fixed(v)) << bits;
+    ASSERT_EQ(fixed_text_by_printf(v, i % 4), to_chars_fixed(v, i % 4)) << bits;
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace tarnic::detail
