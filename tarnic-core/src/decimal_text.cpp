@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace tarnic::detail {
 namespace {
@@ -37,12 +39,23 @@ Decimal rounded(double v, int digits) {
   return d;
 }
 
+/// `text` read as a Real, correctly rounded.
+template <typename Real>
+Real read_real(const char* text) {
+  if constexpr (std::is_same_v<Real, float>) {
+    return std::strtof(text, nullptr);
+  } else {
+    return std::strtod(text, nullptr);
+  }
+}
+
 /// Whether `d`, with the sign of `v`, reads back as `v`.
-bool reads_back(Decimal d, double v) {
+template <typename Real>
+bool reads_back(Decimal d, Real v) {
   char text[40];
   std::snprintf(text, sizeof text, "%s%" PRIu64 "e%d", std::signbit(v) ? "-" : "", d.mantissa,
                 d.exponent);
-  return std::strtod(text, nullptr) == v;
+  return read_real<Real>(text) == v;
 }
 
 constexpr std::uint64_t power_of_ten(int n) {
@@ -64,14 +77,17 @@ Decimal other_neighbour(Decimal d, double v, int digits) {
 }
 
 /// The fewest significant digits that read back as `v` (finite), closest to `v` among them.
-Decimal shortest_decimal(double v) {
-  for (int digits = 1; digits < 17; ++digits) {
+template <typename Real>
+Decimal shortest_decimal(Real v) {
+  // Enough digits always read back: 17 for a double, 9 for a float.
+  constexpr int most = std::numeric_limits<Real>::max_digits10;
+  for (int digits = 1; digits < most; ++digits) {
     const Decimal nearest = rounded(v, digits);
     if (reads_back(nearest, v)) return nearest;
     const Decimal other = other_neighbour(nearest, v, digits);
     if (reads_back(other, v)) return other;
   }
-  return rounded(v, 17);  // 17 digits always read back
+  return rounded(v, most);
 }
 
 /// `d` with the sign of `v` written out in fixed form; `d.exponent` is below 0.
@@ -81,6 +97,18 @@ std::string fraction_text(Decimal d, double v) {
   if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
   digits.insert(digits.size() - decimals, 1, '.');
   return std::signbit(v) ? "-" + digits : digits;
+}
+
+/// `d` with the sign of `v` in exponent form: one digit before the point, an exponent of at least
+/// two digits.
+std::string exponent_text(Decimal d, double v) {
+  std::string digits = std::to_string(d.mantissa);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = d.exponent + static_cast<int>(std::to_string(d.mantissa).size()) - 1;
+  if (digits.size() > 1) digits.insert(1, 1, '.');
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return (std::signbit(v) ? "-" : "") + digits + tail;
 }
 
 }  // namespace
@@ -94,13 +122,32 @@ std::string fixed_text_by_printf(double v, int decimals) {
   return text;
 }
 
-std::string shortest_fixed_text_by_printf(double v) {
+namespace {
+
+template <typename Real>
+std::string shortest_fixed_text_of(Real v) {
   if (std::string text = non_finite_text(v); !text.empty()) return text;
   const Decimal d = shortest_decimal(v);
   // An integer's shortest fixed text has all its digits, and its exact ones are the closest.
   if (d.exponent >= 0) return fixed_text_by_printf(v, 0);
   return fraction_text(d, v);
 }
+
+template <typename Real>
+std::string shortest_text_of(Real v) {
+  if (std::string text = non_finite_text(v); !text.empty()) return text;
+  std::string fixed = shortest_fixed_text_of(v);
+  std::string exponent = exponent_text(shortest_decimal(v), v);
+  return exponent.size() < fixed.size() ? exponent : fixed;
+}
+
+}  // namespace
+
+std::string shortest_fixed_text_by_printf(double v) { return shortest_fixed_text_of(v); }
+
+std::string shortest_text_by_printf(double v) { return shortest_text_of(v); }
+
+std::string shortest_text_by_printf(float v) { return shortest_text_of(v); }
 
 // libstdc++ announces its floating-point to_chars with __cpp_lib_to_chars; libc++ 14 has none.
 #if defined(__cpp_lib_to_chars)
@@ -121,11 +168,27 @@ std::string shortest_fixed_text(double v) {
   return std::string(buffer, result.ptr);
 }
 
+template <typename Real>
+std::string to_chars_text(Real v) {
+  if (std::string text = non_finite_text(v); !text.empty()) return text;
+  char buffer[64];  // the exponent form is shorter than any fixed text longer than this
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+std::string shortest_text(double v) { return to_chars_text(v); }
+
+std::string shortest_text(float v) { return to_chars_text(v); }
+
 #else
 
 std::string fixed_text(double v, int decimals) { return fixed_text_by_printf(v, decimals); }
 
 std::string shortest_fixed_text(double v) { return shortest_fixed_text_by_printf(v); }
+
+std::string shortest_text(double v) { return shortest_text_by_printf(v); }
+
+std::string shortest_text(float v) { return shortest_text_by_printf(v); }
 
 #endif
 

@@ -16,11 +16,24 @@ std::string fixed_text(double v, int decimals);
 /// all its exact digits); "NaN", "inf" and "-inf" for values that are not finite.
 std::string shortest_fixed_text(double v);
 
+/// The shortest text that reads back as `v`, in fixed or exponent form ("1e+22"), whichever is
+/// shorter, fixed on a tie: what std::to_chars(first, last, v) writes; "NaN", "inf" and "-inf"
+/// for values that are not finite.
+std::string shortest_text(double v);
+/// The same for a float: the fewest digits that read back as that float.
+std::string shortest_text(float v);
+
 /// fixed_text made with snprintf: what a build without floating-point to_chars uses.
 std::string fixed_text_by_printf(double v, int decimals);
 
 /// shortest_fixed_text made with snprintf and strtod: what a build without floating-point
 /// to_chars uses.
 std::string shortest_fixed_text_by_printf(double v);
+
+/// shortest_text made with snprintf and strtod: what a build without floating-point to_chars
+/// uses.
+std::string shortest_text_by_printf(double v);
+/// shortest_text of a float made with snprintf and strtof.
+std::string shortest_text_by_printf(float v);
 
 }  // namespace tarnic::detail

@@ -95,7 +95,66 @@ TEST(ShortestFixedTextTest, IsTheShortestTextThatReadsBackWithoutAnExponent) {
   }
 }
 
+TEST(ShortestTextTest, TakesTheExponentFormOnlyWhereItIsShorter) {
+  struct Case {
+    double v;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {-1.25, "-1.25"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {1e-7, "1e-07"},
+      {1.5e-5, "1.5e-05"},
+      {0.001, "0.001"},  // as long as 1e-03: fixed wins the tie
+      {0.0001, "1e-04"},
+      {123456.0, "123456"},
+      {1e15, "1e+15"},
+      {1e22, "1e+22"},
+      {1e23, "1e+23"},
+      {12345678901234567890.0, "12345678901234567168"},  // shorter than 1.2345678901234567e+19
+      {std::ldexp(1.0, -24), "5.960464477539063e-08"},
+      {std::ldexp(1.0, -1074), "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {nan, "NaN"},
+      {-inf, "-inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shortest_text(c.v), c.text) << c.v;
+    EXPECT_EQ(shortest_text_by_printf(c.v), c.text) << c.v;
+  }
+}
+
+TEST(ShortestTextTest, OfAFloatHasTheDigitsThatReadBackAsThatFloat) {
+  struct Case {
+    float v;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1F, "0.1"},
+      {16.0F, "16"},
+      {1.0F / 3.0F, "0.33333334"},
+      {16777217.0F, "16777216"},  // 2^24 + 1 is not a float
+      {1e10F, "1e+10"},
+      {std::ldexp(1.0F, -149), "1e-45"},
+      {std::numeric_limits<float>::max(), "3.4028235e+38"},
+      {-std::numeric_limits<float>::infinity(), "-inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shortest_text(c.v), c.text) << c.v;
+    EXPECT_EQ(shortest_text_by_printf(c.v), c.text) << c.v;
+  }
+}
+
 #if defined(__cpp_lib_to_chars)
+
+template <typename Real>
+std::string to_chars_shortest(Real v) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
 
 std::string to_chars_fixed(double v) {
   char buffer[400];
@@ -112,10 +171,15 @@ std::string to_chars_fixed(double v, int decimals) {
 
 // Where to_chars exists it is the reference: every power of two, whose lopsided gaps trip a
 // search that only tries the nearest decimal, and a seeded sample of all finite doubles.
-TEST(ShortestFixedTextTest, SnprintfPathMatchesToCharsOnPowersOfTwoAndASample) {
+TEST(SnprintfTextsTest, MatchToCharsOnEveryPowerOfTwoAndASampleOfDoubles) {
   for (int e = -1074; e <= 1023; ++e) {
     const double v = std::ldexp(1.0, e);
     ASSERT_EQ(shortest_fixed_text_by_printf(v), to_chars_fixed(v)) << "2^" << e;
+    ASSERT_EQ(shortest_text_by_printf(v), to_chars_shortest(v)) << "2^" << e;
+  }
+  for (int e = -149; e <= 127; ++e) {
+    const float v = std::ldexp(1.0F, e);
+    ASSERT_EQ(shortest_text_by_printf(v), to_chars_shortest(v)) << "2^" << e;
   }
   std::mt19937_64 random(22);
   for (int i = 0; i < 20000; ++i) {
@@ -124,7 +188,14 @@ TEST(ShortestFixedTextTest, SnprintfPathMatchesToCharsOnPowersOfTwoAndASample) {
     std::memcpy(&v, &bits, sizeof v);
     if (!std::isfinite(v)) continue;
     ASSERT_EQ(shortest_fixed_text_by_printf(v), to_chars_fixed(v)) << bits;
+    ASSERT_EQ(shortest_text_by_printf(v), to_chars_shortest(v)) << bits;
     ASSERT_EQ(fixed_text_by_printf(v, i % 4), to_chars_fixed(v, i % 4)) << bits;
+    float f = 0;
+    const auto low_bits = static_cast<std::uint32_t>(bits);
+    std::memcpy(&f, &low_bits, sizeof f);
+    if (std::isfinite(f)) {
+      ASSERT_EQ(shortest_text_by_printf(f), to_chars_shortest(f)) << low_bits;
+    }
   }
 }
 
