@@ -1,5 +1,6 @@
 #include "decimal_text.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -141,7 +142,51 @@ std::string shortest_text_of(Real v) {
   return exponent.size() < fixed.size() ? exponent : fixed;
 }
 
+/// Whether `text` is in a form from_chars reads too: strtod also skips leading space and reads a
+/// leading "+" and hexadecimal.
+bool from_chars_form(std::string_view text) {
+  if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text[0]))) {
+    return false;
+  }
+  return text.find_first_of("xX") == std::string_view::npos;
+}
+
+/// Whether `text` names infinity or NaN rather than giving digits.
+bool names_special(std::string_view text) {
+  const std::string_view body = text.substr(text.starts_with('-') ? 1 : 0);
+  return !body.empty() && std::string_view("iInN").find(body.front()) != std::string_view::npos;
+}
+
+template <typename Real>
+ReadStatus read_real_by_strtod_of(std::string_view text, Real& out) {
+  if (!from_chars_form(text)) return ReadStatus::Invalid;
+  const std::string terminated(text);
+  char* end = nullptr;
+  Real read{};
+  if constexpr (std::is_same_v<Real, float>) {
+    read = std::strtof(terminated.c_str(), &end);
+  } else {
+    read = std::strtod(terminated.c_str(), &end);
+  }
+  if (end != terminated.c_str() + terminated.size()) return ReadStatus::Invalid;
+  // strtod also flags subnormal results with ERANGE; only these two are beyond the range.
+  const std::string_view digits = text.substr(0, text.find_first_of("eE"));
+  const bool zero_written = digits.find_first_of("123456789") == std::string_view::npos;
+  const bool overflowed = std::isinf(read) && !names_special(text);
+  if (overflowed || (read == 0 && !zero_written)) return ReadStatus::OutOfRange;
+  out = read;
+  return ReadStatus::Ok;
+}
+
 }  // namespace
+
+ReadStatus read_real_by_strtod(std::string_view text, double& out) {
+  return read_real_by_strtod_of(text, out);
+}
+
+ReadStatus read_real_by_strtod(std::string_view text, float& out) {
+  return read_real_by_strtod_of(text, out);
+}
 
 std::string shortest_fixed_text_by_printf(double v) { return shortest_fixed_text_of(v); }
 
@@ -168,6 +213,8 @@ std::string shortest_fixed_text(double v) {
   return std::string(buffer, result.ptr);
 }
 
+namespace {
+
 template <typename Real>
 std::string to_chars_text(Real v) {
   if (std::string text = non_finite_text(v); !text.empty()) return text;
@@ -176,9 +223,25 @@ std::string to_chars_text(Real v) {
   return std::string(buffer, result.ptr);
 }
 
+template <typename Real>
+ReadStatus from_chars_read(std::string_view text, Real& out) {
+  Real read{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (error == std::errc::result_out_of_range) return ReadStatus::OutOfRange;
+  if (error != std::errc{} || end != text.data() + text.size()) return ReadStatus::Invalid;
+  out = read;
+  return ReadStatus::Ok;
+}
+
+}  // namespace
+
 std::string shortest_text(double v) { return to_chars_text(v); }
 
 std::string shortest_text(float v) { return to_chars_text(v); }
+
+ReadStatus read_real(std::string_view text, double& out) { return from_chars_read(text, out); }
+
+ReadStatus read_real(std::string_view text, float& out) { return from_chars_read(text, out); }
 
 #else
 
@@ -189,6 +252,10 @@ std::string shortest_fixed_text(double v) { return shortest_fixed_text_by_printf
 std::string shortest_text(double v) { return shortest_text_by_printf(v); }
 
 std::string shortest_text(float v) { return shortest_text_by_printf(v); }
+
+ReadStatus read_real(std::string_view text, double& out) { return read_real_by_strtod(text, out); }
+
+ReadStatus read_real(std::string_view text, float& out) { return read_real_by_strtod(text, out); }
 
 #endif
 

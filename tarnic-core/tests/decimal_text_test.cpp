@@ -147,6 +147,50 @@ TEST(ShortestTextTest, OfAFloatHasTheDigitsThatReadBackAsThatFloat) {
   }
 }
 
+TEST(ReadRealTest, ReadsWholeDecimalsAndTellsRangeFromFormErrors) {
+  struct Case {
+    const char* text;
+    ReadStatus status;
+    double value;  // when Ok
+  };
+  const Case cases[] = {
+      {"0.1", ReadStatus::Ok, 0.1},
+      {"-1.5e-3", ReadStatus::Ok, -1.5e-3},
+      {"1E2", ReadStatus::Ok, 100.0},
+      {"-0.0", ReadStatus::Ok, -0.0},
+      {"0e999", ReadStatus::Ok, 0.0},
+      {"4.9e-324", ReadStatus::Ok, std::ldexp(1.0, -1074)},  // subnormal, not out of range
+      {"1.7976931348623157e308", ReadStatus::Ok, std::numeric_limits<double>::max()},
+      {"1e309", ReadStatus::OutOfRange, 0},
+      {"-1e400", ReadStatus::OutOfRange, 0},
+      {"1e-400", ReadStatus::OutOfRange, 0},
+      {"2e-324", ReadStatus::OutOfRange, 0},  // rounds to zero
+      {"", ReadStatus::Invalid, 0},
+      {"+1", ReadStatus::Invalid, 0},
+      {" 1", ReadStatus::Invalid, 0},
+      {"1.5x", ReadStatus::Invalid, 0},
+      {"0x10", ReadStatus::Invalid, 0},
+      {"-inf", ReadStatus::Ok, -inf},  // named, not overflowed
+  };
+  for (const Case& c : cases) {
+    for (const bool by_strtod : {false, true}) {
+      double out = 7;
+      const ReadStatus status =
+          by_strtod ? read_real_by_strtod(c.text, out) : read_real(c.text, out);
+      EXPECT_EQ(status, c.status) << c.text << (by_strtod ? " by strtod" : "");
+      const double expected = c.status == ReadStatus::Ok ? c.value : 7;
+      EXPECT_EQ(out, expected) << c.text;
+      EXPECT_EQ(std::signbit(out), std::signbit(expected)) << c.text;
+    }
+  }
+  float f = 7;
+  EXPECT_EQ(read_real_by_strtod("1e39", f), ReadStatus::OutOfRange);
+  EXPECT_EQ(read_real_by_strtod("1e-45", f), ReadStatus::Ok);
+  EXPECT_EQ(f, std::ldexp(1.0F, -149));
+  EXPECT_EQ(read_real("0.1", f), ReadStatus::Ok);
+  EXPECT_EQ(f, 0.1F);
+}
+
 #if defined(__cpp_lib_to_chars)
 
 template <typename Real>
@@ -190,6 +234,9 @@ TEST(SnprintfTextsTest, MatchToCharsOnEveryPowerOfTwoAndASampleOfDoubles) {
     ASSERT_EQ(shortest_fixed_text_by_printf(v), to_chars_fixed(v)) << bits;
     ASSERT_EQ(shortest_text_by_printf(v), to_chars_shortest(v)) << bits;
     ASSERT_EQ(fixed_text_by_printf(v, i % 4), to_chars_fixed(v, i % 4)) << bits;
+    double read = 0;
+    ASSERT_EQ(read_real_by_strtod(to_chars_shortest(v), read), ReadStatus::Ok) << bits;
+    ASSERT_EQ(read, v) << bits;
     float f = 0;
     const auto low_bits = static_cast<std::uint32_t>(bits);
     std::memcpy(&f, &low_bits, sizeof f);
