@@ -11,13 +11,16 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const [playgroundDir, tarnic, screenshotPath] = process.argv.slice(2);
-if (!playgroundDir || !tarnic) {
+const [playgroundDir, tarnicArgument, screenshotPath] = process.argv.slice(2);
+if (!playgroundDir || !tarnicArgument) {
   console.error('usage: node web/browser_test.mjs PLAYGROUND_DIR TARNIC [SCREENSHOT.png]');
   process.exit(2);
 }
+const tarnic = path.resolve(tarnicArgument);
 const PAGE_FILES =
   ['index.html', 'playground.js', 'tarnic-playground.js', 'tarnic-playground.wasm'];
+const docsScenes = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'docs',
+                             'scenes');
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 // A static server of the playground folder on the loopback address, on a port the system picks.
@@ -60,6 +63,72 @@ function pngPixels(bytes) {
 }
 
 const centre = (w) => [w.x + Math.floor(w.w / 2), w.y + Math.floor(w.h / 2)];
+
+// What the page shows: the canvas's RGB pixels, the download's bytes, its log and timings.
+function readPage(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+    for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) rgb.set(rgba.subarray(i, i + 3), j);
+    const toBase64 = (bytes) => {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      }
+      return btoa(text);
+    };
+    const { stats } = window.playground;
+    return {
+      width: canvas.width,
+      height: canvas.height,
+      rgb: toBase64(rgb),
+      png: toBase64(window.playground.pngBytes()),
+      forwarded: [...stats.forwarded],
+      eventTimes: [...stats.eventTimes],
+      firstPaintAt: stats.firstPaintAt,
+      ratio: window.devicePixelRatio,
+      panel: document.getElementById('focused').textContent,
+    };
+  });
+}
+
+// Renders `sceneObject` with the native tool and compares the page's `shown` with it.
+function compareWithNative(shown, sceneObject, label) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnic-browser-'));
+  const sceneFile = path.join(work, 'scene.json');
+  const nativePng = path.join(work, 'native.png');
+  fs.writeFileSync(sceneFile, JSON.stringify(sceneObject));
+  execFileSync(tarnic, ['render', sceneFile, '--stored', '-o', nativePng]);
+  const nativeBytes = fs.readFileSync(nativePng);
+  fs.rmSync(work, { recursive: true });
+  const native = pngPixels(nativeBytes);
+  const canvasRgb = Buffer.from(shown.rgb, 'base64');
+  const pagePng = Buffer.from(shown.png, 'base64');
+  return [
+    [`${label}: canvas size as tarnic render`,
+     shown.width === native.width && shown.height === native.height,
+     `${shown.width}x${shown.height} vs ${native.width}x${native.height}`],
+    [`${label}: canvas pixels as tarnic render`, canvasRgb.equals(native.rgb),
+     `${countDiffering(canvasRgb, native.rgb)} of ${native.width * native.height} pixels differ`],
+    [`${label}: downloaded PNG has the bytes of tarnic render --stored`,
+     pagePng.equals(nativeBytes), `${pagePng.length} vs ${nativeBytes.length} bytes`],
+  ];
+}
+
+// What the native tool prints on standard error for the scene file `text` named `name`.
+function nativeFailure(text, name) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnic-browser-'));
+  try {
+    fs.writeFileSync(path.join(work, name), text);
+    execFileSync(tarnic, ['render', name, '-o', 'out.png'], { cwd: work, stdio: 'pipe' });
+    return '';
+  } catch (error) {
+    return String(error.stderr);
+  } finally {
+    fs.rmSync(work, { recursive: true });
+  }
+}
 
 async function main() {
   const scene = JSON.parse(execFileSync(tarnic, ['scene', 'combined'], { encoding: 'utf8' }));
@@ -122,56 +191,43 @@ async function main() {
     await page.keyboard.press('ArrowRight');
     await click(centre(byType('Mp3PlaylistRow')));
 
-    const result = await page.evaluate(() => {
-      const canvas = document.getElementById('canvas');
-      const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const rgb = new Uint8Array(canvas.width * canvas.height * 3);
-      for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) rgb.set(rgba.subarray(i, i + 3), j);
-      const toBase64 = (bytes) => {
-        let text = '';
-        for (let i = 0; i < bytes.length; i += 0x8000) {
-          text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-        }
-        return btoa(text);
-      };
-      const { stats } = window.playground;
-      return {
-        width: canvas.width,
-        height: canvas.height,
-        rgb: toBase64(rgb),
-        png: toBase64(window.playground.pngBytes()),
-        forwarded: stats.forwarded,
-        eventTimes: stats.eventTimes,
-        firstPaintAt: stats.firstPaintAt,
-        ratio: window.devicePixelRatio,
-        panel: document.getElementById('focused').textContent,
-      };
-    });
+    const result = await readPage(page);
     if (screenshotPath) await page.screenshot({ path: screenshotPath });
-
-    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnic-browser-'));
-    const sceneFile = path.join(work, 'browser.json');
-    const nativePng = path.join(work, 'native.png');
-    fs.writeFileSync(sceneFile, JSON.stringify({ ...scene, events: result.forwarded }));
-    execFileSync(tarnic, ['render', sceneFile, '--stored', '-o', nativePng]);
-    const nativeBytes = fs.readFileSync(nativePng);
-    const native = pngPixels(nativeBytes);
-    const canvasRgb = Buffer.from(result.rgb, 'base64');
-    const pagePng = Buffer.from(result.png, 'base64');
-    fs.rmSync(work, { recursive: true });
-
     const checks = [
       ['no error on the page', errors.length === 0, errors.join('; ')],
       ['one canvas pixel per device pixel', result.ratio === 1, `ratio ${result.ratio}`],
-      ['canvas size as tarnic render',
-       result.width === native.width && result.height === native.height,
-       `${result.width}x${result.height} vs ${native.width}x${native.height}`],
-      ['canvas pixels as tarnic render', canvasRgb.equals(native.rgb),
-       `${countDiffering(canvasRgb, native.rgb)} of ${native.width * native.height} pixels differ`],
-      ['downloaded PNG has tarnic render --stored bytes', pagePng.equals(nativeBytes),
-       `${pagePng.length} vs ${nativeBytes.length} bytes`],
       ['events reached a widget', result.forwarded.length > 20, `${result.forwarded.length}`],
+      ...compareWithNative(result, { ...scene, events: result.forwarded }, 'combined scene'),
     ];
+
+    // Scene files through the paste path: the same file twice, so that the second must keep the
+    // palette active that the first made active too; its click on the chip's corner lands only
+    // without one, whose hit test has no rounded corners. Then a broken file, which leaves the
+    // picture as it was.
+    const paletteScene = JSON.stringify({
+      ...JSON.parse(fs.readFileSync(path.join(docsScenes, 'dark-palette.json'), 'utf8')),
+      events: [{ type: 'click', at: [16, 16] }],
+    }, null, 1);
+    for (const round of [1, 2]) {
+      const status = await page.evaluate((text) => window.playground.loadScene(text, 'dark.json'),
+                                         paletteScene);
+      checks.push([`scene file with a palette loads (${round})`, status === true, `${status}`]);
+    }
+    const afterPalette = await readPage(page);
+    checks.push(...compareWithNative(afterPalette, JSON.parse(paletteScene),
+                                     'scene file with a palette, loaded twice'));
+    const broken = paletteScene.replace('"theme_index": 4', '"theme_index": "four"');
+    if (broken === paletteScene) throw new Error('no theme_index to break');
+    const loadedBroken = await page.evaluate(
+      (text) => window.playground.loadScene(text, 'broken.json'), broken);
+    const shownError = await page.evaluate(() => document.getElementById('error').textContent);
+    const nativeError = nativeFailure(broken, 'broken.json');
+    checks.push(['a broken scene file is refused', loadedBroken === false, `${loadedBroken}`],
+                ['with the error tarnic prints', nativeError.includes(shownError) &&
+                 shownError.length > 0, `page "${shownError}", tarnic "${nativeError}"`]);
+    const afterBroken = await readPage(page);
+    checks.push(['and the picture stays', afterBroken.rgb === afterPalette.rgb, '']);
+
     for (const [name, ok, detail] of checks) {
       console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${ok ? '' : `: ${detail}`}`);
       failed ||= !ok;

@@ -76,6 +76,8 @@ tarnic::Rect bounds(std::span<const tarnic::Rect> damage) {
 /// Hosts `scene` after its events, as `tarnic render` paints it, and paints it whole.
 void host_scene(Playground& p, SceneFile scene) {
   p.host.reset();
+  // The old palette goes first: it restores the one before it, which would undo the new one.
+  p.palette.reset();
   p.palette = std::make_unique<tarnic::tool::ScopedPalette>(scene.palette);
   p.host = std::make_unique<tarnic::SceneHost>(std::move(scene.widgets), scene.width,
                                                 scene.height, scene.background);
