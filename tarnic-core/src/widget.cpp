@@ -1,29 +1,21 @@
 #include "tarnic/widget.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "decimal_text.hpp"
 #include "tarnic/tokens.hpp"
 
 namespace tarnic {
 namespace {
 
-/// Shortest text that reads back as `v`, never in exponent form.
-std::string decimal(double v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-  char buffer[400];  // the longest fixed form of a double (a subnormal) is about 330 characters
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-  return std::string(buffer, result.ptr);
-}
-
 [[noreturn]] void stop_on_nan_range(double min, double max) {
-  const std::string message = "min > max, or either was NaN. min = " + decimal(min) +
-                              ", max = " + decimal(max) + "\n";
+  const std::string message = "min > max, or either was NaN. min = " +
+                              detail::shortest_fixed_text(min) +
+                              ", max = " + detail::shortest_fixed_text(max) + "\n";
   std::fputs(message.c_str(), stderr);
   std::abort();
 }

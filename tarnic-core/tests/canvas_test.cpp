@@ -30,6 +30,13 @@ constexpr Rgb kFresh = 0x202020;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
+// Every stored pixel alike, padding included (std::ranges::equal is missing in the web's libc++).
+bool same_pixels(const Canvas& a, const Canvas& b) {
+  const auto pa = a.pixels();
+  const auto pb = b.pixels();
+  return std::equal(pa.begin(), pa.end(), pb.begin(), pb.end());
+}
+
 TEST(CanvasTest, ConstructionClampsSizesToOneAndFillsDarkGrey) {
   struct Case {
     std::int32_t width, height, expected_width, expected_height;
@@ -108,7 +115,7 @@ TEST(CanvasTest, ConstructionInABackgroundIsConstructionThenClear) {
     Canvas cleared(width, 3);
     cleared.clear(0x111827);
     const Canvas born(width, 3, 0x111827);
-    EXPECT_TRUE(std::ranges::equal(born.pixels(), cleared.pixels())) << width;
+    EXPECT_TRUE(same_pixels(born, cleared)) << width;
     EXPECT_EQ(born.color(), 0u);
     EXPECT_EQ(born.line_width(), 1);
   }
@@ -119,7 +126,7 @@ TEST(CanvasTest, CopiesAreIndependentAndKeepPixelsAndState) {
   original.set_font(Font{1, 2, 5});
   original.fill_rect(30, 1, 9, 9);
   Canvas copy = original;
-  EXPECT_TRUE(std::ranges::equal(copy.pixels(), original.pixels()));
+  EXPECT_TRUE(same_pixels(copy, original));
   EXPECT_EQ(copy.color(), kInk);
   EXPECT_EQ(copy.line_width(), 2);
   EXPECT_EQ(copy.font(), original.font());

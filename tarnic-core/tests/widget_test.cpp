@@ -126,6 +126,8 @@ TEST(WidgetDefaultsTest, SetValueStoresNaNInsideANumericRange) {
   EXPECT_TRUE(std::isnan(widget.value()));
 }
 
+// A WebAssembly build cannot fork, so it has no death tests.
+#if GTEST_HAS_DEATH_TEST
 TEST(WidgetDeathTest, NaNBoundStopsTheProgramWithBothBounds) {
   struct Case {
     double min, max;
@@ -166,6 +168,8 @@ TEST(WidgetDeathTest, SetValueAndClampValueStopOnANaNBound) {
       },
       ::testing::KilledBySignal(SIGABRT), message);
 }
+
+#endif
 
 TEST(WidgetDefaultsTest, LoadCsvFailsNamingTheTypeAndChangesNothing) {
   ProbeWidget widget;

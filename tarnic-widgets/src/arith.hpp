@@ -3,13 +3,13 @@
 // Arithmetic shared by every widget: 32-bit coordinates that wrap as two's complement on extreme
 // rectangles, saturating truncation of reals to pixels, the pointer-span divisor and number texts.
 
-#include <charconv>
 #include <cmath>
 #include <compare>
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "decimal_text.hpp"
 #include "tarnic/widget.hpp"
 
 namespace tarnic::detail {
@@ -87,13 +87,6 @@ constexpr std::int32_t span(std::int32_t n) noexcept { return n >= 2 ? n : 1; }
 
 /// `v` in fixed-point form with `decimals` digits, correctly rounded (ties to even); "NaN", "inf"
 /// and "-inf" for values that are not finite.
-inline std::string fixed(double v, int decimals) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
+inline std::string fixed(double v, int decimals) { return fixed_text(v, decimals); }
 
 }  // namespace tarnic::detail

@@ -101,7 +101,7 @@ class PaintDigest final : public Painter {
   }
   void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
     draw(Op::Text, {word(x), word(y)});
-    put_bytes(text.size(), std::as_bytes(std::span(text)));
+    put_bytes(text.size(), std::as_bytes(std::span(text.data(), text.size())));
     const std::int64_t width = text_width(text);
     cover(x - kTextSide, y - kTextAbove, x + width + kTextSide, y + kTextBelow);
   }

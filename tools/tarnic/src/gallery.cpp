@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "decimal_text.hpp"
 #include "file_output.hpp"
 #include "scene_file.hpp"
 #include "tarnic/image.hpp"
@@ -53,11 +53,7 @@ GalleryState state(Kind kind, std::string name, std::string caption,
 }
 
 // Values in captions as a scene file writes them: the shortest text that reads back the same.
-std::string value_text(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
-}
+std::string value_text(double value) { return detail::shortest_text(value); }
 
 std::string value_text(std::int32_t value) { return std::to_string(value); }
 

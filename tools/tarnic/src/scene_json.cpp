@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <concepts>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "decimal_text.hpp"
 #include "json_document.hpp"
 #include "names.hpp"
 #include "scene_file.hpp"
@@ -57,10 +57,9 @@ std::string describe(const JsonValue& value) {
 template <std::floating_point T>
 std::optional<T> decimal_value(const JsonValue& value) {
   T out{};
-  const char* first = value.text.data();
-  const auto [end, error] = std::from_chars(first, first + value.text.size(), out);
-  if (error == std::errc{} && end == first + value.text.size()) return out;
-  if (error == std::errc::result_out_of_range && std::fabs(value.real) < 1) {
+  const tarnic::detail::ReadStatus read = tarnic::detail::read_real(value.text, out);
+  if (read == tarnic::detail::ReadStatus::Ok) return out;
+  if (read == tarnic::detail::ReadStatus::OutOfRange && std::fabs(value.real) < 1) {
     return std::copysign(T{0}, static_cast<T>(value.real));
   }
   return std::nullopt;

@@ -1,9 +1,10 @@
 #include "scene_values.hpp"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "decimal_text.hpp"
 
 namespace tarnic::tool {
 namespace {
@@ -14,9 +15,7 @@ std::string format_number(Number value) {
   if (std::isinf(value)) return value > 0 ? "\"inf\"" : "\"-inf\"";
   // JSON's "-0" is an integer and reads back as 0: a fraction keeps the sign.
   if (value == 0 && std::signbit(value)) return "-0.0";
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
+  return detail::shortest_text(value);
 }
 
 struct Utf8Sequence {

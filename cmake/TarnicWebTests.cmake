@@ -1,0 +1,54 @@
+# The core's and the widgets' tests built for WebAssembly and run under Node, the toolchain's
+# emulator, so that the web build is held to the same pixels, traces and texts as the native one.
+# GoogleTest is compiled from its sources for that target. Left out are the tests that decode PNGs
+# with libpng or start programs, which the web build has neither of: CI compares the files the
+# WebAssembly orbisnap and orbitrace write with the native ones instead.
+set(TARNIC_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+    "GoogleTest's sources, built for the WebAssembly tests")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(${TARNIC_GOOGLETEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# Its own warnings are not this project's to fix. It names its targets GTest::gtest and so on.
+foreach(library IN ITEMS gtest gtest_main gmock gmock_main)
+  target_compile_options(${library} PRIVATE -w)
+endforeach()
+
+# The tests whose cases all run in-process, and the filters of those with a case that does not.
+set(TARNIC_WEB_TEST_EXCLUDED encode_test file_output_test png_test orbisnap_faults_test
+    orbisnap_test orbitrace_test)
+set(TARNIC_WEB_TEST_FILTER_mp3_scene_test "-*.Demo*")
+set(TARNIC_WEB_TEST_FILTER_video_scene_test "-*.Demo*")
+# The cases that start threads: a web build without thread support has none.
+set(TARNIC_WEB_TEST_FILTER_tokens_test "-ActiveThemeTest.EndingThread*:ActiveThemeTest.ThemeAsked*:\
+ActiveThemeTest.ReadersSee*:ActiveThemeTest.HitTestsStayExact*")
+
+function(tarnic_add_web_tests directory library)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${directory}/*_test.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    if(name IN_LIST TARNIC_WEB_TEST_EXCLUDED)
+      continue()
+    endif()
+    add_executable(${name} ${source})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory}
+                                               ${PROJECT_SOURCE_DIR}/tests
+                                               ${PROJECT_SOURCE_DIR}/tarnic-widgets/src
+                                               ${PROJECT_SOURCE_DIR}/tarnic-core/src)
+    target_link_libraries(${name} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_options(${name} PRIVATE ${TARNIC_NODE_LINK_OPTIONS})
+    target_compile_definitions(${name} PRIVATE
+      TARNIC_ORBISNAP="$<TARGET_FILE:orbisnap>"
+      TARNIC_ORBITRACE="$<TARGET_FILE:orbitrace>"
+      TARNIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      TARNIC_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    set(filter)
+    if(DEFINED TARNIC_WEB_TEST_FILTER_${name})
+      set(filter "--gtest_filter=${TARNIC_WEB_TEST_FILTER_${name}}")
+    endif()
+    # A target name as the command runs it through the emulator, Node.
+    add_test(NAME ${name} COMMAND ${name} ${filter})
+  endforeach()
+endfunction()
+
+tarnic_add_web_tests(tarnic-core/tests tarnic::core)
+tarnic_add_web_tests(tarnic-widgets/tests tarnic::widgets)

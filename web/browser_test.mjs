@@ -1,0 +1,265 @@
+// Drives the playground page in headless Chromium: clicks, drags, turns the wheel and types on
+// several widgets of the combined scene, then checks that the canvas shows exactly the pixels
+// `tarnic render --stored` paints for the same scene with the events the page forwarded, and that
+// the page's PNG download has that file's bytes. Prints the page's size and timings.
+// Usage: node web/browser_test.mjs PLAYGROUND_DIR TARNIC [SCREENSHOT.png]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const [playgroundDir, tarnicArgument, screenshotPath] = process.argv.slice(2);
+if (!playgroundDir || !tarnicArgument) {
+  console.error('usage: node web/browser_test.mjs PLAYGROUND_DIR TARNIC [SCREENSHOT.png]');
+  process.exit(2);
+}
+const tarnic = path.resolve(tarnicArgument);
+const PAGE_FILES =
+  ['index.html', 'playground.js', 'tarnic-playground.js', 'tarnic-playground.wasm'];
+const docsScenes = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'docs',
+                             'scenes');
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// A static server of the playground folder on the loopback address, on a port the system picks.
+function serve(dir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname.slice(1));
+    const file = PAGE_FILES.includes(name || 'index.html') ? name || 'index.html' : null;
+    if (!file) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] });
+    response.end(fs.readFileSync(path.join(dir, file)));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The RGB bytes of a PNG the core writes: 8-bit RGB rows, each with filter byte 0.
+function pngPixels(bytes) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+    if (type === 'IDAT') data.push(body);
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y) {
+    const row = y * (width * 3 + 1);
+    if (raw[row] !== 0) throw new Error(`row ${y} has filter ${raw[row]}`);
+    raw.copy(rgb, y * width * 3, row + 1, row + 1 + width * 3);
+  }
+  return { width, height, rgb };
+}
+
+const centre = (w) => [w.x + Math.floor(w.w / 2), w.y + Math.floor(w.h / 2)];
+
+// What the page shows: the canvas's RGB pixels, the download's bytes, its log and timings.
+function readPage(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+    for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) rgb.set(rgba.subarray(i, i + 3), j);
+    const toBase64 = (bytes) => {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      }
+      return btoa(text);
+    };
+    const { stats } = window.playground;
+    return {
+      width: canvas.width,
+      height: canvas.height,
+      rgb: toBase64(rgb),
+      png: toBase64(window.playground.pngBytes()),
+      forwarded: [...stats.forwarded],
+      eventTimes: [...stats.eventTimes],
+      firstPaintAt: stats.firstPaintAt,
+      ratio: window.devicePixelRatio,
+      panel: document.getElementById('focused').textContent,
+    };
+  });
+}
+
+// Renders `sceneObject` with the native tool and compares the page's `shown` with it.
+function compareWithNative(shown, sceneObject, label) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnic-browser-'));
+  const sceneFile = path.join(work, 'scene.json');
+  const nativePng = path.join(work, 'native.png');
+  fs.writeFileSync(sceneFile, JSON.stringify(sceneObject));
+  execFileSync(tarnic, ['render', sceneFile, '--stored', '-o', nativePng]);
+  const nativeBytes = fs.readFileSync(nativePng);
+  fs.rmSync(work, { recursive: true });
+  const native = pngPixels(nativeBytes);
+  const canvasRgb = Buffer.from(shown.rgb, 'base64');
+  const pagePng = Buffer.from(shown.png, 'base64');
+  return [
+    [`${label}: canvas size as tarnic render`,
+     shown.width === native.width && shown.height === native.height,
+     `${shown.width}x${shown.height} vs ${native.width}x${native.height}`],
+    [`${label}: canvas pixels as tarnic render`, canvasRgb.equals(native.rgb),
+     `${countDiffering(canvasRgb, native.rgb)} of ${native.width * native.height} pixels differ`],
+    [`${label}: downloaded PNG has the bytes of tarnic render --stored`,
+     pagePng.equals(nativeBytes), `${pagePng.length} vs ${nativeBytes.length} bytes`],
+  ];
+}
+
+// What the native tool prints on standard error for the scene file `text` named `name`.
+function nativeFailure(text, name) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnic-browser-'));
+  try {
+    fs.writeFileSync(path.join(work, name), text);
+    execFileSync(tarnic, ['render', name, '-o', 'out.png'], { cwd: work, stdio: 'pipe' });
+    return '';
+  } catch (error) {
+    return String(error.stderr);
+  } finally {
+    fs.rmSync(work, { recursive: true });
+  }
+}
+
+async function main() {
+  const scene = JSON.parse(execFileSync(tarnic, ['scene', 'combined'], { encoding: 'utf8' }));
+  const byType = (type) => {
+    const widget = scene.widgets.find((w) => w.type === type);
+    if (!widget) throw new Error(`no ${type} in the combined scene`);
+    return widget;
+  };
+
+  const server = await serve(playgroundDir);
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--force-device-scale-factor=1'],
+  });
+  let failed = false;
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 2000, height: 1100, deviceScaleFactor: 1 });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    const started = Date.now();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.waitForFunction(() => window.playground && window.playground.ready);
+    const loadMs = Date.now() - started;
+    const box = await (await page.$('#canvas')).boundingBox();
+    const at = ([x, y]) => [box.x + x + 0.5, box.y + y + 0.5];
+
+    // Interactions on several widgets: clicks, drags, the wheel, arrows and characters.
+    const click = async (point) => {
+      await page.mouse.move(...at(point));
+      await page.mouse.down();
+      await page.mouse.up();
+    };
+    const drag = async (from, to) => {
+      await page.mouse.move(...at(from));
+      await page.mouse.down();
+      await page.mouse.move(...at(to), { steps: 6 });
+      await page.mouse.up();
+    };
+    const slider = byType('Mp3EqSlider');
+    await drag(centre(slider), [slider.x + Math.floor(slider.w / 2), slider.y + 10]);
+    await page.keyboard.press('ArrowDown');
+    const fader = byType('Mp3Crossfader');
+    await drag([fader.x + 10, fader.y + Math.floor(fader.h / 2)], centre(fader));
+    await click(centre(byType('Mp3TransportButton')));
+    const seek = byType('VidSeekBar');
+    await drag([seek.x + 4, seek.y + Math.floor(seek.h / 2)],
+               [seek.x + Math.floor(seek.w * 0.7), seek.y + Math.floor(seek.h / 2)]);
+    await page.keyboard.press('ArrowRight');
+    const volume = byType('VidVolumeSlider');
+    await page.mouse.move(...at(centre(volume)));
+    await page.mouse.wheel({ deltaY: -100 });
+    await page.mouse.wheel({ deltaY: -100 });
+    await click(centre(volume));
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.type('m');
+    await page.keyboard.press('Tab');
+    await click(centre(byType('VidLayoutSwitcher')));
+    await page.keyboard.press('ArrowRight');
+    await click(centre(byType('Mp3PlaylistRow')));
+
+    const result = await readPage(page);
+    if (screenshotPath) await page.screenshot({ path: screenshotPath });
+    const checks = [
+      ['no error on the page', errors.length === 0, errors.join('; ')],
+      ['one canvas pixel per device pixel', result.ratio === 1, `ratio ${result.ratio}`],
+      ['events reached a widget', result.forwarded.length > 20, `${result.forwarded.length}`],
+      ...compareWithNative(result, { ...scene, events: result.forwarded }, 'combined scene'),
+    ];
+
+    // Scene files through the paste path: the same file twice, so that the second must keep the
+    // palette active that the first made active too; its click on the chip's corner lands only
+    // without one, whose hit test has no rounded corners. Then a broken file, which leaves the
+    // picture as it was.
+    const paletteScene = JSON.stringify({
+      ...JSON.parse(fs.readFileSync(path.join(docsScenes, 'dark-palette.json'), 'utf8')),
+      events: [{ type: 'click', at: [16, 16] }],
+    }, null, 1);
+    for (const round of [1, 2]) {
+      const status = await page.evaluate((text) => window.playground.loadScene(text, 'dark.json'),
+                                         paletteScene);
+      checks.push([`scene file with a palette loads (${round})`, status === true, `${status}`]);
+    }
+    const afterPalette = await readPage(page);
+    checks.push(...compareWithNative(afterPalette, JSON.parse(paletteScene),
+                                     'scene file with a palette, loaded twice'));
+    const broken = paletteScene.replace('"theme_index": 4', '"theme_index": "four"');
+    if (broken === paletteScene) throw new Error('no theme_index to break');
+    const loadedBroken = await page.evaluate(
+      (text) => window.playground.loadScene(text, 'broken.json'), broken);
+    const shownError = await page.evaluate(() => document.getElementById('error').textContent);
+    const nativeError = nativeFailure(broken, 'broken.json');
+    checks.push(['a broken scene file is refused', loadedBroken === false, `${loadedBroken}`],
+                ['with the error tarnic prints', nativeError.includes(shownError) &&
+                 shownError.length > 0, `page "${shownError}", tarnic "${nativeError}"`]);
+    const afterBroken = await readPage(page);
+    checks.push(['and the picture stays', afterBroken.rgb === afterPalette.rgb, '']);
+
+    for (const [name, ok, detail] of checks) {
+      console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${ok ? '' : `: ${detail}`}`);
+      failed ||= !ok;
+    }
+
+    const size =
+      PAGE_FILES.reduce((sum, f) => sum + fs.statSync(path.join(playgroundDir, f)).size, 0);
+    const times = [...result.eventTimes].sort((a, b) => a - b);
+    const quantile = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
+    console.log(`page size: ${(size / 1000).toFixed(1)} kB (${PAGE_FILES.join(', ')})`);
+    console.log(`first paint: ${result.firstPaintAt.toFixed(1)} ms after navigation start ` +
+                `(ready seen by the test after ${loadMs} ms)`);
+    console.log(`handled event to repainted canvas over ${times.length} events: median ` +
+                `${quantile(0.5).toFixed(3)} ms, 95% ${quantile(0.95).toFixed(3)} ms, ` +
+                `max ${times[times.length - 1].toFixed(3)} ms`);
+    console.log(`focused at the end: ${result.panel}; ${result.forwarded.length} events forwarded`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+function countDiffering(a, b) {
+  let count = 0;
+  for (let i = 0; i + 2 < Math.min(a.length, b.length); i += 3) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++count;
+  }
+  return count;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

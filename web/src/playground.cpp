@@ -1,0 +1,205 @@
+// The browser playground's module: a scene read from a scene file or built in, hosted by a
+// SceneHost on a canvas, and the few C functions the page calls. Each handled event repaints the
+// damage and refreshes the RGBA copy of the pixels that the page puts on its canvas.
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "scene_file.hpp"
+#include "tarnic/options.hpp"
+#include "tarnic/canvas.hpp"
+
+namespace {
+
+using tarnic::tool::SceneFile;
+
+/// One loaded scene with everything the page reads back; the page holds a pointer to it.
+struct Playground {
+  std::unique_ptr<tarnic::tool::ScopedPalette> palette;
+  std::unique_ptr<tarnic::SceneHost> host;
+  tarnic::Canvas canvas{1, 1};
+  std::vector<std::uint8_t> rgba;  // width x height x 4, as ImageData holds it
+  // What the last event changed in `rgba` (x, y, width, height), for the page to put.
+  std::array<std::int32_t, 4> dirty{};
+  std::vector<std::uint8_t> png;
+  std::string text;  // the last error, or the last answer of playground_focus_json
+};
+
+/// Copies the pixels of `area` (inside the canvas) into `rgba`, opaque.
+void refresh_rgba(Playground& p, tarnic::Rect area) {
+  const auto width = static_cast<std::size_t>(p.canvas.width());
+  p.rgba.resize(width * static_cast<std::size_t>(p.canvas.height()) * 4);
+  for (std::int32_t y = area.y; y < area.y + area.height; ++y) {
+    const auto row = p.canvas.row(y).subspan(static_cast<std::size_t>(area.x),
+                                             static_cast<std::size_t>(area.width));
+    std::uint8_t* out = p.rgba.data() + (static_cast<std::size_t>(y) * width +
+                                         static_cast<std::size_t>(area.x)) * 4;
+    for (const tarnic::Rgb pixel : row) {
+      *out++ = static_cast<std::uint8_t>(pixel >> 16);
+      *out++ = static_cast<std::uint8_t>(pixel >> 8);
+      *out++ = static_cast<std::uint8_t>(pixel);
+      *out++ = 0xFF;
+    }
+  }
+  p.dirty = {area.x, area.y, area.width, area.height};
+}
+
+/// The smallest rectangle holding every rectangle of `damage` (none empty), or an empty one.
+tarnic::Rect bounds(std::span<const tarnic::Rect> damage) {
+  if (damage.empty()) return {};
+  std::int32_t left = damage[0].x;
+  std::int32_t top = damage[0].y;
+  std::int32_t right = left;
+  std::int32_t bottom = top;
+  for (const tarnic::Rect& r : damage) {
+    left = std::min(left, r.x);
+    top = std::min(top, r.y);
+    // Inside the canvas, so these sums stay small.
+    right = std::max(right, r.x + r.width);
+    bottom = std::max(bottom, r.y + r.height);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+/// Hosts `scene` after its events, as `tarnic render` paints it, and paints it whole.
+void host_scene(Playground& p, SceneFile scene) {
+  p.host.reset();
+  // The old palette goes first: it restores the one before it, which would undo the new one.
+  p.palette.reset();
+  p.palette = std::make_unique<tarnic::tool::ScopedPalette>(scene.palette);
+  p.host = std::make_unique<tarnic::SceneHost>(std::move(scene.widgets), scene.width,
+                                                scene.height, scene.background);
+  tarnic::tool::apply_events(scene.events, *p.host);
+  p.canvas = tarnic::Canvas(p.host->width(), p.host->height(), p.host->background());
+  p.host->paint(p.canvas);
+  refresh_rgba(p, {0, 0, p.canvas.width(), p.canvas.height()});
+}
+
+/// Repaints what the last event damaged; answers `handled` with bit 1 set when pixels changed.
+int after_event(Playground& p, bool handled) {
+  const tarnic::Rect area = bounds(p.host->damage());
+  const bool damaged = area.width > 0;
+  p.dirty = {};
+  if (damaged) {
+    p.host->repaint_damage(p.canvas);
+    refresh_rgba(p, area);
+  }
+  return (handled ? 1 : 0) | (damaged ? 2 : 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+/// A new, empty playground, or null when out of memory.
+EMSCRIPTEN_KEEPALIVE Playground* playground_new() { return new Playground(); }
+
+/// Frees `p` and whatever it hosts.
+EMSCRIPTEN_KEEPALIVE void playground_free(Playground* p) { delete p; }
+
+/// Hosts the built-in scene `name` ("mp3", "video", "combined"); answers 0, or 1 for another name.
+EMSCRIPTEN_KEEPALIVE int playground_load_builtin(Playground* p, const char* name) {
+  std::optional<SceneFile> scene = tarnic::tool::builtin_scene(name);
+  if (!scene) {
+    p->text = std::string("no built-in scene '") + name + "'";
+    return 1;
+  }
+  host_scene(*p, std::move(*scene));
+  return 0;
+}
+
+/// Hosts the scene file `text` named `file_name`; answers 0, or 1 with the reader's error in
+/// playground_text. A failed load keeps the scene hosted before.
+EMSCRIPTEN_KEEPALIVE int playground_load_scene(Playground* p, const char* text,
+                                               const char* file_name) {
+  SceneFile scene;
+  if (const tarnic::Status read = tarnic::tool::parse_scene(text, file_name, scene); !read.ok()) {
+    p->text = read.error();
+    return 1;
+  }
+  host_scene(*p, std::move(scene));
+  return 0;
+}
+
+/// The last error, or the last answer of playground_focus_json.
+EMSCRIPTEN_KEEPALIVE const char* playground_text(Playground* p) { return p->text.c_str(); }
+
+/// Canvas width in pixels.
+EMSCRIPTEN_KEEPALIVE int playground_width(Playground* p) { return p->canvas.width(); }
+/// Canvas height in pixels.
+EMSCRIPTEN_KEEPALIVE int playground_height(Playground* p) { return p->canvas.height(); }
+/// The pixels as RGBA bytes, row after row; valid until the next load or event.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* playground_rgba(Playground* p) { return p->rgba.data(); }
+/// What the last load or event changed in those bytes: x, y, width, height (4 ints); width 0
+/// when nothing changed.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* playground_dirty(Playground* p) {
+  return p->dirty.data();
+}
+
+// Events: each answers bit 0 for handled and bit 1 for repainted pixels.
+
+/// A pointer press of `button` (1 to 5; 4 and 5 are the wheel) at (x, y).
+EMSCRIPTEN_KEEPALIVE int playground_press(Playground* p, int x, int y, int button) {
+  return p->host ? after_event(*p, p->host->press(x, y, button)) : 0;
+}
+/// A pointer release of `button` at (x, y).
+EMSCRIPTEN_KEEPALIVE int playground_release(Playground* p, int x, int y, int button) {
+  return p->host ? after_event(*p, p->host->release(x, y, button)) : 0;
+}
+/// A pointer motion to (x, y).
+EMSCRIPTEN_KEEPALIVE int playground_motion(Playground* p, int x, int y) {
+  return p->host ? after_event(*p, p->host->motion(x, y)) : 0;
+}
+/// A key: `tag` 0-3 the arrows Left, Right, Up, Down, 17 a character whose code is `payload`.
+EMSCRIPTEN_KEEPALIVE int playground_key(Playground* p, int tag, unsigned payload) {
+  const tarnic::Key key{static_cast<tarnic::KeyTag>(tag), payload};
+  return p->host ? after_event(*p, p->host->key(key)) : 0;
+}
+/// Tab (`forwards`) or Shift+Tab: the focus moves to the next or previous focusable widget.
+EMSCRIPTEN_KEEPALIVE int playground_focus_step(Playground* p, int forwards) {
+  if (!p->host) return 0;
+  return after_event(*p, forwards != 0 ? p->host->focus_next() : p->host->focus_previous());
+}
+
+/// The focused widget as JSON text: {"index", "type", "fields": [[name, value]...], "trace"},
+/// or "null" without one. Valid until the next call that sets playground_text.
+EMSCRIPTEN_KEEPALIVE const char* playground_focus_json(Playground* p) {
+  const std::optional<std::size_t> index = p->host ? p->host->focused() : std::nullopt;
+  if (!index) return (p->text = "null").c_str();
+  const tarnic::Widget& widget = *p->host->scene()[*index];
+  tarnic::RecordingPainter painter;
+  tarnic::PaintContext context;
+  widget.paint(painter, context);
+  nlohmann::json fields = nlohmann::json::array();
+  for (auto& [name, value] : tarnic::tool::describe_fields(widget)) {
+    fields.push_back({std::move(name), std::move(value)});
+  }
+  const nlohmann::json answer = {{"index", *index},
+                                 {"type", widget.type_name()},
+                                 {"fields", std::move(fields)},
+                                 {"trace", painter.text()}};
+  p->text = answer.dump();
+  return p->text.c_str();
+}
+
+/// Encodes the picture as the core's write_png writes it; answers its size in bytes.
+EMSCRIPTEN_KEEPALIVE int playground_encode_png(Playground* p) {
+  tarnic::detail::encode_png(p->canvas, p->png);
+  return static_cast<int>(p->png.size());
+}
+/// The bytes of the last playground_encode_png.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* playground_png(Playground* p) { return p->png.data(); }
+
+}  // extern "C"
