@@ -228,7 +228,9 @@ const Glyph& cached_glyph(TypefaceData& data, std::uint32_t index) {
       glyph.coverage.resize(std::size_t{bitmap.width} * bitmap.rows);
       for (unsigned int row = 0; row < bitmap.rows; ++row) {
         std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch,
-                    bitmap.width, glyph.coverage.begin() + std::ptrdiff_t{row} * bitmap.width);
+                    bitmap.width,
+                    glyph.coverage.begin() + static_cast<std::ptrdiff_t>(std::size_t{row} *
+                                                                         bitmap.width));
       }
     }
   }
