@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "arith.hpp"
 #include "tarnic/mp3.hpp"
@@ -99,6 +100,55 @@ std::pair<std::int32_t, std::int32_t> row_span(Vertex a, Vertex b, Vertex c, Wra
   return {std::min(left, right), std::max(left, right)};
 }
 
+// Above this many columns of a painter's area the thick rows are filled line by line, as the
+// columns' counts would take more memory than the overlap costs.
+constexpr std::int64_t kMostCountedColumns = std::int64_t{1} << 20;
+
+/// The triangle's rows [first, last] for a line width L above 1. Each row's line covers L rows of
+/// the area, so filling them one by one would set a pixel up to L times; instead each row of the
+/// area is filled once, over the columns some line of its last L rows covers, which a running
+/// count of the lines over each column gives (a line adds 1 over its columns where it starts and
+/// takes it back L rows lower). The pixels are those of the lines, each set once.
+void fill_thick_rows(Painter& painter, const PaintArea& area, Vertex a, Vertex b, Vertex c,
+                     std::int64_t first, std::int64_t last) {
+  const std::int64_t lines = area.line_width;
+  const std::int64_t width = area.right - area.left;
+  std::vector<std::int32_t> changes(static_cast<std::size_t>(width) + 1, 0);
+  // Only the columns some line has reached are counted: those of the triangle, not of the area.
+  std::int64_t lowest = width;
+  std::int64_t highest = 0;
+  const auto count_line = [&](std::int64_t row, std::int32_t sign) {
+    const auto [from, to] = row_span(a, b, c, static_cast<std::int32_t>(row));
+    const std::int64_t begin = std::max<std::int64_t>(from, area.left) - area.left;
+    const std::int64_t end = std::min<std::int64_t>(std::int64_t{to} + 1, area.right) - area.left;
+    if (begin >= end) return;
+    changes[static_cast<std::size_t>(begin)] += sign;
+    changes[static_cast<std::size_t>(end)] -= sign;
+    lowest = std::min(lowest, begin);
+    highest = std::max(highest, end);
+  };
+  PaintArea rows_of_one = area;
+  rows_of_one.line_width = 1;
+  RowBlocks blocks(painter, rows_of_one);
+  const std::int64_t end_row = std::min(area.bottom, last + lines);
+  for (std::int64_t row = first; row < end_row; ++row) {
+    if (row <= last) count_line(row, 1);
+    if (row - lines >= first) count_line(row - lines, -1);
+    if (row < area.top) continue;
+    std::int32_t covering = 0;
+    std::int64_t run_start = 0;
+    for (std::int64_t column = lowest; column <= highest; ++column) {
+      const std::int32_t before = covering;
+      covering += changes[static_cast<std::size_t>(column)];
+      if (before == 0 && covering > 0) run_start = column;
+      if (before > 0 && covering == 0) {
+        blocks.add_line(row, area.left + run_start, area.left + column - 1);
+      }
+    }
+  }
+  blocks.flush();
+}
+
 }  // namespace
 
 void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int32_t x1,
@@ -116,6 +166,11 @@ void fill_triangle(Painter& painter, std::int32_t x0, std::int32_t y0, std::int3
   // pixels of several rows at once, changes neither a pixel nor the painter's state.
   const std::optional<PaintArea> area = detail::limited_area(painter);
   const auto [first, last] = rows_to_draw(area, a.y.get(), bottom);
+  if (area && fits_fill_rect(*area) && area->line_width > 1 &&
+      area->right - area->left <= kMostCountedColumns) {
+    fill_thick_rows(painter, *area, a, b, c, first, last);
+    return;
+  }
   if (area && fits_fill_rect(*area)) {
     RowBlocks blocks(painter, *area);
     for (std::int64_t row = first; row <= last; ++row) {
