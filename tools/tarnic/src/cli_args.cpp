@@ -9,16 +9,18 @@
 namespace tarnic::tool {
 namespace {
 
-const OptionSpec* find_option(std::string_view name, std::span<const OptionSpec> specs) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.name == name || (!spec.short_name.empty() && spec.short_name == name)) return &spec;
+const KnownOption* find_option(std::string_view name, std::span<const KnownOption> accepted) {
+  for (const KnownOption& known : accepted) {
+    if (known.name == name || (!known.short_name.empty() && known.short_name == name)) {
+      return &known;
+    }
   }
   return nullptr;
 }
 
-Status unknown_option(std::string_view option, std::span<const OptionSpec> specs) {
+Status unknown_option(std::string_view option, std::span<const KnownOption> accepted) {
   std::vector<std::string_view> names;
-  for (const OptionSpec& spec : specs) names.push_back(spec.name);
+  for (const KnownOption& known : accepted) names.push_back(known.name);
   return Status::failure("unknown option " + std::string(option) +
                          did_you_mean(option, names));
 }
@@ -43,8 +45,8 @@ void ParsedArgs::add_option(std::string_view name, std::string_view value) {
 
 void ParsedArgs::add_operand(std::string_view operand) { operands_.emplace_back(operand); }
 
-Status parse_arguments(std::span<const std::string_view> args, std::span<const OptionSpec> specs,
-                       ParsedArgs& out) {
+Status parse_arguments(std::span<const std::string_view> args,
+                       std::span<const KnownOption> accepted, ParsedArgs& out) {
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -57,24 +59,24 @@ Status parse_arguments(std::span<const std::string_view> args, std::span<const O
       continue;
     }
     // A short option's value may follow it at once, as in -j8.
-    if (const OptionSpec* attached = find_option(arg.substr(0, 2), specs);
+    if (const KnownOption* attached = find_option(arg.substr(0, 2), accepted);
         !arg.starts_with("--") && arg.size() > 2 && attached != nullptr && attached->takes_value) {
       out.add_option(attached->name, arg.substr(2));
       continue;
     }
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* spec = find_option(name, specs);
-    if (spec == nullptr) return unknown_option(name, specs);
-    if (!spec->takes_value) {
+    const KnownOption* known = find_option(name, accepted);
+    if (known == nullptr) return unknown_option(name, accepted);
+    if (!known->takes_value) {
       if (equals != std::string_view::npos) {
-        return Status::failure("option " + std::string(spec->name) + " takes no value");
+        return Status::failure("option " + std::string(known->name) + " takes no value");
       }
-      out.add_option(spec->name, {});
+      out.add_option(known->name, {});
     } else if (equals != std::string_view::npos) {
-      out.add_option(spec->name, arg.substr(equals + 1));
+      out.add_option(known->name, arg.substr(equals + 1));
     } else if (i + 1 < args.size()) {
-      out.add_option(spec->name, args[++i]);
+      out.add_option(known->name, args[++i]);
     } else {
       return Status::failure("option " + std::string(name) + " needs a value");
     }

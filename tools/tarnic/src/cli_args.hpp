@@ -15,7 +15,7 @@
 namespace tarnic::tool {
 
 /// One option a command accepts: `--name`, optionally also a short `-x`, with or without a value.
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;        ///< The long name with its dashes, "--output".
   std::string_view short_name;  ///< "-o", or empty.
   bool takes_value = false;     ///< Whether the next argument (or "=VALUE") is its value.
@@ -44,11 +44,11 @@ class ParsedArgs {
   std::vector<std::string> operands_;
 };
 
-/// Splits `args` into options of `specs` and operands. `--` ends the options; "-" alone is an
+/// Splits `args` into options of `accepted` and operands. `--` ends the options; "-" alone is an
 /// operand. Fails on an unknown option (suggesting the closest known one) and on an option
 /// without its value, naming it.
-Status parse_arguments(std::span<const std::string_view> args, std::span<const OptionSpec> specs,
-                       ParsedArgs& out);
+Status parse_arguments(std::span<const std::string_view> args,
+                       std::span<const KnownOption> accepted, ParsedArgs& out);
 
 /// Whether `args` asks for help (`--help` or `-h` before any `--`).
 bool asks_for_help(std::span<const std::string_view> args);

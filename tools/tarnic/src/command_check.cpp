@@ -27,9 +27,9 @@ using testing::GoldenFound;
 using testing::GoldenResult;
 
 constexpr std::array kCheckOptions{
-    OptionSpec{"--golden", "-g", true}, OptionSpec{"--update", "", false},
-    OptionSpec{"--output", "", true},   OptionSpec{"--jobs", "-j", true},
-    OptionSpec{"--shard", "", true},
+    KnownOption{"--golden", "-g", true}, KnownOption{"--update", "", false},
+    KnownOption{"--output", "", true},   KnownOption{"--jobs", "-j", true},
+    KnownOption{"--shard", "", true},
 };
 
 // More threads than this cannot help and would only cost their stacks.

@@ -14,7 +14,7 @@
 namespace tarnic::tool {
 namespace {
 
-constexpr std::array kDiffOptions{OptionSpec{"--output", "-o", true}};
+constexpr std::array kDiffOptions{KnownOption{"--output", "-o", true}};
 
 std::string size_text(const Image& image) {
   return std::to_string(image.width) + "x" + std::to_string(image.height);

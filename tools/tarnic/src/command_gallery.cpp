@@ -14,7 +14,7 @@
 namespace tarnic::tool {
 namespace {
 
-constexpr std::array kGalleryOptions{OptionSpec{"--output", "-o", true}};
+constexpr std::array kGalleryOptions{KnownOption{"--output", "-o", true}};
 
 }  // namespace
 

@@ -17,11 +17,11 @@ namespace tarnic::tool {
 namespace {
 
 constexpr std::array kRenderOptions{
-    OptionSpec{"--output", "-o", true},
-    OptionSpec{"--stored", "", false},
-    OptionSpec{"--fast", "", false},
-    OptionSpec{"--best", "", false},
-    OptionSpec{"--text", "", false},
+    KnownOption{"--output", "-o", true},
+    KnownOption{"--stored", "", false},
+    KnownOption{"--fast", "", false},
+    KnownOption{"--best", "", false},
+    KnownOption{"--text", "", false},
 };
 
 struct CompressionFlag {
@@ -52,9 +52,10 @@ Status choose_compression(const ParsedArgs& parsed, PngCompression& compression)
 }
 
 // Parses a command line of options and one SCENE operand; the error is a usage error.
-Status parse_one_scene(std::span<const std::string_view> args, std::span<const OptionSpec> specs,
+Status parse_one_scene(std::span<const std::string_view> args,
+                       std::span<const KnownOption> accepted,
                        ParsedArgs& parsed, std::string& operand) {
-  if (const Status status = parse_arguments(args, specs, parsed); !status.ok()) return status;
+  if (const Status status = parse_arguments(args, accepted, parsed); !status.ok()) return status;
   if (parsed.operands().empty()) return Status::failure("missing SCENE");
   if (parsed.operands().size() > 1) {
     return Status::failure("one SCENE only; '" + parsed.operands()[1] + "' is one too many");
