@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "replay.hpp"
+#include "support/forwarding_painter.hpp"
 #include "support/scene.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/testing.hpp"
@@ -32,47 +33,15 @@ struct DrawnText {
 };
 
 /// Forwards every call to a TextPainter and notes each text drawn.
-class TextNotingPainter final : public Painter {
+class TextNotingPainter final : public test::ForwardingPainter {
  public:
-  explicit TextNotingPainter(TextPainter& target) : target_(target) {}
+  explicit TextNotingPainter(TextPainter& target) : ForwardingPainter(target) {}
   std::vector<DrawnText> texts;
 
-  void set_color(Rgb c) override { target_.set_color(c); }
-  void set_line_width(std::int32_t w) override { target_.set_line_width(w); }
-  void set_font(Font f) override { target_.set_font(f); }
-  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    target_.fill_rect(x, y, w, h);
-  }
-  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    target_.draw_rect(x, y, w, h);
-  }
-  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t a1,
-                std::int32_t a2) override {
-    target_.fill_arc(x, y, w, h, a1, a2);
-  }
-  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t a1,
-                std::int32_t a2) override {
-    target_.draw_arc(x, y, w, h, a1, a2);
-  }
-  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
-    target_.draw_line(x1, y1, x2, y2);
-  }
   void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
     texts.push_back({x, y, std::string(text)});
-    target_.draw_text(x, y, text);
+    ForwardingPainter::draw_text(x, y, text);
   }
-  std::int32_t text_width(std::string_view text) const override {
-    return target_.text_width(text);
-  }
-  std::optional<Font> font() const override { return target_.font(); }
-  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                  std::span<const Rgb> source) override {
-    target_.draw_image(x, y, w, h, source);
-  }
-  std::optional<PaintArea> paint_area() const noexcept override { return target_.paint_area(); }
-
- private:
-  TextPainter& target_;
 };
 
 class TextScenes : public ::testing::TestWithParam<SceneCase> {};

@@ -18,6 +18,7 @@
 
 #include "arith.hpp"
 #include "literal_paint.hpp"
+#include "support/forwarding_painter.hpp"
 #include "support/pixels.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
@@ -243,51 +244,22 @@ TEST(BoundedPaintTest, EveryWidgetPaintsOnACanvasAsItsCallsDo) {
 }
 
 /// A canvas that also adds up the pixels its rectangle fills would set, clipped to it.
-class FilledPixels final : public Painter {
+class FilledPixels final : public test::ForwardingPainter {
  public:
-  explicit FilledPixels(Canvas& canvas) : canvas_(canvas) {}
+  explicit FilledPixels(Canvas& canvas) : ForwardingPainter(canvas), canvas_(canvas) {}
   [[nodiscard]] std::int64_t filled() const { return filled_; }
 
-  void set_color(Rgb color) override { canvas_.set_color(color); }
-  void set_line_width(std::int32_t width) override { canvas_.set_line_width(width); }
-  void set_font(Font font) override { canvas_.set_font(font); }
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
     const std::int64_t columns = std::min<std::int64_t>(std::int64_t{x} + w, canvas_.width()) -
                                  std::max<std::int64_t>(x, 0);
     const std::int64_t rows = std::min<std::int64_t>(std::int64_t{y} + h, canvas_.height()) -
                               std::max<std::int64_t>(y, 0);
     if (columns > 0 && rows > 0) filled_ += columns * rows;
-    canvas_.fill_rect(x, y, w, h);
+    ForwardingPainter::fill_rect(x, y, w, h);
   }
-  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    canvas_.draw_rect(x, y, w, h);
-  }
-  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t a1,
-                std::int32_t a2) override {
-    canvas_.fill_arc(x, y, w, h, a1, a2);
-  }
-  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t a1,
-                std::int32_t a2) override {
-    canvas_.draw_arc(x, y, w, h, a1, a2);
-  }
-  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
-    canvas_.draw_line(x1, y1, x2, y2);
-  }
-  void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
-    canvas_.draw_text(x, y, text);
-  }
-  std::int32_t text_width(std::string_view text) const override {
-    return canvas_.text_width(text);
-  }
-  std::optional<Font> font() const override { return canvas_.font(); }
-  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                  std::span<const Rgb> source) override {
-    canvas_.draw_image(x, y, w, h, source);
-  }
-  std::optional<PaintArea> paint_area() const noexcept override { return canvas_.paint_area(); }
 
  private:
-  Canvas& canvas_;
+  const Canvas& canvas_;
   std::int64_t filled_ = 0;
 };
 
