@@ -28,6 +28,22 @@ template <typename W>
 struct Field {
   WidgetField info;
   Member<W> member;
+  void (*keep_in_step)(W&) = nullptr;
+
+  /// The field as the type's main value, shown at `lowest`, `middle` and `highest`.
+  constexpr Field showing(double lowest, double middle, double highest) const {
+    Field shown = *this;
+    shown.info.shown = ShownValues{lowest, middle, highest};
+    return shown;
+  }
+
+  /// The field with `follower`, which `keep` sets as input keeps it in step.
+  constexpr Field keeping(std::string_view follower, void (*keep)(W&)) const {
+    Field kept = *this;
+    kept.info.in_step = follower;
+    kept.keep_in_step = keep;
+    return kept;
+  }
 };
 
 template <typename T>
@@ -46,30 +62,33 @@ constexpr FieldType type_of() {
 /// A field, with the values that mean something where not every value of its type does.
 template <typename W, typename T>
 constexpr Field<W> field(std::string_view name, T W::*member, std::string_view range = {}) {
-  return {{name, type_of<T>(), range}, Member<W>(member)};
+  return {{name, type_of<T>(), range, {}, {}}, Member<W>(member)};
 }
 
 template <typename W>
 constexpr Field<W> colour(std::string_view name, Rgb W::*member) {
-  return {{name, FieldType::Colour, {}}, Member<W>(ColourMember<W>{member})};
+  return {{name, FieldType::Colour, {}, {}, {}}, Member<W>(ColourMember<W>{member})};
 }
 
 template <typename W, std::size_t N>
 struct Row {
   std::string_view name;
   WidgetFamily family;
+  std::string_view summary;
   std::array<Field<W>, N> fields;
   std::span<const WidgetKind> kinds;
 };
 
 template <typename W, typename... Fields>
-constexpr Row<W, sizeof...(Fields)> audio(std::string_view name, Fields... fields) {
-  return {name, WidgetFamily::Audio, {fields...}, {}};
+constexpr Row<W, sizeof...(Fields)> audio(std::string_view name, std::string_view summary,
+                                          Fields... fields) {
+  return {name, WidgetFamily::Audio, summary, {fields...}, {}};
 }
 
 template <typename W, typename... Fields>
-constexpr Row<W, sizeof...(Fields)> video(std::string_view name, Fields... fields) {
-  return {name, WidgetFamily::Video, {fields...}, {}};
+constexpr Row<W, sizeof...(Fields)> video(std::string_view name, std::string_view summary,
+                                          Fields... fields) {
+  return {name, WidgetFamily::Video, summary, {fields...}, {}};
 }
 
 template <typename W>
@@ -96,69 +115,89 @@ constexpr auto core_state() {
 
 constexpr auto row(Tag<Mp3EqSlider>) {
   using W = Mp3EqSlider;
-  return audio<W>("Mp3EqSlider", field("label", &W::label),
-                  field("gain_db", &W::gain_db, "[-12, 12]"), field("clicks", &W::clicks),
-                  colour("accent", &W::accent));
+  return audio<W>("Mp3EqSlider", "A vertical gain slider for one equaliser band.",
+                  field("label", &W::label),
+                  field("gain_db", &W::gain_db, "[-12, 12]").showing(-12.0, 0.0, 12.0),
+                  field("clicks", &W::clicks), colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<Mp3VuMeter>) {
   using W = Mp3VuMeter;
-  return audio<W>("Mp3VuMeter", field("level", &W::level, "0 to 1"),
+  return audio<W>("Mp3VuMeter", "An 18-segment level meter with a peak-hold line.",
+                  field("level", &W::level, "0 to 1").showing(0.0, 0.5, 1.0),
                   field("peak", &W::peak, "0 to 1"), field("clicks", &W::clicks),
                   colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<Mp3Waveform>) {
   using W = Mp3Waveform;
-  return audio<W>("Mp3Waveform", field("samples", &W::samples, "-1 to 1"),
-                  field("playhead", &W::playhead, "[0, 1]"), field("clicks", &W::clicks),
-                  colour("accent", &W::accent));
+  return audio<W>("Mp3Waveform",
+                  "A waveform of one-pixel columns, in the accent up to the playhead.",
+                  field("samples", &W::samples, "-1 to 1"),
+                  field("playhead", &W::playhead, "[0, 1]").showing(0.0, 0.5, 1.0),
+                  field("clicks", &W::clicks), colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<Mp3SpectrumBars>) {
   using W = Mp3SpectrumBars;
-  return audio<W>("Mp3SpectrumBars", field("bars", &W::bars, "[0, 1]"),
+  return audio<W>("Mp3SpectrumBars",
+                  "A row of level bars with caps: red above 0.85, amber above 0.6.",
+                  field("bars", &W::bars, "[0, 1]").showing(0.0, 0.5, 1.0),
                   field("clicks", &W::clicks), colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<Mp3Crossfader>) {
   using W = Mp3Crossfader;
-  return audio<W>("Mp3Crossfader", field("position", &W::position, "[-1, 1]"),
+  return audio<W>("Mp3Crossfader", "A horizontal A/B crossfader.",
+                  field("position", &W::position, "[-1, 1]").showing(-1.0, 0.0, 1.0),
                   field("clicks", &W::clicks), colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<Mp3PlaylistRow>) {
   using W = Mp3PlaylistRow;
-  return audio<W>("Mp3PlaylistRow", field("title", &W::title), field("artist", &W::artist),
+  return audio<W>("Mp3PlaylistRow",
+                  "One playlist row: number, now-playing glyph, title, artist, duration.",
+                  field("title", &W::title), field("artist", &W::artist),
                   field("duration", &W::duration), field("clicks", &W::clicks),
                   field("track_number", &W::track_number), colour("accent", &W::accent),
                   field("playing", &W::playing), field("selected", &W::selected));
 }
 
+// Clicks turn the hue by 30 degrees: 330 is the last value they reach.
 constexpr auto row(Tag<Mp3AlbumArtTile>) {
   using W = Mp3AlbumArtTile;
-  return audio<W>("Mp3AlbumArtTile", field("title", &W::title), field("clicks", &W::clicks),
-                  field("hue", &W::hue, "[0, 360)"), colour("accent", &W::accent));
+  return audio<W>("Mp3AlbumArtTile",
+                  "A square cover-art placeholder of colour bands with a record disc.",
+                  field("title", &W::title), field("clicks", &W::clicks),
+                  field("hue", &W::hue, "[0, 360)").showing(0, 180, 330),
+                  colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<Mp3BinauralDial>) {
   using W = Mp3BinauralDial;
-  return audio<W>("Mp3BinauralDial", field("carrier_hz", &W::carrier_hz, "[40, 1000]"),
-                  field("beat_hz", &W::beat_hz, "[0, 40]"), field("clicks", &W::clicks),
-                  colour("accent", &W::accent));
+  return audio<W>("Mp3BinauralDial", "A binaural-beat dial whose pointer shows the beat.",
+                  field("carrier_hz", &W::carrier_hz, "[40, 1000]"),
+                  field("beat_hz", &W::beat_hz, "[0, 40]").showing(0.0, 20.0, 40.0),
+                  field("clicks", &W::clicks), colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<Mp3SpeedKnob>) {
   using W = Mp3SpeedKnob;
-  return audio<W>("Mp3SpeedKnob", field("speed", &W::speed, "[0.5, 2.0]"),
+  return audio<W>("Mp3SpeedKnob", "A playback-speed knob from 0.5x to 2x.",
+                  field("speed", &W::speed, "[0.5, 2.0]").showing(0.5, 1.25, 2.0),
                   field("clicks", &W::clicks), colour("accent", &W::accent));
 }
 
+// A click moves to the next preset and takes its accent; assigning the index alone would not.
 constexpr auto row(Tag<Mp3ThemeChip>) {
   using W = Mp3ThemeChip;
-  return audio<W>("Mp3ThemeChip", field("clicks", &W::clicks),
-                  field("theme_index", &W::theme_index, "[0, 20)"), colour("accent", &W::accent),
-                  field("selected", &W::selected));
+  return audio<W>("Mp3ThemeChip", "A chip naming one of the 20 theme presets, with its swatch.",
+                  field("clicks", &W::clicks),
+                  field("theme_index", &W::theme_index, "[0, 20)")
+                      .showing(0, 10, 19)
+                      .keeping("accent",
+                               [](W& chip) { chip.accent = theme_accent(chip.theme_index); }),
+                  colour("accent", &W::accent), field("selected", &W::selected));
 }
 
 constexpr std::array kTransportKinds = {WidgetKind{Mp3TransportButton::Previous, "Previous"},
@@ -168,96 +207,124 @@ constexpr std::array kTransportKinds = {WidgetKind{Mp3TransportButton::Previous,
 // `kind` comes first: it is what the button is, and its constructor takes it.
 constexpr auto row(Tag<Mp3TransportButton>) {
   using W = Mp3TransportButton;
-  auto button = audio<W>("Mp3TransportButton", field("kind", &W::kind),
+  auto button = audio<W>("Mp3TransportButton",
+                         "A round transport button: previous, play/pause or next.",
+                         field("kind", &W::kind).showing(W::Previous, W::PlayPause, W::Next),
                          field("clicks", &W::clicks), colour("accent", &W::accent),
                          field("playing", &W::playing));
   button.kinds = kTransportKinds;
   return button;
 }
 
+// A quarter turn each way, to four decimals: the marker straight up and straight down.
 constexpr auto row(Tag<Mp3JogWheel>) {
   using W = Mp3JogWheel;
-  return audio<W>("Mp3JogWheel", field("angle", &W::angle), field("clicks", &W::clicks),
-                  colour("accent", &W::accent));
+  return audio<W>("Mp3JogWheel", "A jog wheel with 24 ticks and a marker.",
+                  field("angle", &W::angle).showing(-1.5708, 0.0, 1.5708),
+                  field("clicks", &W::clicks), colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<VidVideoTile>) {
   using W = VidVideoTile;
-  return video<W>("VidVideoTile", field("title", &W::title), field("clicks", &W::clicks),
+  return video<W>("VidVideoTile",
+                  "A video thumbnail card with a play or pause glyph and a caption strip.",
+                  field("title", &W::title), field("clicks", &W::clicks),
                   colour("accent", &W::accent), field("selected", &W::selected),
                   field("playing", &W::playing));
 }
 
 constexpr auto row(Tag<VidTransportBar>) {
   using W = VidTransportBar;
-  return video<W>("VidTransportBar", field("clicks", &W::clicks), colour("accent", &W::accent),
+  return video<W>("VidTransportBar",
+                  "A player control strip: play/pause, skips, stop, a readout and a speaker.",
+                  field("clicks", &W::clicks), colour("accent", &W::accent),
                   field("playing", &W::playing), field("muted", &W::muted));
 }
 
 constexpr auto row(Tag<VidVolumeSlider>) {
   using W = VidVolumeSlider;
-  return video<W>("VidVolumeSlider", field("volume", &W::volume, "[0, 1]"),
+  return video<W>("VidVolumeSlider", "A horizontal volume slider with a speaker.",
+                  field("volume", &W::volume, "[0, 1]").showing(0.0, 0.5, 1.0),
                   field("clicks", &W::clicks), colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<VidSpeedDial>) {
   using W = VidSpeedDial;
-  return video<W>("VidSpeedDial", field("speed", &W::speed, "[0.25, 2.0]"),
+  return video<W>("VidSpeedDial", "A circular playback-speed dial from 0.25x to 2x.",
+                  field("speed", &W::speed, "[0.25, 2.0]").showing(0.25, 1.125, 2.0),
                   field("clicks", &W::clicks), colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<VidTimestampBadge>) {
   using W = VidTimestampBadge;
-  return video<W>("VidTimestampBadge", field("seconds", &W::seconds),
-                  field("clicks", &W::clicks), colour("rec_color", &W::rec_color),
-                  field("recording", &W::recording));
+  return video<W>("VidTimestampBadge", "A dark strip with a recording dot, the time and the date.",
+                  field("seconds", &W::seconds), field("clicks", &W::clicks),
+                  colour("rec_color", &W::rec_color), field("recording", &W::recording));
 }
 
 constexpr auto row(Tag<VidMotionBadge>) {
   using W = VidMotionBadge;
-  return video<W>("VidMotionBadge", field("clicks", &W::clicks),
-                  colour("alert_color", &W::alert_color), field("idle", &W::idle));
+  return video<W>("VidMotionBadge", "A motion status badge, quiet or in alarm.",
+                  field("clicks", &W::clicks), colour("alert_color", &W::alert_color),
+                  field("idle", &W::idle));
 }
 
 constexpr auto row(Tag<VidPlaylistRow>) {
   using W = VidPlaylistRow;
-  return video<W>("VidPlaylistRow", field("title", &W::title), field("duration", &W::duration),
+  return video<W>("VidPlaylistRow",
+                  "One entry of a video playlist: thumbnail, play triangle, title, duration.",
+                  field("title", &W::title), field("duration", &W::duration),
                   field("clicks", &W::clicks), colour("accent", &W::accent),
                   field("selected", &W::selected));
 }
 
+// Input keeps the buffered stretch at or beyond the position.
 constexpr auto row(Tag<VidSeekBar>) {
   using W = VidSeekBar;
-  return video<W>("VidSeekBar", field("markers", &W::markers, "[0, 1]"),
-                  field("position", &W::position, "[0, 1]"),
-                  field("buffered", &W::buffered, "position <= buffered <= 1"),
-                  field("clicks", &W::clicks), colour("accent", &W::accent));
+  return video<W>(
+      "VidSeekBar", "A seek bar with buffered and played stretches, chapter posts and a thumb.",
+      field("markers", &W::markers, "[0, 1]"),
+      field("position", &W::position, "[0, 1]")
+          .showing(0.0, 0.5, 1.0)
+          .keeping("buffered",
+                   [](W& bar) {
+                     bar.buffered = std::min(std::max(bar.buffered, bar.position), 1.0);
+                   }),
+      field("buffered", &W::buffered, "position <= buffered <= 1"), field("clicks", &W::clicks),
+      colour("accent", &W::accent));
 }
 
+// The post never moves: nothing is shown at a range.
 constexpr auto row(Tag<VidChapterMarker>) {
   using W = VidChapterMarker;
-  return video<W>("VidChapterMarker", field("title", &W::title),
-                  field("start_seconds", &W::start_seconds), field("clicks", &W::clicks),
-                  field("chapter", &W::chapter), colour("accent", &W::accent));
+  return video<W>("VidChapterMarker",
+                  "A chapter card with a progress bar and a flag post at one third.",
+                  field("title", &W::title), field("start_seconds", &W::start_seconds),
+                  field("clicks", &W::clicks), field("chapter", &W::chapter),
+                  colour("accent", &W::accent));
 }
 
 constexpr auto row(Tag<VidGridCell>) {
   using W = VidGridCell;
-  return video<W>("VidGridCell", field("clicks", &W::clicks), field("camera", &W::camera),
-                  colour("accent", &W::accent), field("selected", &W::selected));
+  return video<W>("VidGridCell", "One camera cell of a video wall.", field("clicks", &W::clicks),
+                  field("camera", &W::camera), colour("accent", &W::accent),
+                  field("selected", &W::selected));
 }
 
 constexpr auto row(Tag<VidThemeSwatch>) {
   using W = VidThemeSwatch;
-  return video<W>("VidThemeSwatch", field("clicks", &W::clicks),
-                  field("theme_index", &W::theme_index, "[0, 20)"),
+  return video<W>("VidThemeSwatch", "A theme picker card in the colour of one of the 20 presets.",
+                  field("clicks", &W::clicks),
+                  field("theme_index", &W::theme_index, "[0, 20)").showing(0, 10, 19),
                   field("selected", &W::selected));
 }
 
 constexpr auto row(Tag<VidLayoutSwitcher>) {
   using W = VidLayoutSwitcher;
-  return video<W>("VidLayoutSwitcher", field("clicks", &W::clicks),
-                  field("layout", &W::layout, "among the choices"),
+  return video<W>("VidLayoutSwitcher",
+                  "A chooser among the wall layouts 1, 4, 6 and 8, as miniature grids.",
+                  field("clicks", &W::clicks),
+                  field("layout", &W::layout, "among the choices").showing(1, 6, 8),
                   colour("accent", &W::accent));
 }
 
@@ -317,6 +384,16 @@ void visit_own_fields_const(const Widget& widget, FieldVisitor<const Widget>& vi
 }
 
 template <typename W>
+void keep_own_in_step(Widget& widget, std::string_view name) {
+  auto* typed = dynamic_cast<W*>(&widget);
+  for (const Field<W>& field : kRow<W>.fields) {
+    if (typed != nullptr && field.info.name == name && field.keep_in_step != nullptr) {
+      field.keep_in_step(*typed);
+    }
+  }
+}
+
+template <typename W>
 std::unique_ptr<Widget> make(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                              std::uint8_t kind) {
   if constexpr (std::is_constructible_v<W, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -332,14 +409,16 @@ struct Entry {
   std::span<const WidgetField> scene_fields;
   void (*visit)(Widget&, FieldVisitor<Widget>&);
   void (*visit_const)(const Widget&, FieldVisitor<const Widget>&);
+  void (*keep_in_step)(Widget&, std::string_view);
 };
 
 template <typename W>
 constexpr Entry entry() {
-  return {{kRow<W>.name, kRow<W>.family, &make<W>, kOwnFields<W>, kRow<W>.kinds},
+  return {{kRow<W>.name, kRow<W>.family, kRow<W>.summary, &make<W>, kOwnFields<W>, kRow<W>.kinds},
           kSceneFields<W>,
           &visit_own_fields<W>,
-          &visit_own_fields_const<W>};
+          &visit_own_fields_const<W>,
+          &keep_own_in_step<W>};
 }
 
 // The audio set, then the video set, each in the order of its header.
@@ -396,6 +475,10 @@ void visit_fields(const Widget& widget, FieldVisitor<const Widget>& visitor) {
   visit_members(widget.core(), core_rectangle(), visitor);
   if (const Entry* found = find_entry(widget.type_name())) found->visit_const(widget, visitor);
   visit_members(widget.core(), core_state(), visitor);
+}
+
+void keep_in_step(Widget& widget, std::string_view name) {
+  if (const Entry* found = find_entry(widget.type_name())) found->keep_in_step(widget, name);
 }
 
 std::span<const WidgetType> widget_types() noexcept { return kTypes; }

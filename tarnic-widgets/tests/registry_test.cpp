@@ -198,6 +198,61 @@ TEST(RegistryTest, MakesWidgetsOfEveryKindTheConstructorTellsApart) {
   EXPECT_EQ(button.kinds[2].code, Mp3TransportButton::Next);
 }
 
+TEST(RegistryTest, NamesEachSceneFieldOfATypeOnce) {
+  for (const WidgetType& type : widget_types()) {
+    std::set<std::string_view> names;
+    for (const WidgetField& field : scene_fields(type)) {
+      EXPECT_TRUE(names.insert(field.name).second) << type.name << "::" << field.name;
+    }
+  }
+}
+
+// A main value is a number, or a list of them, of the type's own; what follows it is a field of
+// the same type.
+TEST(RegistryTest, ShowsAtMostOneNumberOfATypeAndKeepsOwnFieldsInStep) {
+  for (const WidgetField& field : core_fields()) EXPECT_FALSE(field.shown) << field.name;
+  for (const WidgetType& type : widget_types()) {
+    int shown = 0;
+    for (const WidgetField& field : type.fields) {
+      if (field.shown) {
+        ++shown;
+        EXPECT_TRUE(field.type != FieldType::Bool && field.type != FieldType::Text &&
+                    field.type != FieldType::Colour)
+            << type.name << "::" << field.name;
+        EXPECT_LE(field.shown->lowest, field.shown->middle);
+        EXPECT_LE(field.shown->middle, field.shown->highest);
+      }
+      if (field.in_step.empty()) continue;
+      EXPECT_TRUE(std::any_of(type.fields.begin(), type.fields.end(),
+                              [&](const WidgetField& f) { return f.name == field.in_step; }))
+          << type.name << "::" << field.in_step;
+    }
+    EXPECT_LE(shown, 1) << type.name;
+  }
+}
+
+TEST(RegistryTest, KeepsWhatInputKeepsInStepWithAnAssignedField) {
+  VidSeekBar bar(0, 0, 100, 40);
+  bar.position = 0.2;
+  keep_in_step(bar, "position");
+  EXPECT_EQ(bar.buffered, 0.58);
+  bar.position = 0.9;
+  keep_in_step(bar, "position");
+  EXPECT_EQ(bar.buffered, 0.9);
+  bar.position = 1.5;
+  keep_in_step(bar, "position");
+  EXPECT_EQ(bar.buffered, 1.0);
+
+  Mp3ThemeChip chip(0, 0, 100, 40);
+  chip.theme_index = 10;
+  keep_in_step(chip, "theme_index");
+  EXPECT_EQ(chip.accent, THEME_ACCENTS[10]);
+  chip.accent = 0x123456;
+  keep_in_step(chip, "selected");
+  keep_in_step(chip, "no_such_field");
+  EXPECT_EQ(chip.accent, 0x123456u);
+}
+
 TEST(RegistryTest, FindsNoTypeByAnotherName) {
   EXPECT_EQ(find_widget_type(""), nullptr);
   EXPECT_EQ(find_widget_type("mp3eqslider"), nullptr);
@@ -218,7 +273,8 @@ std::string without_backticks(std::string_view text) {
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // The cells of a table line, split at the bars that are not escaped.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,13 @@ enum class FieldType : std::uint8_t {
 /// "uint64", "real", "float_list", "real_list", "text" or "colour".
 std::string_view field_type_name(FieldType type) noexcept;
 
+/// Three values of a field that together show what it does.
+struct ShownValues {
+  double lowest = 0.0;   ///< The lowest value, or one end.
+  double middle = 0.0;   ///< A value between.
+  double highest = 0.0;  ///< The highest value, or the other end.
+};
+
 /// One data field of a widget.
 struct WidgetField {
   /// The member's C++ name, also its key in a scene file.
@@ -52,6 +60,11 @@ struct WidgetField {
   /// The values that mean something, as the widget catalogue states them ("[-12, 12]"); empty
   /// where any value of the type does.
   std::string_view range;
+  /// On the type's main value alone (at most one field of a type, none of the core), the values
+  /// that show it: both ends of its range and its middle, for every element of a list.
+  std::optional<ShownValues> shown;
+  /// The field input keeps in step with this one, which `keep_in_step` sets; empty for most.
+  std::string_view in_step;
 };
 
 /// One value of a constructor's `kind`, by the name of its constant in the type's header.
@@ -68,6 +81,8 @@ struct WidgetType {
   std::string_view name;
   /// The set the type belongs to.
   WidgetFamily family = WidgetFamily::Audio;
+  /// One sentence on what a widget of the type shows.
+  std::string_view summary;
   /// A widget of the type on the rectangle as given, with its default fields; `kind` is used only
   /// where the type takes one. A widget made so holds the default of every field.
   std::unique_ptr<Widget> (*make)(std::int32_t x, std::int32_t y, std::int32_t w,
@@ -130,6 +145,12 @@ class FieldVisitor {
  protected:
   ~FieldVisitor() = default;
 };
+
+/// Sets, after field `name` of `widget` was assigned, the field input keeps in step with it
+/// (`WidgetField::in_step`) as input would: a seek bar's `buffered` to at least its `position`
+/// and at most 1, a theme chip's `accent` to that of its preset. For any other field, and a type
+/// not in the registry, nothing changes.
+void keep_in_step(Widget& widget, std::string_view name);
 
 /// Visits every field of `widget` in scene-file order (`scene_fields`). A widget of a type not in
 /// the registry shows only the fields of its `WidgetCore`.
