@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "scene_values.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
-#include "widget_fields.hpp"
 
 namespace tarnic {
 namespace {

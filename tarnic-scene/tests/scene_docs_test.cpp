@@ -1,5 +1,5 @@
 // The documentation's example scene files stay readable, and the JSON Schema editors use lists
-// every widget type and every field of the field table with its kind.
+// every widget type and every field of the registry with its kind.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tarnic/mp3.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
-#include "widget_fields.hpp"
 
 namespace tarnic::detail {
 namespace {
@@ -60,7 +60,7 @@ nlohmann::json schema() {
   return nlohmann::json::parse(in);
 }
 
-TEST(SceneSchema, ListsTheWidgetTypesOfTheTable) {
+TEST(SceneSchema, ListsTheWidgetTypesOfTheRegistry) {
   std::vector<std::string> names;
   for (const WidgetType& type : widget_types()) names.emplace_back(type.name);
   const nlohmann::json document = schema();
@@ -68,15 +68,15 @@ TEST(SceneSchema, ListsTheWidgetTypesOfTheTable) {
   EXPECT_EQ(types.at("enum").get<std::vector<std::string>>(), names);
 }
 
-TEST(SceneSchema, GivesEachTypeTheFieldsOfTheTableWithTheirKinds) {
+TEST(SceneSchema, GivesEachTypeTheFieldsOfTheRegistryWithTheirKinds) {
   const nlohmann::json document = schema();
   for (const WidgetType& type : widget_types()) {
     const nlohmann::json& properties =
         document.at("$defs").at(std::string(type.name)).at("properties");
     std::set<std::string> expected = {"type", "id"};
-    for (const FieldKind& field : field_kinds(type)) {
+    for (const WidgetField& field : scene_fields(type)) {
       expected.emplace(field.name);
-      const std::string kind = "#/$defs/" + std::string(field.kind);
+      const std::string kind = "#/$defs/" + std::string(field_type_name(field.type));
       const nlohmann::json property =
           properties.value(std::string(field.name), nlohmann::json::object());
       EXPECT_EQ(property.value("$ref", ""), kind) << type.name << "." << field.name;
