@@ -1,16 +1,20 @@
-// The documentation's example scene files stay readable, and the JSON Schema editors use lists
-// every widget type and every field of the registry with its kind.
+// The documentation's example scene files stay readable, and the JSON Schema editors use is the
+// one the registry gives: every widget type and every field with its kind.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "scene_schema.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
@@ -58,6 +62,23 @@ TEST(DocsExamples, GiveTheEqSliderItsGainAndFocus) {
 nlohmann::json schema() {
   std::ifstream in(kDocs / "scene.schema.json");
   return nlohmann::json::parse(in);
+}
+
+bool update_mode() {
+  const char* update = std::getenv("TARNIC_UPDATE_GOLDENS");
+  return update != nullptr && std::string_view(update) == "1";
+}
+
+// With TARNIC_UPDATE_GOLDENS=1 the generated schema replaces the committed one.
+TEST(SceneSchema, IsTheOneTheRegistryGives) {
+  const std::filesystem::path path = kDocs / "scene.schema.json";
+  const std::string generated = scene_schema();
+  if (update_mode()) std::ofstream(path, std::ios::binary) << generated;
+  std::ifstream in(path, std::ios::binary);
+  const std::string committed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(committed == generated)
+      << "docs/scene.schema.json differs from the registry's; regenerate it with "
+         "TARNIC_UPDATE_GOLDENS=1 ctest -R SceneSchema";
 }
 
 TEST(SceneSchema, ListsTheWidgetTypesOfTheRegistry) {
