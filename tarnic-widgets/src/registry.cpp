@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <variant>
@@ -492,7 +493,13 @@ const WidgetType* find_widget_type(std::string_view name) noexcept {
 std::span<const WidgetField> core_fields() noexcept { return kCoreFields; }
 
 std::span<const WidgetField> scene_fields(const WidgetType& type) noexcept {
-  return kEntries[static_cast<std::size_t>(&type - kTypes.data())].scene_fields;
+  // The reader asks once per widget, mostly with a type of the table itself: no search then.
+  const std::less<const WidgetType*> before;
+  if (!before(&type, kTypes.data()) && before(&type, kTypes.data() + kTypes.size())) {
+    return kEntries[static_cast<std::size_t>(&type - kTypes.data())].scene_fields;
+  }
+  const Entry* found = find_entry(type.name);
+  return found == nullptr ? std::span<const WidgetField>{} : found->scene_fields;
 }
 
 }  // namespace tarnic

@@ -253,6 +253,14 @@ TEST(RegistryTest, KeepsWhatInputKeepsInStepWithAnAssignedField) {
   EXPECT_EQ(chip.accent, 0x123456u);
 }
 
+TEST(RegistryTest, GivesACopiedTypeItsSceneFieldsAndAnUnknownOneNone) {
+  const WidgetType copy = *find_widget_type("VidSeekBar");
+  EXPECT_EQ(scene_fields(copy).data(), scene_fields(*find_widget_type("VidSeekBar")).data());
+  WidgetType unknown = copy;
+  unknown.name = "VidSeekBars";
+  EXPECT_TRUE(scene_fields(unknown).empty());
+}
+
 TEST(RegistryTest, FindsNoTypeByAnotherName) {
   EXPECT_EQ(find_widget_type(""), nullptr);
   EXPECT_EQ(find_widget_type("mp3eqslider"), nullptr);

@@ -60,8 +60,9 @@ struct WidgetField {
   /// The values that mean something, as the widget catalogue states them ("[-12, 12]"); empty
   /// where any value of the type does.
   std::string_view range;
-  /// On the type's main value alone (at most one field of a type, none of the core), the values
-  /// that show it: both ends of its range and its middle, for every element of a list.
+  /// On the type's main value alone (at most one field of a type, none of the core), three values
+  /// that show what it does: one end, a middle and the other end; a list takes each for every
+  /// element.
   std::optional<ShownValues> shown;
   /// The field input keeps in step with this one, which `keep_in_step` sets; empty for most.
   std::string_view in_step;
@@ -108,8 +109,8 @@ const WidgetType* find_widget_type(std::string_view name) noexcept;
 /// value, min, max, step and the flags visible, enabled, focused, pressed, hovered.
 std::span<const WidgetField> core_fields() noexcept;
 
-/// Every field of a widget of `type`, which must be one of `widget_types()`, in scene-file order:
-/// x, y, w, h, the type's own fields, then the other fields of `core_fields()`.
+/// Every field of a widget of `type` in scene-file order: x, y, w, h, the type's own fields, then
+/// the other fields of `core_fields()`. A type whose name is not in the registry has none.
 std::span<const WidgetField> scene_fields(const WidgetType& type) noexcept;
 
 /// A colour field, told apart from the `std::uint32_t` fields that `Rgb` shares its type with.
