@@ -22,7 +22,7 @@
 namespace tarnic {
 namespace {
 
-// The reader's and writer's own pieces: the positioned document, values, the field table.
+// The reader's and writer's own pieces: the positioned document and values.
 using namespace detail;
 
 constexpr std::array<std::string_view, 7> kSceneKeys = {
@@ -109,7 +109,7 @@ class SceneReader {
   const JsonValue* required(const JsonValue& object, std::string_view key,
                             const std::string& where);
 
-  // One reader per kind of field; the field table's visitor picks it by the field's type.
+  // One reader per kind of field; the registry's visitor picks it by the field's type.
   bool read_value(const JsonValue& value, const std::string& where, bool& out);
   template <std::integral T>
     requires(!std::same_as<T, bool>)

@@ -15,7 +15,7 @@
 namespace tarnic {
 namespace {
 
-// The reader's and writer's own pieces: the positioned document, values, the field table.
+// The reader's and writer's own pieces: the positioned document and values.
 using namespace detail;
 
 constexpr std::size_t kLineLength = 100;

@@ -290,7 +290,7 @@ TEST_P(EveryField, IsReadIntoItsMember) {
 }
 
 // A field of the registry that the case's file leaves out would keep its default.
-TEST_P(EveryField, OfTheTableIsSetByTheCaseFile) {
+TEST_P(EveryField, OfTheRegistryIsSetByTheCaseFile) {
   const SceneFile scene = read_case(GetParam().type);
   ASSERT_EQ(scene.widgets.size(), 1u);
   const WidgetType& type = *find_widget_type(GetParam().type);
