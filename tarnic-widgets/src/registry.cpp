@@ -360,7 +360,10 @@ template <typename... Arrays>
 constexpr auto infos(const Arrays&... arrays) {
   std::array<WidgetField, (std::tuple_size_v<Arrays> + ...)> all{};
   std::size_t i = 0;
-  ((std::ranges::for_each(arrays, [&](const auto& f) { all[i++] = f.info; })), ...);
+  const auto append = [&](const auto& fields) {
+    for (const auto& field : fields) all[i++] = field.info;
+  };
+  (append(arrays), ...);
   return all;
 }
 
