@@ -13,7 +13,7 @@
 
 #include "filters.hpp"
 #include "palette.hpp"
-#include "rgb_rows.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/image.hpp"

@@ -32,9 +32,8 @@ function(tarnic_add_web_tests directory library)
     add_executable(${name} ${source})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory}
                                                ${PROJECT_SOURCE_DIR}/tests
-                                               ${PROJECT_SOURCE_DIR}/tarnic-widgets/src
-                                               ${PROJECT_SOURCE_DIR}/tarnic-core/src)
-    target_link_libraries(${name} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
+                                               ${PROJECT_SOURCE_DIR}/tarnic-widgets/src)
+    target_link_libraries(${name} PRIVATE ${library} tarnic::core_internal GTest::gtest GTest::gmock GTest::gtest_main)
     target_link_options(${name} PRIVATE ${TARNIC_NODE_LINK_OPTIONS})
     target_compile_definitions(${name} PRIVATE
       TARNIC_ORBISNAP="$<TARGET_FILE:orbisnap>"

@@ -15,7 +15,7 @@
 #include <immintrin.h>
 #endif
 
-#include "huge_pages.hpp"
+#include "tarnic/internal/huge_pages.hpp"
 #include "tarnic/canvas.hpp"
 
 namespace tarnic {

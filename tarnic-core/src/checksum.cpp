@@ -1,7 +1,7 @@
 // CRC-32 and Adler-32 computed many bytes at a time. The results are those of the bit-serial CRC
 // and of Adler-32 reduced after every byte; only the order of the work differs.
 
-#include "checksum.hpp"
+#include "tarnic/internal/checksum.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <span>
 
-#include "tarnic/options.hpp"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

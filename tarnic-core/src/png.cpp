@@ -15,12 +15,13 @@
 #include <system_error>
 #include <vector>
 
-#include "checksum.hpp"
-#include "file_output.hpp"
-#include "huge_pages.hpp"
-#include "rgb_rows.hpp"
+#include "tarnic/internal/checksum.hpp"
+#include "tarnic/internal/file_output.hpp"
+#include "tarnic/internal/huge_pages.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
+#include "tarnic/internal/stored_png.hpp"
 #include "tarnic/canvas.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 
 namespace tarnic {
 namespace {
@@ -335,11 +336,13 @@ std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height,
 
 std::vector<std::uint8_t> encode_png(const Canvas& canvas) {
   Bytes file;
-  encode_png(canvas, file);
+  encode_png_into(canvas, file);
   return file;
 }
 
-void encode_png(const Canvas& canvas, std::vector<std::uint8_t>& file) {
+}  // namespace detail
+
+void encode_png_into(const Canvas& canvas, std::vector<std::uint8_t>& file) {
   if (!check_canvas(canvas).ok()) {
     file.clear();
     return;
@@ -348,8 +351,6 @@ void encode_png(const Canvas& canvas, std::vector<std::uint8_t>& file) {
                             static_cast<std::uint32_t>(canvas.height())),
                file, [&](std::uint8_t* out) { encode_canvas(canvas, out); });
 }
-
-}  // namespace detail
 
 Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
                  std::span<const std::uint8_t> rgb) {

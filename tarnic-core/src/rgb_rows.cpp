@@ -1,6 +1,6 @@
 // The canvas's pixels as the RGB bytes of PNG rows, with the widest vectors the processor has.
 
-#include "rgb_rows.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Every pixel conversion path against the byte order that defines it, on every count the vector
 // steps and their tails meet, at unaligned pixels and output, with guards around the output.
 
-#include "../src/rgb_rows.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
 
 #include <gtest/gtest.h>
 

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "tarnic/image.hpp"
-#include "checksum.hpp"
+#include "tarnic/internal/checksum.hpp"
 #include "filters.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 
 namespace tarnic {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 #include "tarnic/video.hpp"
 #include "tarnic/widget.hpp"
 

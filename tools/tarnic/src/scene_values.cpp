@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "decimal_text.hpp"
+#include "tarnic/internal/decimal_text.hpp"
 
 namespace tarnic::tool {
 namespace {
