@@ -6,10 +6,6 @@
 #include <libdeflate.h>
 #include <spng.h>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -24,8 +20,9 @@
 #include <vector>
 
 #include "tarnic/image.hpp"
-#include "tarnic/internal/checksum.hpp"
 #include "filters.hpp"
+#include "tarnic/internal/checksum.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
 #include "tarnic/png.hpp"
 
 namespace tarnic {
@@ -539,39 +536,8 @@ bool has_alpha(const Layout& layout) {
          layout.header.colour == kTrueColourAlpha;
 }
 
-void rgb8_to_pixels_portable(const std::uint8_t* rgb, std::size_t count, Rgb* out) {
-  for (std::size_t i = 0; i < count; ++i) {
-    out[i] = Rgb{rgb[3 * i]} << 16 | Rgb{rgb[3 * i + 1]} << 8 | Rgb{rgb[3 * i + 2]};
-  }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// Four pixels a step from 16-byte loads, of which 12 bytes are used: the loop stops while 16
-// bytes are left, the portable loop takes the rest.
-__attribute__((target("ssse3"))) void rgb8_to_pixels_ssse3(const std::uint8_t* rgb,
-                                                            std::size_t count, Rgb* out) {
-  const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-  std::size_t i = 0;
-  for (; 3 * i + 16 <= 3 * count; i += 4) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 3 * i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi8(bytes, order));
-  }
-  rgb8_to_pixels_portable(rgb + 3 * i, count - i, out + i);
-}
-#endif
-
-using RgbConversion = void (*)(const std::uint8_t*, std::size_t, Rgb*);
-
-RgbConversion choose_rgb_conversion() {
-#if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("ssse3")) return rgb8_to_pixels_ssse3;
-#endif
-  return rgb8_to_pixels_portable;
-}
-
 void rgb8_to_pixels(const std::uint8_t* rgb, std::span<Rgb> pixels) {
-  static const RgbConversion convert = choose_rgb_conversion();
-  convert(rgb, pixels.size(), pixels.data());
+  detail::rgb_to_pixels(rgb, pixels.size(), pixels.data());
 }
 
 // The format libspng gives each row in, and how its rows become pixels. Opaque 8-bit indices are
