@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tarnic/internal/checksum.hpp"
+#include "tarnic/internal/escape.hpp"
 #include "tarnic/internal/file_output.hpp"
 #include "tarnic/internal/huge_pages.hpp"
 #include "tarnic/internal/rgb_rows.hpp"
@@ -255,21 +256,6 @@ void encode_bytes(std::size_t size, Bytes& file, Encode encode_into) {
   encode_into(file.data());
 }
 
-// The C escape of a control byte or the backslash; empty for a byte that shows as itself.
-std::string escape_of(unsigned char byte) {
-  switch (byte) {
-    case '\\': return "\\\\";
-    case '\0': return "\\0";
-    case '\n': return "\\n";
-    case '\r': return "\\r";
-    case '\t': return "\\t";
-    default: break;
-  }
-  if (byte >= 0x20 && byte != 0x7F) return {};
-  constexpr std::string_view kHex = "0123456789abcdef";
-  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-}
-
 Status save_bytes(std::string_view path, std::span<const std::uint8_t> file) {
   const std::string target(path);
   if (const int failure = detail::write_file(target, file); failure != 0) {
@@ -305,12 +291,8 @@ std::string describe_errno(int number) {
 // A raw NUL would end the report for any reader of C strings, and the escaped backslash keeps the
 // text unambiguous.
 std::string escaped_path(std::string_view path) {
-  std::string out;
-  for (const char c : path) {
-    const std::string escape = escape_of(static_cast<unsigned char>(c));
-    out += escape.empty() ? std::string(1, c) : escape;
-  }
-  return out;
+  using namespace std::string_view_literals;
+  return escaped(path, {"\\\0\n\r\t"sv, CodeForm::HexByte, true});
 }
 
 // The system calls take a terminated name: an embedded NUL would silently pick another file.
