@@ -8,8 +8,7 @@ function(tarnic_add_tests directory library)
     add_executable(${name} ${source})
     # tests/ holds the helpers both folders share, included as "support/...".
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory} ${library_dir}/src
-                                               ${PROJECT_SOURCE_DIR}/tests
-                                               ${PROJECT_SOURCE_DIR}/tarnic-widgets/src)
+                                               ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${library} tarnic::core_internal GTest::gtest GTest::gmock
                                           GTest::gtest_main PNG::PNG)
     target_compile_definitions(${name} PRIVATE
