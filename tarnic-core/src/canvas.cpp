@@ -23,7 +23,7 @@ constexpr std::int32_t at_least_one(std::int32_t size) noexcept { return std::ma
 
 void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
                Rgb color) noexcept {
-  detail::kernels().fill_rows(first, pitch, rows, run, color);
+  detail::chosen(detail::kernel_table.fill_rows)(first, pitch, rows, run, color);
 }
 
 // Rows a multiple of 128 bytes apart map a column's pixels to a few cache sets; one more cache

@@ -101,6 +101,11 @@ AdlerSums adler_portable(AdlerSums sums, const std::uint8_t* p, std::size_t n) n
   return sums;
 }
 
+CrcAndAdler crc_and_adler_separately(std::uint32_t crc, AdlerSums sums, const std::uint8_t* p,
+                                     std::size_t n) noexcept {
+  return {chosen(kernel_table.crc_register)(crc, p, n), chosen(kernel_table.adler)(sums, p, n)};
+}
+
 namespace {
 
 constexpr AdlerSums split(std::uint32_t adler) noexcept { return {adler & 0xFFFFu, adler >> 16}; }
@@ -143,7 +148,7 @@ std::uint32_t crc32_avx512(std::uint32_t crc, std::span<const std::uint8_t> byte
 }
 
 std::uint32_t crc32_update(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept {
-  return ~kernels().crc_register(~crc, bytes.data(), bytes.size());
+  return ~chosen(kernel_table.crc_register)(~crc, bytes.data(), bytes.size());
 }
 
 std::uint32_t adler32_portable(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
@@ -165,15 +170,13 @@ std::uint32_t adler32_avx512(std::uint32_t adler, std::span<const std::uint8_t> 
 }
 
 std::uint32_t adler32_update(std::uint32_t adler, std::span<const std::uint8_t> bytes) noexcept {
-  return join(kernels().adler(split(adler), bytes.data(), bytes.size()));
+  return join(chosen(kernel_table.adler)(split(adler), bytes.data(), bytes.size()));
 }
 
 Checksums checksums_update(Checksums sums, std::span<const std::uint8_t> bytes) noexcept {
-  if (const CrcAndAdlerRun both_at_once = kernels().crc_and_adler) {
-    const CrcAndAdler both = both_at_once(~sums.crc, split(sums.adler), bytes.data(), bytes.size());
-    return {~both.crc, join(both.adler)};
-  }
-  return {crc32_update(sums.crc, bytes), adler32_update(sums.adler, bytes)};
+  const CrcAndAdler both =
+      chosen(kernel_table.crc_and_adler)(~sums.crc, split(sums.adler), bytes.data(), bytes.size());
+  return {~both.crc, join(both.adler)};
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) noexcept { return crc32_update(0, bytes); }

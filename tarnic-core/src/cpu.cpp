@@ -2,12 +2,14 @@
 
 #include "tarnic/internal/cpu.hpp"
 
+#include <atomic>
+#include <type_traits>
+
 #include "kernels.hpp"
 #include "tarnic/internal/checksum.hpp"
 #include "tarnic/internal/rgb_rows.hpp"
 
 namespace tarnic::detail {
-namespace {
 
 // __builtin_cpu_supports also asks whether the system saves the registers a feature needs.
 CpuFeatures read_cpu_features() noexcept {
@@ -25,6 +27,8 @@ CpuFeatures read_cpu_features() noexcept {
 #endif
   return features;
 }
+
+namespace {
 
 FillRows fastest_fill_rows() noexcept {
 #if TARNIC_X86_64_KERNELS
@@ -54,7 +58,7 @@ CrcAndAdlerRun fastest_crc_and_adler() noexcept {
 #if TARNIC_X86_64_KERNELS
   if (has_crc32_avx512() && has_adler32_avx512()) return crc_and_adler_avx512;
 #endif
-  return nullptr;
+  return crc_and_adler_separately;
 }
 
 PixelsToRgb fastest_pixels_to_rgb() noexcept {
@@ -73,16 +77,39 @@ RgbToPixels fastest_rgb_to_pixels() noexcept {
   return rgb_to_pixels_portable;
 }
 
+void choose_kernels() noexcept {
+  constexpr auto kRelaxed = std::memory_order_relaxed;
+  kernel_table.fill_rows.store(fastest_fill_rows(), kRelaxed);
+  kernel_table.crc_register.store(fastest_crc_register(), kRelaxed);
+  kernel_table.adler.store(fastest_adler(), kRelaxed);
+  kernel_table.crc_and_adler.store(fastest_crc_and_adler(), kRelaxed);
+  kernel_table.pixels_to_rgb.store(fastest_pixels_to_rgb(), kRelaxed);
+  kernel_table.rgb_to_pixels.store(fastest_rgb_to_pixels(), kRelaxed);
+}
+
+// The variant a slot starts at: the first call through any slot chooses them all.
+template <auto Slot, class Kernel>
+struct FirstUse;
+
+template <auto Slot, class Result, class... Args>
+struct FirstUse<Slot, Result (*)(Args...) noexcept> {
+  static Result run(Args... args) noexcept {
+    choose_kernels();
+    return chosen(kernel_table.*Slot)(args...);
+  }
+};
+
+template <auto Slot>
+constexpr auto first_use =
+    &FirstUse<Slot, typename std::remove_reference_t<decltype(kernel_table.*Slot)>::value_type>::run;
+
 }  // namespace
 
-const CpuFeatures& cpu_features() noexcept {
-  static const CpuFeatures features = read_cpu_features();
-  return features;
-}
-
-Kernels choose_kernels() noexcept {
-  return {fastest_fill_rows(),  fastest_crc_register(),  fastest_adler(),
-          fastest_crc_and_adler(), fastest_pixels_to_rgb(), fastest_rgb_to_pixels()};
-}
+constinit Kernels kernel_table{first_use<&Kernels::fill_rows>,
+                               first_use<&Kernels::crc_register>,
+                               first_use<&Kernels::adler>,
+                               first_use<&Kernels::crc_and_adler>,
+                               first_use<&Kernels::pixels_to_rgb>,
+                               first_use<&Kernels::rgb_to_pixels>};
 
 }  // namespace tarnic::detail

@@ -4,11 +4,12 @@
 // and the conversions between canvas pixels and RGB bytes. The portable variants live with their
 // callers (canvas.cpp, checksum.cpp, rgb_rows.cpp) and are the reference every other variant
 // answers exactly; the others live in one file per instruction set (kernels_ssse3.cpp,
-// kernels_pclmul.cpp, kernels_avx2.cpp, kernels_avx512.cpp). `kernels()` holds the fastest of
-// each that this processor runs, chosen once in cpu.cpp.
+// kernels_pclmul.cpp, kernels_avx2.cpp, kernels_avx512.cpp). `kernel_table` holds the fastest
+// of each that this processor runs, chosen once in cpu.cpp.
 //
 // The x86 variants are built for x86-64, the SSSE3 conversion from RGB bytes for 32-bit x86 too.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -92,23 +93,25 @@ using PixelsToRgb = void (*)(const Rgb* pixels, std::size_t count, std::uint8_t*
 using RgbToPixels = void (*)(const std::uint8_t* rgb, std::size_t count, Rgb* out) noexcept;
 
 struct Kernels {
-  FillRows fill_rows;
-  CrcRegister crc_register;
-  AdlerRun adler;
-  CrcAndAdlerRun crc_and_adler;  // null where no variant does both in one pass
-  PixelsToRgb pixels_to_rgb;
-  RgbToPixels rgb_to_pixels;
+  std::atomic<FillRows> fill_rows;
+  std::atomic<CrcRegister> crc_register;
+  std::atomic<AdlerRun> adler;
+  std::atomic<CrcAndAdlerRun> crc_and_adler;
+  std::atomic<PixelsToRgb> pixels_to_rgb;
+  std::atomic<RgbToPixels> rgb_to_pixels;
 };
 
-/// The fastest variants of `cpu_features()`.
-Kernels choose_kernels() noexcept;
+/// The fastest variants this processor runs (cpu.cpp). The table is constant-initialised, so a
+/// canvas made by a static initialiser finds it set: each slot starts at a variant that chooses
+/// every slot on its first call and then runs the slot's choice, and threads that race on a first
+/// call all store the same choices. Chosen on first use rather than by a resolver the loader runs,
+/// which would run before a sanitizer's runtime is ready.
+extern Kernels kernel_table;
 
-/// The fastest variants this processor runs, chosen by the first call from any thread. Chosen on
-/// first use rather than by a resolver the loader runs, which would run before a sanitizer's
-/// runtime is ready.
-inline const Kernels& kernels() noexcept {
-  static const Kernels chosen = choose_kernels();
-  return chosen;
+/// The variant `slot` holds.
+template <class Kernel>
+Kernel chosen(const std::atomic<Kernel>& slot) noexcept {
+  return slot.load(std::memory_order_relaxed);
 }
 
 // ---- Portable variants, besides pixels_to_rgb_portable and rgb_to_pixels_portable --------------
@@ -120,6 +123,9 @@ std::uint32_t crc_register_portable(std::uint32_t crc, const std::uint8_t* p,
 AdlerSums adler_portable(AdlerSums sums, const std::uint8_t* p, std::size_t n) noexcept;
 /// At most kAdlerRun bytes, then one reduction.
 AdlerSums adler_run_portable(AdlerSums sums, const std::uint8_t* p, std::size_t n) noexcept;
+/// The chosen CRC-32 and Adler-32 one after the other.
+CrcAndAdler crc_and_adler_separately(std::uint32_t crc, AdlerSums sums, const std::uint8_t* p,
+                                     std::size_t n) noexcept;
 
 // ---- x86 variants ------------------------------------------------------------------------------
 

@@ -59,7 +59,7 @@ void pixels_to_rgb_vbmi(const Rgb* pixels, std::size_t count, std::uint8_t* out)
 }
 
 void pixels_to_rgb(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept {
-  kernels().pixels_to_rgb(pixels, count, out);
+  chosen(kernel_table.pixels_to_rgb)(pixels, count, out);
 }
 
 void rgb_to_pixels_ssse3(const std::uint8_t* rgb, std::size_t count, Rgb* out) noexcept {
@@ -70,7 +70,7 @@ void rgb_to_pixels_ssse3(const std::uint8_t* rgb, std::size_t count, Rgb* out) n
 }
 
 void rgb_to_pixels(const std::uint8_t* rgb, std::size_t count, Rgb* out) noexcept {
-  kernels().rgb_to_pixels(rgb, count, out);
+  chosen(kernel_table.rgb_to_pixels)(rgb, count, out);
 }
 
 }  // namespace tarnic::detail

@@ -16,7 +16,13 @@ struct CpuFeatures {
   bool vpclmulqdq = false;
 };
 
-/// This processor's features, read by the first call from any thread; all false off x86.
-const CpuFeatures& cpu_features() noexcept;
+/// Asks the processor for its features; all false off x86.
+CpuFeatures read_cpu_features() noexcept;
+
+/// This processor's features, read by the first call from any thread.
+inline const CpuFeatures& cpu_features() noexcept {
+  static const CpuFeatures features = read_cpu_features();
+  return features;
+}
 
 }  // namespace tarnic::detail
