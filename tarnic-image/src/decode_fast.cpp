@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "decode_stored.hpp"
-#include "filters.hpp"
+#include "tarnic/internal/image/filters.hpp"
 #include "tarnic/internal/rgb_rows.hpp"
 
 namespace tarnic::decoding {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fast_deflate.hpp"
-#include "filters.hpp"
-#include "palette.hpp"
+#include "tarnic/internal/image/filters.hpp"
+#include "tarnic/internal/image/palette.hpp"
 #include "png_file.hpp"
 #include "tarnic/internal/rgb_rows.hpp"
 #include "tarnic/image.hpp"
