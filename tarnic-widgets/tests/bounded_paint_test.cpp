@@ -18,9 +18,9 @@
 
 #include "arith.hpp"
 #include "literal_paint.hpp"
-#include "support/forwarding_painter.hpp"
 #include "support/pixels.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/forwarding_painter.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
 #include "tarnic/widget.hpp"
@@ -244,7 +244,7 @@ TEST(BoundedPaintTest, EveryWidgetPaintsOnACanvasAsItsCallsDo) {
 }
 
 /// A canvas that also adds up the pixels its rectangle fills would set, clipped to it.
-class FilledPixels final : public test::ForwardingPainter {
+class FilledPixels final : public ForwardingPainter {
  public:
   explicit FilledPixels(Canvas& canvas) : ForwardingPainter(canvas), canvas_(canvas) {}
   [[nodiscard]] std::int64_t filled() const { return filled_; }
