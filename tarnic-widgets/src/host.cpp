@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "tarnic/forwarding_painter.hpp"
+
 namespace tarnic {
 namespace {
 
@@ -191,48 +193,21 @@ class PaintDigest final : public Painter {
 
 /// Draws on a canvas as a new canvas would, without a font: the canvas cannot forget the one a
 /// widget set in an earlier paint, so this painter keeps the font the widgets see.
-class FontlessStart final : public Painter {
+class FontlessStart final : public ForwardingPainter {
  public:
-  explicit FontlessStart(Canvas& canvas) : canvas_(canvas) {}
+  explicit FontlessStart(Canvas& canvas) : ForwardingPainter(canvas) {}
 
-  void set_color(Rgb color) override { canvas_.set_color(color); }
-  void set_line_width(std::int32_t width) override { canvas_.set_line_width(width); }
   void set_font(Font font) override {
-    canvas_.set_font(font);
+    ForwardingPainter::set_font(font);
     font_ = font;
-  }
-  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    canvas_.fill_rect(x, y, w, h);
-  }
-  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    canvas_.draw_rect(x, y, w, h);
-  }
-  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
-                std::int32_t angle2) override {
-    canvas_.fill_arc(x, y, w, h, angle1, angle2);
-  }
-  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
-                std::int32_t angle2) override {
-    canvas_.draw_arc(x, y, w, h, angle1, angle2);
-  }
-  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
-    canvas_.draw_line(x1, y1, x2, y2);
-  }
-  void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
-    canvas_.draw_text(x, y, text);
   }
   std::int32_t text_width(std::string_view text) const override {
     return advance_width(text, font_);
   }
+  std::int32_t measure_text(std::string_view text) const override { return text_width(text); }
   std::optional<Font> font() const override { return font_; }
-  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                  std::span<const Rgb> source) override {
-    canvas_.draw_image(x, y, w, h, source);
-  }
-  std::optional<PaintArea> paint_area() const noexcept override { return canvas_.paint_area(); }
 
  private:
-  Canvas& canvas_;
   std::optional<Font> font_;
 };
 
