@@ -121,16 +121,17 @@ void expect_paints_as_its_calls(const Widget& widget, std::int32_t line_width) {
                std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
                std::to_string(r.height) + ", line width " + std::to_string(line_width));
   Canvas bounded(kCanvasWidth, kCanvasHeight);
-  test::LiteralCanvas literal(kCanvasWidth, kCanvasHeight);
-  for (Painter* painter : {static_cast<Painter*>(&bounded), static_cast<Painter*>(&literal)}) {
+  Canvas literal(kCanvasWidth, kCanvasHeight);
+  test::LiteralCalls calls(literal);
+  for (Painter* painter : {static_cast<Painter*>(&bounded), static_cast<Painter*>(&calls)}) {
     painter->set_line_width(line_width);
     painter->set_color(0xABCDEF);
     PaintContext context;
     widget.paint(*painter, context);
   }
-  EXPECT_EQ(first_difference(bounded, literal.canvas), "none");
-  EXPECT_EQ(bounded.color(), literal.canvas.color());
-  EXPECT_EQ(bounded.line_width(), literal.canvas.line_width());
+  EXPECT_EQ(first_difference(bounded, literal), "none");
+  EXPECT_EQ(bounded.color(), literal.color());
+  EXPECT_EQ(bounded.line_width(), literal.line_width());
 }
 
 using Maker = std::function<std::unique_ptr<Widget>(Scenarios&, Rect)>;
