@@ -251,10 +251,11 @@ class FilledPixels final : public ForwardingPainter {
   [[nodiscard]] std::int64_t filled() const { return filled_; }
 
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    const std::int64_t columns = std::min<std::int64_t>(std::int64_t{x} + w, canvas_.width()) -
-                                 std::max<std::int64_t>(x, 0);
-    const std::int64_t rows = std::min<std::int64_t>(std::int64_t{y} + h, canvas_.height()) -
-                              std::max<std::int64_t>(y, 0);
+    const PixelBox box = Canvas::fill_rect_reach(x, y, w, h);
+    const std::int64_t columns =
+        std::min<std::int64_t>(box.right, canvas_.width()) - std::max<std::int64_t>(box.left, 0);
+    const std::int64_t rows =
+        std::min<std::int64_t>(box.bottom, canvas_.height()) - std::max<std::int64_t>(box.top, 0);
     if (columns > 0 && rows > 0) filled_ += columns * rows;
     ForwardingPainter::fill_rect(x, y, w, h);
   }
