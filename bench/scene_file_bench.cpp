@@ -5,35 +5,35 @@
 
 #include <string>
 
-#include "scene_file.hpp"
+#include "tarnic/scene.hpp"
 
 namespace {
 
 std::string scene_text(const char* name) {
-  return tarnic::tool::write_scene(*tarnic::tool::builtin_scene(name));
+  return tarnic::write_scene(*tarnic::builtin_scene(name));
 }
 
 void BM_ParseScene(benchmark::State& state, const char* name) {
   const std::string text = scene_text(name);
   for (auto _ : state) {
-    tarnic::tool::SceneFile scene;
-    const tarnic::Status status = tarnic::tool::parse_scene(text, "scene.json", scene);
+    tarnic::SceneFile scene;
+    const tarnic::Status status = tarnic::parse_scene(text, "scene.json", scene);
     benchmark::DoNotOptimize(status.ok());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
 void BM_WriteScene(benchmark::State& state, const char* name) {
-  const tarnic::tool::SceneFile scene = *tarnic::tool::builtin_scene(name);
-  for (auto _ : state) benchmark::DoNotOptimize(tarnic::tool::write_scene(scene));
+  const tarnic::SceneFile scene = *tarnic::builtin_scene(name);
+  for (auto _ : state) benchmark::DoNotOptimize(tarnic::write_scene(scene));
 }
 
 void BM_ParseAndRenderScene(benchmark::State& state, const char* name) {
   const std::string text = scene_text(name);
   for (auto _ : state) {
-    tarnic::tool::SceneFile scene;
-    (void)tarnic::tool::parse_scene(text, "scene.json", scene);
-    benchmark::DoNotOptimize(tarnic::tool::render_scene(std::move(scene)).pixels().data());
+    tarnic::SceneFile scene;
+    (void)tarnic::parse_scene(text, "scene.json", scene);
+    benchmark::DoNotOptimize(tarnic::render_scene(std::move(scene)).pixels().data());
   }
 }
 

@@ -23,7 +23,8 @@ file(GLOB TARNIC_DOCS_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/tarnic-image/include/tarnic/*.hpp
      ${PROJECT_SOURCE_DIR}/tarnic-text/include/tarnic/*.hpp
      ${PROJECT_SOURCE_DIR}/tarnic-testing/include/tarnic/*.hpp
-     ${PROJECT_SOURCE_DIR}/tarnic-testing/include/tarnic/testing/*.hpp)
+     ${PROJECT_SOURCE_DIR}/tarnic-testing/include/tarnic/testing/*.hpp
+     ${PROJECT_SOURCE_DIR}/tarnic-scene/include/tarnic/*.hpp)
 add_custom_target(docs
   COMMAND Doxygen::doxygen ${PROJECT_BINARY_DIR}/Doxyfile
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

@@ -1,8 +1,8 @@
 # Installs the headers, the libraries, the example programs, a CMake package exporting
 # tarnic::core, tarnic::widgets and, where they are built, tarnic::image (the component `image`)
 # tarnic::text (the component `text`) and tarnic::testing with tarnic::testing_gtest (the
-# component `testing`), and pkg-config files: tarnic, and tarnic-image, tarnic-text and
-# tarnic-testing where they are built.
+# component `testing`), and tarnic::scene (the component `scene`), and pkg-config files: tarnic,
+# and tarnic-image, tarnic-text, tarnic-testing and tarnic-scene where they are built.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -36,6 +36,13 @@ if(TARGET tarnic-testing)
   # tarnic/testing/gtest.hpp comes too: a host without GoogleTest never includes it.
   install(DIRECTORY tarnic-testing/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
+if(TARGET tarnic-scene)
+  set_target_properties(tarnic-scene PROPERTIES EXPORT_NAME scene)
+  install(TARGETS tarnic-scene EXPORT tarnicSceneTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(DIRECTORY tarnic-scene/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
 # Its own export set, so that only a host that finds GoogleTest loads a target naming GTest::gtest.
 if(TARGET tarnic-testing-gtest)
   set_target_properties(tarnic-testing-gtest PROPERTIES EXPORT_NAME testing_gtest)
@@ -58,6 +65,9 @@ if(TARGET tarnic-text)
 endif()
 if(TARGET tarnic-testing)
   install(EXPORT tarnicTestingTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
+endif()
+if(TARGET tarnic-scene)
+  install(EXPORT tarnicSceneTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
 endif()
 if(TARGET tarnic-testing-gtest)
   install(EXPORT tarnicTestingGtestTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
@@ -85,4 +95,8 @@ if(TARGET tarnic-testing)
   configure_file(cmake/tarnic-testing.pc.in ${PROJECT_BINARY_DIR}/tarnic-testing.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/tarnic-testing.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
+if(TARGET tarnic-scene)
+  configure_file(cmake/tarnic-scene.pc.in ${PROJECT_BINARY_DIR}/tarnic-scene.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/tarnic-scene.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()

@@ -1,11 +1,13 @@
 # One GoogleTest executable per *_test.cpp file, so each test source builds and runs on its own.
 function(tarnic_add_tests directory library)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${directory}/*_test.cpp)
+  # A library's tests see its own sources beside the tests folder.
+  get_filename_component(library_dir ${PROJECT_SOURCE_DIR}/${directory} DIRECTORY)
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     # tests/ holds the helpers both folders share, included as "support/...".
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory}
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory} ${library_dir}/src
                                                ${PROJECT_SOURCE_DIR}/tests
                                                ${PROJECT_SOURCE_DIR}/tarnic-widgets/src
                                                ${PROJECT_SOURCE_DIR}/tarnic-core/src)

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "scene_file.hpp"
 #include "support.hpp"
+#include "tarnic/scene.hpp"
 
 namespace tarnic::fuzz {
 namespace {
@@ -17,22 +17,22 @@ namespace {
 constexpr std::int64_t kPaintedPixels = 1 << 14;
 
 void check_scene(std::string_view text) {
-  tool::SceneFile scene;
-  const Status status = tool::parse_scene(text, "f.json", scene);
+  SceneFile scene;
+  const Status status = parse_scene(text, "f.json", scene);
   if (!status.ok()) {
     expect(status.error().starts_with("f.json:"), "an error names the file");
     expect(scene.widgets.empty() && scene.events.empty(), "a failed read changes nothing");
     return;
   }
   expect(scene.ids.size() == scene.widgets.size(), "an id for every widget");
-  const std::string written = tool::write_scene(scene);
-  tool::SceneFile again;
-  const Status reread = tool::parse_scene(written, "f.json", again);
+  const std::string written = write_scene(scene);
+  SceneFile again;
+  const Status reread = parse_scene(written, "f.json", again);
   expect(reread.ok(), "a written scene reads back");
-  expect(tool::write_scene(again) == written, "a written scene writes again the same");
+  expect(write_scene(again) == written, "a written scene writes again the same");
   if (std::int64_t{scene.width} * scene.height <= kPaintedPixels) {
-    const tool::ScopedPalette palette(scene.palette);
-    (void)tool::render_scene(std::move(scene));
+    const ScopedPalette palette(scene.palette);
+    (void)render_scene(std::move(scene));
   }
 }
 

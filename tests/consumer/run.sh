@@ -48,6 +48,15 @@ if [[ -f "$pc_dir/tarnic-testing.pc" ]]; then
   "$work/consumer-golden-pc" "$work/golden-pc"
 fi
 
+# Scene files, where the package has tarnic-scene.
+if [[ -f "$pc_dir/tarnic-scene.pc" ]]; then
+  (cd "$work" && "$work/cmake/consumer-scene" find-package-scene.png)
+  # shellcheck disable=SC2046
+  c++ "$here/consumer_scene.cpp" -o "$work/consumer-scene-pc" \
+    $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tarnic-scene)
+  (cd "$work" && "$work/consumer-scene-pc" pkg-config-scene.png)
+fi
+
 # The tarnic tool, where the package has it: its stored picture of a built-in scene is orbisnap's.
 tool="$work/prefix/bin/tarnic"
 if [[ -x "$tool" ]]; then

@@ -17,17 +17,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scene_file.hpp"
-#include "tarnic/options.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/options.hpp"
+#include "tarnic/scene.hpp"
 
 namespace {
 
-using tarnic::tool::SceneFile;
+using tarnic::SceneFile;
 
 /// One loaded scene with everything the page reads back; the page holds a pointer to it.
 struct Playground {
-  std::unique_ptr<tarnic::tool::ScopedPalette> palette;
+  std::unique_ptr<tarnic::ScopedPalette> palette;
   std::unique_ptr<tarnic::SceneHost> host;
   tarnic::Canvas canvas{1, 1};
   std::vector<std::uint8_t> rgba;  // width x height x 4, as ImageData holds it
@@ -78,10 +78,10 @@ void host_scene(Playground& p, SceneFile scene) {
   p.host.reset();
   // The old palette goes first: it restores the one before it, which would undo the new one.
   p.palette.reset();
-  p.palette = std::make_unique<tarnic::tool::ScopedPalette>(scene.palette);
+  p.palette = std::make_unique<tarnic::ScopedPalette>(scene.palette);
   p.host = std::make_unique<tarnic::SceneHost>(std::move(scene.widgets), scene.width,
                                                 scene.height, scene.background);
-  tarnic::tool::apply_events(scene.events, *p.host);
+  tarnic::apply_events(scene.events, *p.host);
   p.canvas = tarnic::Canvas(p.host->width(), p.host->height(), p.host->background());
   p.host->paint(p.canvas);
   refresh_rgba(p, {0, 0, p.canvas.width(), p.canvas.height()});
@@ -111,7 +111,7 @@ EMSCRIPTEN_KEEPALIVE void playground_free(Playground* p) { delete p; }
 
 /// Hosts the built-in scene `name` ("mp3", "video", "combined"); answers 0, or 1 for another name.
 EMSCRIPTEN_KEEPALIVE int playground_load_builtin(Playground* p, const char* name) {
-  std::optional<SceneFile> scene = tarnic::tool::builtin_scene(name);
+  std::optional<SceneFile> scene = tarnic::builtin_scene(name);
   if (!scene) {
     p->text = std::string("no built-in scene '") + name + "'";
     return 1;
@@ -125,7 +125,7 @@ EMSCRIPTEN_KEEPALIVE int playground_load_builtin(Playground* p, const char* name
 EMSCRIPTEN_KEEPALIVE int playground_load_scene(Playground* p, const char* text,
                                                const char* file_name) {
   SceneFile scene;
-  if (const tarnic::Status read = tarnic::tool::parse_scene(text, file_name, scene); !read.ok()) {
+  if (const tarnic::Status read = tarnic::parse_scene(text, file_name, scene); !read.ok()) {
     p->text = read.error();
     return 1;
   }
@@ -183,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE const char* playground_focus_json(Playground* p) {
   tarnic::PaintContext context;
   widget.paint(painter, context);
   nlohmann::json fields = nlohmann::json::array();
-  for (auto& [name, value] : tarnic::tool::describe_fields(widget)) {
+  for (auto& [name, value] : tarnic::describe_fields(widget)) {
     fields.push_back({std::move(name), std::move(value)});
   }
   const nlohmann::json answer = {{"index", *index},

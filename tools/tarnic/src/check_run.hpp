@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "progress.hpp"
-#include "scene_file.hpp"
+#include "tarnic/scene.hpp"
 #include "tarnic/testing.hpp"
 
 namespace tarnic::tool {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstddef>
 
-#include "names.hpp"
+#include "tarnic/scene.hpp"
 
 namespace tarnic::tool {
 namespace {

@@ -20,9 +20,9 @@
 
 #include "decimal_text.hpp"
 #include "file_output.hpp"
-#include "scene_file.hpp"
 #include "tarnic/image.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
 #if TARNIC_GALLERY_TEXT
 #include "tarnic/text.hpp"

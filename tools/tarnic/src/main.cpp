@@ -12,7 +12,7 @@
 #include "commands.hpp"
 #include "console.hpp"
 #include "help.hpp"
-#include "names.hpp"
+#include "tarnic/scene.hpp"
 
 namespace {
 
@@ -39,7 +39,7 @@ int print(std::string_view text) {
 
 int unknown_command(std::string_view name) {
   std::cerr << "tarnic: unknown command '" << name << "'"
-            << tarnic::tool::did_you_mean(name, tarnic::tool::command_names())
+            << tarnic::did_you_mean(name, tarnic::tool::command_names())
             << "\n(run 'tarnic --help' for the commands)\n";
   return kInputError;
 }

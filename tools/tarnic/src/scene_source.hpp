@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "scene_file.hpp"
+#include "tarnic/scene.hpp"
 #include "tarnic/status.hpp"
 
 namespace tarnic::tool {

@@ -12,7 +12,7 @@
 
 #include "check_run.hpp"
 #include "progress.hpp"
-#include "scene_file.hpp"
+#include "tarnic/scene.hpp"
 
 namespace tarnic::tool {
 namespace {

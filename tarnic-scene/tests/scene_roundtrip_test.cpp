@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "scene_file.hpp"
 #include "support/pixels.hpp"
 #include "support/scene.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
 
-namespace tarnic::tool {
+namespace tarnic {
 namespace {
 
 struct Builtin {
@@ -63,4 +63,4 @@ TEST(BuiltinScenes, AreNamedAndUnknownNamesGiveNone) {
 }
 
 }  // namespace
-}  // namespace tarnic::tool
+}  // namespace tarnic

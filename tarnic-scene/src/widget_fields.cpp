@@ -9,7 +9,7 @@
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
 
-namespace tarnic::tool {
+namespace tarnic::detail {
 namespace {
 
 // A colour member, told apart from the uint32 members whose type it shares.
@@ -370,4 +370,4 @@ std::vector<FieldKind> field_kinds(const WidgetType& type) {
   return kinds;
 }
 
-}  // namespace tarnic::tool
+}  // namespace tarnic::detail

@@ -11,7 +11,7 @@
 #include "tarnic/canvas.hpp"
 #include "tarnic/tokens.hpp"
 
-namespace tarnic::tool {
+namespace tarnic::detail {
 
 /// A canvas side is 1 to this many pixels: a 16384 x 16384 canvas takes 1 GiB.
 inline constexpr std::int32_t kMaxCanvasSide = 16384;
@@ -39,4 +39,4 @@ std::optional<std::string> encode_utf8(std::uint32_t code);
 /// The colour `text` spells as "#RRGGBB" or "#AARRGGBB" (either case), or nothing.
 std::optional<Rgb> parse_colour(std::string_view text) noexcept;
 
-}  // namespace tarnic::tool
+}  // namespace tarnic::detail

@@ -8,12 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "scene_file.hpp"
 #include "scene_values.hpp"
+#include "tarnic/scene.hpp"
 #include "widget_fields.hpp"
 
-namespace tarnic::tool {
+namespace tarnic {
 namespace {
+
+// The reader's and writer's own pieces: the positioned document, values, the field table.
+using namespace detail;
 
 constexpr std::size_t kLineLength = 100;
 constexpr std::string_view kWidgetIndent = "      ";
@@ -225,4 +228,4 @@ std::vector<std::pair<std::string, std::string>> describe_fields(const Widget& w
   return formatted_fields(widget, false);
 }
 
-}  // namespace tarnic::tool
+}  // namespace tarnic

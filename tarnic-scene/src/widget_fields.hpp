@@ -16,7 +16,7 @@
 #include "tarnic/canvas.hpp"
 #include "tarnic/widget.hpp"
 
-namespace tarnic::tool {
+namespace tarnic::detail {
 
 /// A colour field, told apart from the `std::uint32_t` fields that `Rgb` shares its type with.
 /// `T` is `Rgb` or `const Rgb`.
@@ -59,7 +59,6 @@ void visit_fields(Widget& widget, FieldVisitor<Widget>& visitor);
 /// Visits every field of `widget` for reading, in the same order.
 void visit_fields(const Widget& widget, FieldVisitor<const Widget>& visitor);
 
-namespace detail {
 /// Hands each field a visitor receives on to a callable.
 template <typename Self, typename F>
 class ForwardingVisitor final : public FieldVisitor<Self> {
@@ -83,14 +82,13 @@ class ForwardingVisitor final : public FieldVisitor<Self> {
  private:
   F& f_;
 };
-}  // namespace detail
 
 /// Calls `f(name, value)` for every field of `widget` as `visit_fields` visits them, `value`
 /// being one of the visitor's reference types: a generic lambda takes them all.
 template <typename Self, typename F>
   requires std::is_same_v<std::remove_const_t<Self>, Widget>
 void for_each_field(Self& widget, F&& f) {
-  detail::ForwardingVisitor<Self, std::remove_reference_t<F>> visitor(f);
+  ForwardingVisitor<Self, std::remove_reference_t<F>> visitor(f);
   visit_fields(widget, visitor);
 }
 
@@ -125,4 +123,4 @@ struct FieldKind {
 /// The fields of widgets of `type` with their kinds, in scene-file order.
 std::vector<FieldKind> field_kinds(const WidgetType& type);
 
-}  // namespace tarnic::tool
+}  // namespace tarnic::detail

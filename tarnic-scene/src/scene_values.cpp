@@ -6,7 +6,7 @@
 
 #include "decimal_text.hpp"
 
-namespace tarnic::tool {
+namespace tarnic::detail {
 namespace {
 
 template <typename Number>
@@ -154,4 +154,4 @@ std::optional<Rgb> parse_colour(std::string_view text) noexcept {
   return colour;
 }
 
-}  // namespace tarnic::tool
+}  // namespace tarnic::detail

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "scene_file.hpp"
+#include "tarnic/scene.hpp"
 
-namespace tarnic::tool {
+namespace tarnic {
 namespace {
 
 struct BadInput {
@@ -204,4 +204,4 @@ TEST(SceneFileErrors, SurviveDeepNestingInsideAField) {
 }
 
 }  // namespace
-}  // namespace tarnic::tool
+}  // namespace tarnic

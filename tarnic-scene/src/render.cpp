@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "scene_file.hpp"
+#include "tarnic/scene.hpp"
 
-namespace tarnic::tool {
+namespace tarnic {
 namespace {
 
 SceneHost host_after_events(SceneFile& scene) {
@@ -73,4 +73,4 @@ std::string trace_scene(SceneFile scene) {
   return out;
 }
 
-}  // namespace tarnic::tool
+}  // namespace tarnic

@@ -15,13 +15,15 @@
 
 #include "decimal_text.hpp"
 #include "json_document.hpp"
-#include "names.hpp"
-#include "scene_file.hpp"
 #include "scene_values.hpp"
+#include "tarnic/scene.hpp"
 #include "widget_fields.hpp"
 
-namespace tarnic::tool {
+namespace tarnic {
 namespace {
+
+// The reader's and writer's own pieces: the positioned document, values, the field table.
+using namespace detail;
 
 constexpr std::array<std::string_view, 7> kSceneKeys = {
     "$schema", "width", "height", "background", "palette", "widgets", "events"};
@@ -724,4 +726,4 @@ Status read_scene_file(const std::filesystem::path& path, SceneFile& scene) {
   return parse_scene(text, name, scene);
 }
 
-}  // namespace tarnic::tool
+}  // namespace tarnic

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "scene_file.hpp"
 #include "tarnic/host.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
 
-namespace tarnic::tool {
+namespace tarnic {
 
 // Found by argument lookup, so it must live in the namespace of SceneEvent.
 void PrintTo(const SceneEvent& event, std::ostream* out) {
@@ -177,4 +177,4 @@ TEST(SceneTrace, IsOrbitracesTraceForEachBuiltinScene) {
 }
 
 }  // namespace
-}  // namespace tarnic::tool
+}  // namespace tarnic

@@ -11,11 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scene_file.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/scene.hpp"
 #include "widget_fields.hpp"
 
-namespace tarnic::tool {
+namespace tarnic::detail {
 namespace {
 
 const std::filesystem::path kDocs = std::filesystem::path(TARNIC_SOURCE_DIR) / "docs";
@@ -88,4 +88,4 @@ TEST(SceneSchema, GivesEachTypeTheFieldsOfTheTableWithTheirKinds) {
 }
 
 }  // namespace
-}  // namespace tarnic::tool
+}  // namespace tarnic::detail

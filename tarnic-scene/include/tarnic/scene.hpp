@@ -1,8 +1,10 @@
 #pragma once
 
-// Scene files: a canvas, its widgets with every field, and the input events applied to them
-// before painting, read from and written as JSON. The format is described in
-// docs/scene-format.md, and docs/scene.schema.json holds it for editors.
+/// \file
+/// Scene files: a canvas, its widgets with every field, and the input events applied to them
+/// before painting, read from and written as JSON; the built-in scenes by name; the events played
+/// through a `SceneHost`; the picture and the trace of a scene. The format is described in
+/// docs/scene-format.md, and docs/scene.schema.json holds it for editors.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,14 +22,14 @@
 #include "tarnic/tokens.hpp"
 #include "tarnic/widget.hpp"
 
-namespace tarnic::tool {
+namespace tarnic {
 
 /// One input event of a scene file, in canvas pixels: `click` and `drag` are already taken apart
 /// into presses, motions and releases, and positions relative to a widget made absolute.
 struct SceneEvent {
   /// What the event is; `FocusNext` and `FocusPrevious` are the Tab and Shift+Tab keys.
   enum class Kind : std::uint8_t { Press, Release, Motion, Key, FocusNext, FocusPrevious };
-  Kind kind = Kind::Press;
+  Kind kind = Kind::Press;  ///< What the event is.
   std::int32_t x = 0;       ///< Pointer column of a press, release or motion.
   std::int32_t y = 0;       ///< Pointer row of a press, release or motion.
   std::int32_t button = 1;  ///< Button of a press or release.
@@ -43,9 +45,9 @@ struct SceneEvent {
 struct SceneFile {
   /// The name goldens and pictures are named after: the file's stem, or the built-in's name.
   std::string name;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  Rgb background = 0x111827;
+  std::int32_t width = 0;      ///< The canvas's width in pixels.
+  std::int32_t height = 0;     ///< The canvas's height in pixels.
+  Rgb background = 0x111827;   ///< The colour the canvas is cleared to before the widgets paint.
   /// The palette active while the events are applied and the widgets paint; none when absent.
   std::optional<Palette> palette;
   /// The widgets in paint order, with the state the file gives them (events not yet applied).
@@ -79,6 +81,11 @@ std::string write_scene(const SceneFile& scene);
 /// the order a scene file lists them: what the gallery's index shows.
 std::vector<std::pair<std::string, std::string>> describe_fields(const Widget& widget);
 
+/// "; did you mean \"CLOSEST\"?" for the candidate closest to `name`, ignoring ASCII case, or
+/// empty when none is close (at most a third of the longer name's length in edits, one at least):
+/// the suggestion scene-file errors end with.
+std::string did_you_mean(std::string_view name, std::span<const std::string_view> candidates);
+
 /// Applies `events` to `host` in order.
 void apply_events(std::span<const SceneEvent> events, SceneHost& host);
 
@@ -86,7 +93,9 @@ void apply_events(std::span<const SceneEvent> events, SceneHost& host);
 /// active palette belongs to the process: scenes with different palettes cannot paint at once.
 class ScopedPalette {
  public:
+  /// Activates `palette`, or clears the active palette for none.
   explicit ScopedPalette(const std::optional<Palette>& palette);
+  /// Activates the palette that was active before.
   ~ScopedPalette();
   ScopedPalette(const ScopedPalette&) = delete;
   ScopedPalette& operator=(const ScopedPalette&) = delete;
@@ -110,4 +119,4 @@ void paint_scene(SceneFile scene, Painter& painter);
 /// The painter calls of the same paint, one line each: the text of `tarnic trace`.
 std::string trace_scene(SceneFile scene);
 
-}  // namespace tarnic::tool
+}  // namespace tarnic

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "scene_file.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
 
-namespace tarnic::tool {
+namespace tarnic {
 namespace {
 
 constexpr std::array<std::string_view, 3> kBuiltinNames = {"mp3", "video", "combined"};
@@ -35,4 +35,4 @@ std::optional<SceneFile> builtin_scene(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace tarnic::tool
+}  // namespace tarnic

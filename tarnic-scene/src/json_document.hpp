@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarnic::tool {
+namespace tarnic::detail {
 
 struct JsonMember;
 
@@ -63,4 +63,4 @@ struct TextPosition {
 /// The line and column of `offset`; an offset past the end is the end.
 TextPosition text_position(std::string_view text, std::size_t offset) noexcept;
 
-}  // namespace tarnic::tool
+}  // namespace tarnic::detail

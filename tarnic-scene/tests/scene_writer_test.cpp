@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "scene_file.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
 
-namespace tarnic::tool {
+namespace tarnic {
 namespace {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -134,4 +134,4 @@ TEST(WriteScene, KeepsItsLinesWithin100Columns) {
 }
 
 }  // namespace
-}  // namespace tarnic::tool
+}  // namespace tarnic

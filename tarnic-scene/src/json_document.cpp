@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tarnic::tool {
+namespace tarnic::detail {
 namespace {
 
 using Json = nlohmann::json;
@@ -265,4 +265,4 @@ TextPosition text_position(std::string_view text, std::size_t offset) noexcept {
   return {lines + 1, offset - line_start + 1};
 }
 
-}  // namespace tarnic::tool
+}  // namespace tarnic::detail

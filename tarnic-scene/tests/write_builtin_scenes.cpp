@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "scene_file.hpp"
+#include "tarnic/scene.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path directory = argv[1];
-  for (const std::string_view name : tarnic::tool::builtin_scene_names()) {
+  for (const std::string_view name : tarnic::builtin_scene_names()) {
     std::ofstream out(directory / (std::string(name) + ".json"), std::ios::binary);
-    out << tarnic::tool::write_scene(*tarnic::tool::builtin_scene(name));
+    out << tarnic::write_scene(*tarnic::builtin_scene(name));
     if (!out.flush()) {
       std::cerr << "cannot write " << (directory / name).string() << ".json\n";
       return 1;

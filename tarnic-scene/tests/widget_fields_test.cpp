@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "scene_file.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
 #include "widget_fields.hpp"
 
-namespace tarnic::tool {
+namespace tarnic::detail {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -271,7 +271,7 @@ const FieldCase kCases[] = {
 
 SceneFile read_case(std::string_view type) {
   const std::string path =
-      std::string(TARNIC_SOURCE_DIR) + "/tools/tarnic/tests/scenes/" + std::string(type) + ".json";
+      std::string(TARNIC_SOURCE_DIR) + "/tarnic-scene/tests/scenes/" + std::string(type) + ".json";
   SceneFile scene;
   const Status status = read_scene_file(path, scene);
   EXPECT_TRUE(status.ok()) << status.error();
@@ -339,4 +339,4 @@ TEST(FieldTable, MakesTransportButtonsOfTheGivenKind) {
 }
 
 }  // namespace
-}  // namespace tarnic::tool
+}  // namespace tarnic::detail

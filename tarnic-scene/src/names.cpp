@@ -1,9 +1,12 @@
-#include "names.hpp"
+// Suggestions for misspelt names: the known name closest to an unknown one, when it is close.
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
-namespace tarnic::tool {
+#include "tarnic/scene.hpp"
+
+namespace tarnic {
 namespace {
 
 char fold(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -12,9 +15,8 @@ char fold(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c -
 // whatever a file holds.
 constexpr std::size_t kLongestCompared = 256;
 
-}  // namespace
-
-// The optimal string alignment distance, over three rows of the table.
+// The optimal string alignment distance, ignoring ASCII case: insertions, deletions, substitutions
+// and swaps of two neighbours cost 1 each, over three rows of the table.
 std::size_t edit_distance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> before(b.size() + 1);
   std::vector<std::size_t> previous(b.size() + 1);
@@ -35,6 +37,8 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return previous[b.size()];
 }
 
+// The candidate closest to `name` if it is close: at most a third of the longer name's length
+// apart (one edit at least). Empty when none is.
 std::string_view closest_name(std::string_view name,
                               std::span<const std::string_view> candidates) {
   if (name.size() > kLongestCompared) return {};
@@ -53,10 +57,12 @@ std::string_view closest_name(std::string_view name,
   return best;
 }
 
+}  // namespace
+
 std::string did_you_mean(std::string_view name, std::span<const std::string_view> candidates) {
   const std::string_view closest = closest_name(name, candidates);
   if (closest.empty()) return {};
   return "; did you mean \"" + std::string(closest) + "\"?";
 }
 
-}  // namespace tarnic::tool
+}  // namespace tarnic
