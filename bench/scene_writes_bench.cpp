@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "huge_pages.hpp"
+#include "tarnic/internal/huge_pages.hpp"
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
