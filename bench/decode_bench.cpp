@@ -16,7 +16,8 @@
 #include "scenes.hpp"
 #include "support/png_decode.hpp"
 #include "tarnic/image.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic::bench {

@@ -12,7 +12,7 @@
 #include "clears.hpp"
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 #include "tarnic/video.hpp"
 #include "tarnic/widget.hpp"
 
@@ -46,14 +46,14 @@ void BM_Frames(benchmark::State& state) {
   const Scene scene = build_combined_scene();
   Canvas canvas(kCombinedWidth, kCombinedHeight, kBackground);
   std::vector<std::uint8_t> file;
-  detail::encode_png(canvas, file);
+  encode_png_into(canvas, file);
   std::int64_t frame = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     apply_input(scene, frame++);
     canvas.clear(kBackground);
     paint_scene(scene, canvas);
-    detail::encode_png(canvas, file);
+    encode_png_into(canvas, file);
     benchmark::DoNotOptimize(file.data());
   }
   count_clears(state, start);

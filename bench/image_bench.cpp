@@ -11,9 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "filters.hpp"
-#include "palette.hpp"
-#include "rgb_rows.hpp"
+#include "tarnic/internal/image/filters.hpp"
+#include "tarnic/internal/image/palette.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/image.hpp"

@@ -18,14 +18,15 @@
 #include <libdeflate.h>
 #endif
 
-#include "checksum.hpp"
+#include "tarnic/internal/checksum.hpp"
 #include "clears.hpp"
-#include "rgb_rows.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
 #include "libpng_writer.hpp"
 #include "scenes.hpp"
 #include "support/png_decode.hpp"
 #include "tarnic/canvas.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic::bench {
@@ -224,10 +225,10 @@ BENCHMARK(BM_EncodePngFromCanvas);
 void BM_EncodePngFromCanvasIntoUsedFile(benchmark::State& state) {
   const Canvas& canvas = combined_picture();
   Bytes file;
-  detail::encode_png(canvas, file);
+  encode_png_into(canvas, file);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    detail::encode_png(canvas, file);
+    encode_png_into(canvas, file);
     benchmark::DoNotOptimize(file.data());
   }
   count_clears(state, start);

@@ -7,7 +7,8 @@
 
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic::bench {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "huge_pages.hpp"
+#include "tarnic/internal/huge_pages.hpp"
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
@@ -59,41 +59,41 @@ class RunRecorder final : public Painter {
     ones_.set_font(font);
   }
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    record([&](Canvas& c) { c.fill_rect(x, y, w, h); }, y, std::int64_t{y} + h);
+    record([&](Canvas& c) { c.fill_rect(x, y, w, h); }, Canvas::fill_rect_reach(x, y, w, h));
   }
   void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    record([&](Canvas& c) { c.draw_rect(x, y, w, h); }, y, std::int64_t{y} + h + 1);
+    record([&](Canvas& c) { c.draw_rect(x, y, w, h); },
+           Canvas::draw_rect_reach(x, y, w, h, zeros_.line_width()));
   }
   void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t a1,
                 std::int32_t a2) override {
-    record([&](Canvas& c) { c.fill_arc(x, y, w, h, a1, a2); }, y, std::int64_t{y} + h);
+    record([&](Canvas& c) { c.fill_arc(x, y, w, h, a1, a2); }, Canvas::fill_arc_reach(x, y, w, h));
   }
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t a1,
                 std::int32_t a2) override {
-    // A negative height mirrors the outline above y; rounding may reach one row further.
-    const std::int64_t far = std::int64_t{y} + h;
-    record([&](Canvas& c) { c.draw_arc(x, y, w, h, a1, a2); }, std::min<std::int64_t>(y, far) - 1,
-           std::max<std::int64_t>(y, far) + 2);
+    record([&](Canvas& c) { c.draw_arc(x, y, w, h, a1, a2); }, Canvas::draw_arc_reach(x, y, w, h));
   }
   void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
-    record([&](Canvas& c) { c.draw_line(x1, y1, x2, y2); }, std::min(y1, y2),
-           std::int64_t{std::max(y1, y2)} + std::max(zeros_.line_width(), 1));
+    record([&](Canvas& c) { c.draw_line(x1, y1, x2, y2); },
+           Canvas::draw_line_reach(x1, y1, x2, y2, zeros_.line_width()));
   }
   void draw_text(std::int32_t, std::int32_t, std::string_view) override {}
   std::int32_t text_width(std::string_view text) const override { return zeros_.text_width(text); }
   std::optional<Font> font() const override { return zeros_.font(); }
   void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                   std::span<const Rgb> source) override {
-    record([&](Canvas& c) { c.draw_image(x, y, w, h, source); }, y, std::int64_t{y} + h);
+    record([&](Canvas& c) { c.draw_image(x, y, w, h, source); },
+           Canvas::draw_image_reach(x, y, w, h));
   }
 
  private:
   template <class Draw>
-  void record(Draw draw, std::int64_t top, std::int64_t bottom) {
+  void record(Draw draw, const PixelBox& reach) {
     const std::int32_t width = zeros_.width();
     const std::int32_t stride = zeros_.stride();
-    const auto first = static_cast<std::int32_t>(std::max<std::int64_t>(top, 0));
-    const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, zeros_.height()));
+    const auto first = static_cast<std::int32_t>(std::max<std::int64_t>(reach.top, 0));
+    const auto end =
+        static_cast<std::int32_t>(std::min<std::int64_t>(reach.bottom, zeros_.height()));
     draw(zeros_);
     draw(ones_);
     for (std::int32_t row = first; row < end; ++row) {

@@ -8,11 +8,9 @@ function(tarnic_add_tests directory library)
     add_executable(${name} ${source})
     # tests/ holds the helpers both folders share, included as "support/...".
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory} ${library_dir}/src
-                                               ${PROJECT_SOURCE_DIR}/tests
-                                               ${PROJECT_SOURCE_DIR}/tarnic-widgets/src
-                                               ${PROJECT_SOURCE_DIR}/tarnic-core/src)
-    target_link_libraries(${name} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main
-                                          PNG::PNG)
+                                               ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${library} tarnic::core_internal GTest::gtest GTest::gmock
+                                          GTest::gtest_main PNG::PNG)
     target_compile_definitions(${name} PRIVATE
       TARNIC_ORBISNAP="$<TARGET_FILE:orbisnap>"
       TARNIC_ORBITRACE="$<TARGET_FILE:orbitrace>"

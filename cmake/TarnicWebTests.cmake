@@ -24,17 +24,18 @@ ActiveThemeTest.ReadersSee*:ActiveThemeTest.HitTestsStayExact*")
 
 function(tarnic_add_web_tests directory library)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${directory}/*_test.cpp)
+  # A library's tests see its own sources beside the tests folder.
+  get_filename_component(library_dir ${PROJECT_SOURCE_DIR}/${directory} DIRECTORY)
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)
     if(name IN_LIST TARNIC_WEB_TEST_EXCLUDED)
       continue()
     endif()
     add_executable(${name} ${source})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory}
-                                               ${PROJECT_SOURCE_DIR}/tests
-                                               ${PROJECT_SOURCE_DIR}/tarnic-widgets/src
-                                               ${PROJECT_SOURCE_DIR}/tarnic-core/src)
-    target_link_libraries(${name} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${directory} ${library_dir}/src
+                                               ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${library} tarnic::core_internal GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
     target_link_options(${name} PRIVATE ${TARNIC_NODE_LINK_OPTIONS})
     target_compile_definitions(${name} PRIVATE
       TARNIC_ORBISNAP="$<TARGET_FILE:orbisnap>"

@@ -14,7 +14,9 @@
 #include "support.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/image.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
+#include "tarnic/internal/checksum.hpp"
 
 namespace tarnic::fuzz {
 namespace {

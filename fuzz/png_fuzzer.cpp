@@ -19,7 +19,7 @@
 #include "scratch.hpp"
 #include "support.hpp"
 #include "tarnic/canvas.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 
 namespace tarnic::fuzz {
 namespace {

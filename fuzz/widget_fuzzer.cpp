@@ -29,6 +29,7 @@
 #include "replay.hpp"
 #include "support.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/forwarding_painter.hpp"
 #include "tarnic/registry.hpp"
 #include "tarnic/tokens.hpp"
 #include "tarnic/widget.hpp"
@@ -249,85 +250,98 @@ struct OverBudget {};
 
 /// Forwards every call to `target` until `budget` calls were made, then throws OverBudget. It
 /// answers no paint area, so the widget makes every call of its literal sequence.
-class BudgetPainter final : public Painter {
+class BudgetPainter final : public ForwardingPainter {
  public:
-  BudgetPainter(Painter& target, std::size_t budget) : target_(target), left_(budget) {}
+  BudgetPainter(Painter& target, std::size_t budget) : ForwardingPainter(target), left_(budget) {}
 
-  void set_color(Rgb color) override { spend().set_color(color); }
-  void set_line_width(std::int32_t width) override { spend().set_line_width(width); }
-  void set_font(Font font) override { spend().set_font(font); }
+  void set_color(Rgb color) override {
+    spend();
+    ForwardingPainter::set_color(color);
+  }
+  void set_line_width(std::int32_t width) override {
+    spend();
+    ForwardingPainter::set_line_width(width);
+  }
+  void set_font(Font font) override {
+    spend();
+    ForwardingPainter::set_font(font);
+  }
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    spend().fill_rect(x, y, w, h);
+    spend();
+    ForwardingPainter::fill_rect(x, y, w, h);
   }
   void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    spend().draw_rect(x, y, w, h);
+    spend();
+    ForwardingPainter::draw_rect(x, y, w, h);
   }
   void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) override {
-    spend().fill_arc(x, y, w, h, angle1, angle2);
+    spend();
+    ForwardingPainter::fill_arc(x, y, w, h, angle1, angle2);
   }
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) override {
-    spend().draw_arc(x, y, w, h, angle1, angle2);
+    spend();
+    ForwardingPainter::draw_arc(x, y, w, h, angle1, angle2);
   }
   void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
-    spend().draw_line(x1, y1, x2, y2);
+    spend();
+    ForwardingPainter::draw_line(x1, y1, x2, y2);
   }
   void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
-    spend().draw_text(x, y, text);
+    spend();
+    ForwardingPainter::draw_text(x, y, text);
   }
-  std::int32_t text_width(std::string_view text) const override { return target_.text_width(text); }
-  std::optional<Font> font() const override { return target_.font(); }
   void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                   std::span<const Rgb> source) override {
-    spend().draw_image(x, y, w, h, source);
+    spend();
+    ForwardingPainter::draw_image(x, y, w, h, source);
   }
+  std::optional<PaintArea> paint_area() const noexcept override { return std::nullopt; }
 
  private:
-  Painter& spend() {
+  void spend() {
     if (left_ == 0) throw OverBudget{};
     --left_;
-    return target_;
   }
 
-  Painter& target_;
   std::size_t left_;
 };
 
-/// Pixels of [left, right) x [top, bottom) on a width x height canvas.
-std::int64_t clipped_area(std::int64_t left, std::int64_t top, std::int64_t right,
-                          std::int64_t bottom, std::int64_t width, std::int64_t height) {
-  const std::int64_t w = std::min(right, width) - std::max<std::int64_t>(left, 0);
-  const std::int64_t h = std::min(bottom, height) - std::max<std::int64_t>(top, 0);
+/// Pixels of `box` on a width x height canvas.
+std::int64_t clipped_area(const PixelBox& box, std::int64_t width, std::int64_t height) {
+  const std::int64_t w = std::min(box.right, width) - std::max<std::int64_t>(box.left, 0);
+  const std::int64_t h = std::min(box.bottom, height) - std::max<std::int64_t>(box.top, 0);
   return w > 0 && h > 0 ? w * h : 0;
 }
 
 /// Forwards every call to a canvas and answers its area, charging each call a fixed price and the
 /// pixels it can touch by the canvas's own rules; throws OverBudget once the charge passes
 /// `budget`. The charge depends on the calls alone, not on the time they take.
-class MeteredCanvas final : public Painter {
+class MeteredCanvas final : public ForwardingPainter {
  public:
   static constexpr std::int64_t kCallPrice = 16;
 
-  MeteredCanvas(Canvas& canvas, std::int64_t budget) : canvas_(canvas), budget_(budget) {}
+  MeteredCanvas(Canvas& canvas, std::int64_t budget)
+      : ForwardingPainter(canvas), canvas_(canvas), budget_(budget) {}
 
   [[nodiscard]] std::int64_t charge() const { return charge_; }
 
   void set_color(Rgb color) override {
     pay(0);
-    canvas_.set_color(color);
+    ForwardingPainter::set_color(color);
   }
   void set_line_width(std::int32_t width) override {
     pay(0);
-    canvas_.set_line_width(width);
+    ForwardingPainter::set_line_width(width);
   }
   void set_font(Font font) override {
     pay(0);
-    canvas_.set_font(font);
+    ForwardingPainter::set_font(font);
   }
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    pay(area(x, y, std::int64_t{x} + w, std::int64_t{y} + h));
-    canvas_.fill_rect(x, y, w, h);
+    pay(area(Canvas::fill_rect_reach(x, y, w, h)));
+    ForwardingPainter::fill_rect(x, y, w, h);
   }
   // The canvas fills the frame as four bands as deep as the outlines.
   void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
@@ -337,20 +351,21 @@ class MeteredCanvas final : public Painter {
     const std::int64_t bottom = std::int64_t{y} + h + 1;
     pay(canvas_.line_width() < 1 || w < 0 || h < 0
             ? 0
-            : area(x, y, right, y + d) + area(x, bottom - d, right, bottom) +
-                  area(x, y + d, x + d, bottom - d) + area(right - d, y + d, right, bottom - d));
-    canvas_.draw_rect(x, y, w, h);
+            : area({x, y, right, y + d}) + area({x, bottom - d, right, bottom}) +
+                  area({x, y + d, x + d, bottom - d}) + area({right - d, y + d, right, bottom - d}));
+    ForwardingPainter::draw_rect(x, y, w, h);
   }
+  // A sector sets no more pixels than a fill of its box.
   void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) override {
-    pay(area(x, y, std::int64_t{x} + w, std::int64_t{y} + h));
-    canvas_.fill_arc(x, y, w, h, angle1, angle2);
+    pay(area(Canvas::fill_rect_reach(x, y, w, h)));
+    ForwardingPainter::fill_arc(x, y, w, h, angle1, angle2);
   }
   // An outline costs its points, whatever the box: two per degree of extent and eight more.
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) override {
     pay(2 * static_cast<std::int64_t>(std::max(angle2 / 64.0, 1.0)) + 8);
-    canvas_.draw_arc(x, y, w, h, angle1, angle2);
+    ForwardingPainter::draw_arc(x, y, w, h, angle1, angle2);
   }
   // A line stamps a run of line-width pixels at each point whose major coordinate is on the canvas.
   void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
@@ -365,25 +380,21 @@ class MeteredCanvas final : public Painter {
         std::max<std::int64_t>(std::min(high + 1, extent) - std::max<std::int64_t>(low, 0), 0);
     const std::int64_t run = std::clamp<std::int64_t>(canvas_.line_width(), 0, across);
     pay(points * run);
-    canvas_.draw_line(x1, y1, x2, y2);
+    ForwardingPainter::draw_line(x1, y1, x2, y2);
   }
   void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
     pay(0);
-    canvas_.draw_text(x, y, text);
+    ForwardingPainter::draw_text(x, y, text);
   }
-  std::int32_t text_width(std::string_view text) const override { return canvas_.text_width(text); }
-  std::optional<Font> font() const override { return canvas_.font(); }
   void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                   std::span<const Rgb> source) override {
-    pay(area(x, y, std::int64_t{x} + w, std::int64_t{y} + h));
-    canvas_.draw_image(x, y, w, h, source);
+    pay(area(Canvas::draw_image_reach(x, y, w, h)));
+    ForwardingPainter::draw_image(x, y, w, h, source);
   }
-  std::optional<PaintArea> paint_area() const noexcept override { return canvas_.paint_area(); }
 
  private:
-  [[nodiscard]] std::int64_t area(std::int64_t left, std::int64_t top, std::int64_t right,
-                                  std::int64_t bottom) const {
-    return clipped_area(left, top, right, bottom, canvas_.width(), canvas_.height());
+  [[nodiscard]] std::int64_t area(const PixelBox& box) const {
+    return clipped_area(box, canvas_.width(), canvas_.height());
   }
 
   void pay(std::int64_t pixels) {

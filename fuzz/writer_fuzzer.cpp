@@ -23,7 +23,8 @@
 #include "../tarnic-core/tests/faulty_file_calls.hpp"
 #include "scratch.hpp"
 #include "support.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
 
 namespace tarnic::fuzz {
 namespace {

@@ -3,20 +3,15 @@
 // touch.
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
-#include "huge_pages.hpp"
+#include "kernels.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/huge_pages.hpp"
 
 namespace tarnic {
 namespace {
@@ -26,124 +21,9 @@ constexpr std::int64_t kDefaultAdvance = 8;
 
 constexpr std::int32_t at_least_one(std::int32_t size) noexcept { return std::max(size, 1); }
 
-// Every fill of the canvas is rows of one colour, `run` pixels each and `pitch` pixels apart. A
-// run of a block or more is written as an unaligned block at each end and aligned blocks between:
-// the end blocks overlap the others, but every store writes the same colour, and none of the
-// blocks is split across two cache lines.
-[[gnu::always_inline]] inline void fill_rows_body(Rgb* first, std::size_t pitch, std::size_t rows,
-                                                  std::size_t run, Rgb color) noexcept {
-  using Block = Rgb __attribute__((vector_size(32)));
-  constexpr std::size_t kBlock = sizeof(Block) / sizeof(Rgb);
-  if (run < kBlock) {
-    for (std::size_t row = 0; row < rows; ++row) {
-      Rgb* const at = first + row * pitch;
-      for (std::size_t i = 0; i < run; ++i) at[i] = color;
-    }
-    return;
-  }
-  const Block block = {color, color, color, color, color, color, color, color};
-  for (std::size_t row = 0; row < rows; ++row) {
-    Rgb* const at = first + row * pitch;
-    std::memcpy(at, &block, sizeof block);
-    std::memcpy(at + run - kBlock, &block, sizeof block);
-    const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(at) / sizeof(Rgb) % kBlock;
-    for (std::size_t i = kBlock - misaligned; i + kBlock <= run; i += kBlock) {
-      std::memcpy(at + i, &block, sizeof block);
-    }
-  }
-}
-
-using FillRows = void (*)(Rgb*, std::size_t, std::size_t, std::size_t, Rgb) noexcept;
-
-void fill_rows_portable(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
-                        Rgb color) noexcept {
-  fill_rows_body(first, pitch, rows, run, color);
-}
-
-#if defined(__x86_64__)
-// Runs of 4 KiB or more, a clear above all, go to the processor's string store, which writes whole
-// cache lines without reading them first: a clear of the combined scene takes 42 us instead of 53.
-constexpr std::size_t kStringStoreRun = 1024;
-
-void fill_rows_by_string_store(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
-                               Rgb color) noexcept {
-  for (std::size_t row = 0; row < rows; ++row) {
-    void* at = first + row * pitch;
-    std::size_t count = run;
-    asm volatile("rep stosl" : "+D"(at), "+c"(count) : "a"(color) : "memory");
-  }
-}
-
-// The same stores as single 256-bit moves, for processors that have them.
-__attribute__((target("avx2"))) void fill_rows_avx2(Rgb* first, std::size_t pitch,
-                                                    std::size_t rows, std::size_t run,
-                                                    Rgb color) noexcept {
-  if (run >= kStringStoreRun) return fill_rows_by_string_store(first, pitch, rows, run, color);
-  fill_rows_body(first, pitch, rows, run, color);
-}
-
-// A row of up to one cache line's worth of pixels is one masked store, which writes only the
-// row's own pixels, except the one- and two-pixel rows of columns, for which plain stores are
-// faster; longer rows are 64-byte stores as in fill_rows_body, one per cache line.
-__attribute__((target("avx512f"))) void fill_rows_avx512(Rgb* first, std::size_t pitch,
-                                                         std::size_t rows, std::size_t run,
-                                                         Rgb color) noexcept {
-  if (run >= kStringStoreRun) return fill_rows_by_string_store(first, pitch, rows, run, color);
-  constexpr std::size_t kBlock = 16;
-  const __m512i block = _mm512_set1_epi32(static_cast<int>(color));
-  if (run <= 2) {
-    for (std::size_t row = 0; row < rows; ++row) {
-      for (std::size_t i = 0; i < run; ++i) first[row * pitch + i] = color;
-    }
-    return;
-  }
-  if (run <= kBlock) {
-    const auto mask = static_cast<__mmask16>((std::uint32_t{1} << run) - 1);
-    for (std::size_t row = 0; row < rows; ++row) {
-      _mm512_mask_storeu_epi32(first + row * pitch, mask, block);
-    }
-    return;
-  }
-  for (std::size_t row = 0; row < rows; ++row) {
-    Rgb* const at = first + row * pitch;
-    _mm512_storeu_si512(at, block);
-    _mm512_storeu_si512(at + run - kBlock, block);
-    const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(at) / sizeof(Rgb) % kBlock;
-    for (std::size_t i = kBlock - misaligned; i + kBlock <= run; i += kBlock) {
-      _mm512_store_si512(at + i, block);
-    }
-  }
-}
-#endif
-
-FillRows fill_rows_for_this_processor() noexcept {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return fill_rows_avx512;
-  if (__builtin_cpu_supports("avx2")) return fill_rows_avx2;
-#endif
-  return fill_rows_portable;
-}
-
-void fill_rows_on_first_use(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
-                            Rgb color) noexcept;
-
-// Chosen by the first fill rather than by a resolver the loader runs: a resolver runs before any
-// sanitizer runtime is ready, and instrumented code there crashes the program before main. The
-// pointer is constant-initialised, so a canvas in a static initialiser finds it set; threads that
-// race on the first fill all store the same choice.
-constinit std::atomic<FillRows> chosen_fill_rows{fill_rows_on_first_use};
-
-void fill_rows_on_first_use(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
-                            Rgb color) noexcept {
-  const FillRows chosen = fill_rows_for_this_processor();
-  chosen_fill_rows.store(chosen, std::memory_order_relaxed);
-  chosen(first, pitch, rows, run, color);
-}
-
 void fill_rows(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
                Rgb color) noexcept {
-  chosen_fill_rows.load(std::memory_order_relaxed)(first, pitch, rows, run, color);
+  detail::chosen(detail::kernel_table.fill_rows)(first, pitch, rows, run, color);
 }
 
 // Rows a multiple of 128 bytes apart map a column's pixels to a few cache sets; one more cache
@@ -170,6 +50,11 @@ std::unique_ptr<Rgb[], detail::FreePixels> allocate_pixels(std::size_t count) {
 }
 
 }  // namespace
+
+void detail::fill_rows_portable(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
+                                Rgb color) noexcept {
+  fill_rows_body(first, pitch, rows, run, color);
+}
 
 void detail::FreePixels::operator()(Rgb* pixels) const noexcept { FreePages{}(pixels); }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tarnic/tokens.hpp"
+#include "tarnic/internal/tokens.hpp"
 
 namespace tarnic {
 namespace {

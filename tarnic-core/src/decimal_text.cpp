@@ -1,4 +1,4 @@
-#include "decimal_text.hpp"
+#include "tarnic/internal/decimal_text.hpp"
 
 #include <cctype>
 #include <charconv>

@@ -2,7 +2,7 @@
 // target's name until the new bytes are complete and synced in a file of their own, and the one
 // step that does, rename(), either happens entirely or not at all.
 
-#include "file_output.hpp"
+#include "tarnic/internal/file_output.hpp"
 
 #include <fcntl.h>
 #include <limits.h>

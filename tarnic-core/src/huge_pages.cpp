@@ -1,6 +1,6 @@
 // Large buffers on 2 MiB pages where the system gives them.
 
-#include "huge_pages.hpp"
+#include "tarnic/internal/huge_pages.hpp"
 
 #include <cstddef>
 #include <cstdlib>

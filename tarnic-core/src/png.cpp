@@ -15,12 +15,14 @@
 #include <system_error>
 #include <vector>
 
-#include "checksum.hpp"
-#include "file_output.hpp"
-#include "huge_pages.hpp"
-#include "rgb_rows.hpp"
+#include "tarnic/internal/checksum.hpp"
+#include "tarnic/internal/escape.hpp"
+#include "tarnic/internal/file_output.hpp"
+#include "tarnic/internal/huge_pages.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
+#include "tarnic/internal/stored_png.hpp"
 #include "tarnic/canvas.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 
 namespace tarnic {
 namespace {
@@ -254,21 +256,6 @@ void encode_bytes(std::size_t size, Bytes& file, Encode encode_into) {
   encode_into(file.data());
 }
 
-// The C escape of a control byte or the backslash; empty for a byte that shows as itself.
-std::string escape_of(unsigned char byte) {
-  switch (byte) {
-    case '\\': return "\\\\";
-    case '\0': return "\\0";
-    case '\n': return "\\n";
-    case '\r': return "\\r";
-    case '\t': return "\\t";
-    default: break;
-  }
-  if (byte >= 0x20 && byte != 0x7F) return {};
-  constexpr std::string_view kHex = "0123456789abcdef";
-  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-}
-
 Status save_bytes(std::string_view path, std::span<const std::uint8_t> file) {
   const std::string target(path);
   if (const int failure = detail::write_file(target, file); failure != 0) {
@@ -304,12 +291,8 @@ std::string describe_errno(int number) {
 // A raw NUL would end the report for any reader of C strings, and the escaped backslash keeps the
 // text unambiguous.
 std::string escaped_path(std::string_view path) {
-  std::string out;
-  for (const char c : path) {
-    const std::string escape = escape_of(static_cast<unsigned char>(c));
-    out += escape.empty() ? std::string(1, c) : escape;
-  }
-  return out;
+  using namespace std::string_view_literals;
+  return escaped(path, {"\\\0\n\r\t"sv, CodeForm::HexByte, true});
 }
 
 // The system calls take a terminated name: an embedded NUL would silently pick another file.
@@ -335,11 +318,13 @@ std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height,
 
 std::vector<std::uint8_t> encode_png(const Canvas& canvas) {
   Bytes file;
-  encode_png(canvas, file);
+  encode_png_into(canvas, file);
   return file;
 }
 
-void encode_png(const Canvas& canvas, std::vector<std::uint8_t>& file) {
+}  // namespace detail
+
+void encode_png_into(const Canvas& canvas, std::vector<std::uint8_t>& file) {
   if (!check_canvas(canvas).ok()) {
     file.clear();
     return;
@@ -348,8 +333,6 @@ void encode_png(const Canvas& canvas, std::vector<std::uint8_t>& file) {
                             static_cast<std::uint32_t>(canvas.height())),
                file, [&](std::uint8_t* out) { encode_canvas(canvas, out); });
 }
-
-}  // namespace detail
 
 Status write_png(std::string_view path, std::uint32_t width, std::uint32_t height,
                  std::span<const std::uint8_t> rgb) {

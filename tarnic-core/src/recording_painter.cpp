@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/escape.hpp"
 
 namespace tarnic {
 namespace {
@@ -15,20 +16,7 @@ std::string format_line(const char* format, auto... values) {
 
 /// The text in double quotes with `"` and `\` escaped and control characters as \u00XX.
 std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      out += format_line("\\u%04x", static_cast<unsigned>(byte));
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-  return out;
+  return '"' + detail::escaped(text, {"\"\\", detail::CodeForm::LowerCode4, true}) + '"';
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tarnic/tokens.hpp"
+#include "tarnic/internal/tokens.hpp"
 
 namespace tarnic {
 namespace {

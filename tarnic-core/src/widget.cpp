@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "decimal_text.hpp"
+#include "tarnic/internal/decimal_text.hpp"
 #include "tarnic/tokens.hpp"
 
 namespace tarnic {

@@ -1,7 +1,7 @@
 // Every fast checksum path against the plain loops that define the checksums: the bit-serial
 // CRC-32 and Adler-32 reduced after every byte.
 
-#include "../src/checksum.hpp"
+#include "tarnic/internal/checksum.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "reference_checksums.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 
 namespace tarnic::detail {
 namespace {

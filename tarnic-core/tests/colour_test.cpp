@@ -7,6 +7,7 @@
 
 #include "sample_palettes.hpp"
 #include "tarnic/tokens.hpp"
+#include "tarnic/internal/tokens.hpp"
 
 namespace tarnic {
 namespace {

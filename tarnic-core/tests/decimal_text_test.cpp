@@ -1,4 +1,4 @@
-#include "../src/decimal_text.hpp"
+#include "tarnic/internal/decimal_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,8 @@
 #include "support/png_decode.hpp"
 #include "support/scratch_dir.hpp"
 #include "tarnic/canvas.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
 
 namespace tarnic {
 namespace {
@@ -128,7 +129,7 @@ TEST(EncodePng, CanvasEncodedIntoAUsedVectorGivesTheSameFile) {
   const Canvas large = random_canvas(70, 40);
   Bytes file;
   for (const Canvas* canvas : {&small, &large, &small, &small, &large}) {
-    detail::encode_png(*canvas, file);
+    encode_png_into(*canvas, file);
     EXPECT_TRUE(file == detail::encode_png(*canvas)) << canvas->width();
   }
 }

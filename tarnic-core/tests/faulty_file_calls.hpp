@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../src/file_output.hpp"
+#include "tarnic/internal/file_output.hpp"
 
 namespace tarnic::test {
 

@@ -37,7 +37,8 @@
 #include "faulty_file_calls.hpp"
 #include "support/scratch_dir.hpp"
 #include "tarnic/canvas.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
 
 namespace tarnic {
 namespace {

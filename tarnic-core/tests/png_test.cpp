@@ -11,7 +11,8 @@
 
 #include "support/png_decode.hpp"
 #include "support/scratch_dir.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/checksum.hpp"
 
 namespace tarnic {
 namespace {

@@ -1,7 +1,8 @@
-// Every pixel conversion path against the byte order that defines it, on every count the vector
-// steps and their tails meet, at unaligned pixels and output, with guards around the output.
+// Every pixel conversion path, both ways, against the byte order that defines it, on every count
+// the vector steps and their tails meet, at unaligned input and output, with guards around the
+// output.
 
-#include "../src/rgb_rows.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,61 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"vbmi", pixels_to_rgb_vbmi, has_pixels_to_rgb_vbmi},
                       Variant{"dispatched", pixels_to_rgb, always}),
     variant_name);
+
+using Reading = void (*)(const std::uint8_t*, std::size_t, Rgb*) noexcept;
+
+struct ReadingVariant {
+  const char* name;
+  Reading convert;
+  bool (*available)() noexcept;
+};
+
+void PrintTo(const ReadingVariant& variant, std::ostream* os) { *os << variant.name; }
+
+std::string reading_name(const ::testing::TestParamInfo<ReadingVariant>& info) {
+  return info.param.name;
+}
+
+class RgbReadingPath : public ::testing::TestWithParam<ReadingVariant> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().available()) GTEST_SKIP() << "this processor lacks the instructions";
+  }
+};
+
+constexpr Rgb kPixelGuard = 0xA5A5A5A5;
+
+// Counts past four steps and the 16 bytes a load reads, with the bytes at every offset a row of
+// 3-byte pixels can start at and the pixels at several 4-byte offsets.
+TEST_P(RgbReadingPath, ReadsExactlyThePixelsOfTheRgbBytes) {
+  std::mt19937 generator(7);
+  std::vector<std::uint8_t> source(3 * 40 + 3);
+  for (std::uint8_t& byte : source) byte = static_cast<std::uint8_t>(generator());
+  for (std::size_t count = 0; count <= 40; ++count) {
+    for (const std::size_t rgb_offset : {0, 1, 2}) {
+      for (const std::size_t out_offset : {0, 1, 3}) {
+        SCOPED_TRACE(::testing::Message() << "count " << count << ", bytes at +" << rgb_offset
+                                          << ", pixels at +" << out_offset);
+        const std::uint8_t* rgb = source.data() + rgb_offset;
+        std::vector<Rgb> buffer(out_offset + count + 16, kPixelGuard);
+        GetParam().convert(rgb, count, buffer.data() + out_offset);
+        std::vector<Rgb> expected(out_offset, kPixelGuard);
+        for (std::size_t i = 0; i < count; ++i) {
+          expected.push_back(Rgb{rgb[3 * i]} << 16 | Rgb{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2]);
+        }
+        expected.resize(buffer.size(), kPixelGuard);
+        ASSERT_EQ(buffer, expected);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RgbReadingPath,
+    ::testing::Values(ReadingVariant{"portable", rgb_to_pixels_portable, always},
+                      ReadingVariant{"ssse3", rgb_to_pixels_ssse3, has_rgb_to_pixels_ssse3},
+                      ReadingVariant{"dispatched", rgb_to_pixels, always}),
+    reading_name);
 
 }  // namespace
 }  // namespace tarnic::detail

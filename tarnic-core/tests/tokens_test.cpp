@@ -14,6 +14,7 @@
 
 #include "sample_palettes.hpp"
 #include "tarnic/tokens.hpp"
+#include "tarnic/internal/tokens.hpp"
 #include "tarnic/widget.hpp"
 
 namespace tarnic {

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "fast_deflate.hpp"
-#include "filters.hpp"
-#include "palette.hpp"
+#include "tarnic/internal/image/filters.hpp"
+#include "tarnic/internal/image/palette.hpp"
 #include "png_file.hpp"
-#include "rgb_rows.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
 #include "tarnic/image.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
 
 namespace tarnic {
 namespace {

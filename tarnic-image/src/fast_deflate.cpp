@@ -13,9 +13,9 @@
 #include <span>
 #include <vector>
 
-#include "checksum.hpp"
+#include "tarnic/internal/checksum.hpp"
 #include "pixel_runs.hpp"
-#include "rgb_rows.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
 
 namespace tarnic::detail {
 namespace {

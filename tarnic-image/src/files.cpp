@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_output.hpp"
+#include "tarnic/internal/file_output.hpp"
 #include "tarnic/image.hpp"
 #include "tarnic/png.hpp"
 

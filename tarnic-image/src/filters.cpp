@@ -1,7 +1,7 @@
 // The five PNG filters, each a plain loop over a row. A row equal to the one above scores 0 under
 // Up, so Average and Paeth cannot beat it and are not tried.
 
-#include "filters.hpp"
+#include "tarnic/internal/image/filters.hpp"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // to the one above copies its indices and a pixel equal to its left neighbour takes its index;
 // only the others look their colour up, in a small open-addressing hash table.
 
-#include "palette.hpp"
+#include "tarnic/internal/image/palette.hpp"
 
 #include <array>
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checksum.hpp"
+#include "tarnic/internal/checksum.hpp"
 
 namespace tarnic::detail {
 namespace {

@@ -20,7 +20,9 @@
 #include "support/scratch_dir.hpp"
 #include "tarnic/image.hpp"
 #include "tarnic/mp3.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
+#include "tarnic/internal/checksum.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic {

@@ -21,7 +21,8 @@
 #include "tarnic/canvas.hpp"
 #include "tarnic/image.hpp"
 #include "tarnic/mp3.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
+#include "tarnic/internal/stored_png.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic {

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-#include "decimal_text.hpp"
+#include "tarnic/internal/decimal_text.hpp"
 #include "json_document.hpp"
 #include "scene_values.hpp"
 #include "tarnic/registry.hpp"

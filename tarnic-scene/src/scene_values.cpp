@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "decimal_text.hpp"
+#include "tarnic/internal/decimal_text.hpp"
+#include "tarnic/internal/escape.hpp"
 
 namespace tarnic::detail {
 namespace {
@@ -53,21 +54,8 @@ Utf8Sequence utf8_sequence(std::string_view text) noexcept {
   return {length, code};
 }
 
-std::string escape_byte(unsigned char byte) {
-  switch (byte) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case '\n': return "\\n";
-    case '\t': return "\\t";
-    case '\r': return "\\r";
-    case '\b': return "\\b";
-    case '\f': return "\\f";
-    default: break;
-  }
-  std::array<char, 8> escape{};
-  std::snprintf(escape.data(), escape.size(), "\\u%04X", static_cast<unsigned>(byte));
-  return escape.data();
-}
+// JSON's escapes: DEL is no control there.
+constexpr EscapeStyle kJsonEscapes{"\"\\\n\t\r\b\f", CodeForm::UpperCode4, false};
 
 int hex_digit(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
@@ -112,8 +100,7 @@ std::string quote(std::string_view text) {
     if (length == 0) {
       out += "\\uFFFD";
       ++i;
-    } else if (byte < 0x20 || byte == '"' || byte == '\\') {
-      out += escape_byte(byte);
+    } else if (append_escape(out, byte, kJsonEscapes)) {
       ++i;
     } else {
       out.append(text.substr(i, length));

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "file_output.hpp"
+#include "tarnic/internal/file_output.hpp"
 #include "golden_files.hpp"
 
 namespace tarnic::testing::detail {

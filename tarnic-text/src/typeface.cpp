@@ -410,7 +410,7 @@ void Typeface::draw(Canvas& canvas, std::int32_t x, std::int32_t y, std::string_
 }
 
 TextPainter::TextPainter(Canvas& canvas, Typeface typeface) noexcept
-    : canvas_(canvas), typeface_(std::move(typeface)) {}
+    : ForwardingPainter(canvas), canvas_(canvas), typeface_(std::move(typeface)) {}
 
 void TextPainter::draw_text(std::int32_t x, std::int32_t y, std::string_view text) {
   typeface_.draw(canvas_, x, y, text);

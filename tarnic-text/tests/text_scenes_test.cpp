@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "replay.hpp"
-#include "support/forwarding_painter.hpp"
 #include "support/scene.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/forwarding_painter.hpp"
 #include "tarnic/testing.hpp"
 #include "tarnic/text.hpp"
 #include "text_support.hpp"
@@ -33,9 +33,10 @@ struct DrawnText {
 };
 
 /// Forwards every call to a TextPainter and notes each text drawn.
-class TextNotingPainter final : public test::ForwardingPainter {
+class TextNotingPainter final : public ForwardingPainter {
  public:
-  explicit TextNotingPainter(TextPainter& target) : ForwardingPainter(target) {}
+  explicit TextNotingPainter(TextPainter& target)
+      : ForwardingPainter(static_cast<Painter&>(target)) {}
   std::vector<DrawnText> texts;
 
   void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {

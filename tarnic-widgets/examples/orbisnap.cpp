@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
 #include <span>
 #include <string>
@@ -10,8 +9,9 @@
 #include <vector>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/escape.hpp"
 #include "tarnic/mp3.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 #include "tarnic/video.hpp"
 #include "tarnic/widget.hpp"
 
@@ -71,40 +71,21 @@ tarnic::Canvas render(const Shot& shot) {
   return canvas;
 }
 
-// The escape of a byte that has a short one, or an empty view.
-std::string_view short_escape(unsigned char byte) {
-  switch (byte) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case '\n': return "\\n";
-    case '\t': return "\\t";
-    case '\r': return "\\r";
-    case '\0': return "\\0";
-    default: return {};
-  }
-}
-
-std::string unicode_escape(unsigned code) {
-  char escape[16];
-  std::snprintf(escape, sizeof escape, "\\u{%x}", code);
-  return escape;
-}
-
 // The text in double quotes with quotes, backslashes and control characters escaped, so that an
-// odd path in the report shows exactly what was passed. Other bytes pass unchanged.
+// odd path in the report shows exactly what was passed; the C1 controls, U+0080-U+009F, too. Other
+// bytes pass unchanged.
 std::string debug_quoted(std::string_view text) {
+  using namespace std::string_view_literals;
+  using tarnic::detail::CodeForm;
+  constexpr tarnic::detail::EscapeStyle kEscapes{"\"\\\n\t\r\0"sv, CodeForm::BracedCode, true};
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
-    if (const std::string_view escape = short_escape(byte); !escape.empty()) {
-      out += escape;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      out += unicode_escape(byte);
-    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080-U+009F in UTF-8
-      out += unicode_escape(next);
+    if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080-U+009F in UTF-8
+      tarnic::detail::append_code(out, next, CodeForm::BracedCode);
       ++i;
-    } else {
+    } else if (!tarnic::detail::append_escape(out, byte, kEscapes)) {
       out += text[i];
     }
   }

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "decimal_text.hpp"
+#include "tarnic/internal/decimal_text.hpp"
 #include "tarnic/widget.hpp"
 
 namespace tarnic::detail {

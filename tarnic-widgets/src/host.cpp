@@ -15,18 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "tarnic/forwarding_painter.hpp"
+
 namespace tarnic {
 namespace {
 
 // Beyond this many rectangles the damage becomes their bounding box: repainting one larger
 // rectangle costs less than painting every widget once per rectangle.
 constexpr std::size_t kMostRectangles = 6;
-// Arc points round to pixels up to a pixel beyond the box; one more for the sine's error.
-constexpr std::int64_t kArcMargin = 2;
-// What a text painter may set around a text: ascenders, descenders and overhangs.
-constexpr std::int64_t kTextAbove = 32;
-constexpr std::int64_t kTextBelow = 16;
-constexpr std::int64_t kTextSide = 16;
 
 enum class Op : std::uint8_t {
   Color,
@@ -45,8 +41,8 @@ enum class Op : std::uint8_t {
 };
 
 /// Records every call in a fixed binary form, little-endian words, and the extent of the pixels
-/// the canvas could change for it. It answers queries as a canvas of the host's size does, so
-/// that widgets leave out the calls that cannot show on it.
+/// the canvas answers that the calls may change. It answers queries as a canvas of the host's
+/// size does, so that widgets leave out the calls that cannot show on it.
 class PaintDigest final : public Painter {
  public:
   PaintDigest(std::int32_t width, std::int32_t height, Rgb color, std::int32_t line_width,
@@ -70,40 +66,32 @@ class PaintDigest final : public Painter {
   }
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
     draw(Op::FillRect, {word(x), word(y), word(w), word(h)});
-    if (w >= 1 && h >= 1) cover(x, y, std::int64_t{x} + w, std::int64_t{y} + h);
+    cover(Canvas::fill_rect_reach(x, y, w, h));
   }
   void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
     draw(Op::DrawRect, {word(x), word(y), word(w), word(h)});
     read_line_width();
-    if (line_width_ >= 1 && w >= 0 && h >= 0) {
-      cover(x, y, std::int64_t{x} + w + 1, std::int64_t{y} + h + 1);
-    }
+    cover(Canvas::draw_rect_reach(x, y, w, h, line_width_));
   }
   void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) override {
     draw(Op::FillArc, {word(x), word(y), word(w), word(h), word(angle1), word(angle2)});
-    if (w >= 1 && h >= 1) cover_box(x, y, w, h);
+    cover(Canvas::fill_arc_reach(x, y, w, h));
   }
-  // A negative size mirrors the arc to the other side of x or y.
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) override {
     draw(Op::DrawArc, {word(x), word(y), word(w), word(h), word(angle1), word(angle2)});
-    cover_box(x, y, w, h);
+    cover(Canvas::draw_arc_reach(x, y, w, h));
   }
-  // A run of line-width pixels goes right of or below each point; either way the box of the ends
-  // grown by the width holds them.
   void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
     draw(Op::Line, {word(x1), word(y1), word(x2), word(y2)});
     read_line_width();
-    if (line_width_ < 1) return;
-    cover(std::min(x1, x2), std::min(y1, y2), std::int64_t{std::max(x1, x2)} + line_width_,
-          std::int64_t{std::max(y1, y2)} + line_width_);
+    cover(Canvas::draw_line_reach(x1, y1, x2, y2, line_width_));
   }
   void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
     draw(Op::Text, {word(x), word(y)});
     put_bytes(text.size(), std::as_bytes(std::span(text.data(), text.size())));
-    const std::int64_t width = text_width(text);
-    cover(x - kTextSide, y - kTextAbove, x + width + kTextSide, y + kTextBelow);
+    cover(Canvas::draw_text_reach(x, y, text_width(text)));
   }
   std::int32_t text_width(std::string_view text) const override {
     read_font();
@@ -122,7 +110,7 @@ class PaintDigest final : public Painter {
     const auto used =
         source.first(static_cast<std::size_t>(std::min<std::uint64_t>(block, source.size())));
     put_bytes(used.size(), std::as_bytes(used));
-    if (block != 0) cover(x, y, std::int64_t{x} + w, std::int64_t{y} + h);
+    cover(Canvas::draw_image_reach(x, y, w, h));
   }
   std::optional<PaintArea> paint_area() const noexcept override {
     read_line_width();
@@ -143,10 +131,7 @@ class PaintDigest final : public Painter {
   [[nodiscard]] Rgb color() const noexcept { return color_; }
   [[nodiscard]] std::int32_t line_width() const noexcept { return line_width_; }
   [[nodiscard]] const std::optional<Font>& current_font() const noexcept { return font_; }
-  [[nodiscard]] std::int64_t left() const noexcept { return left_; }
-  [[nodiscard]] std::int64_t top() const noexcept { return top_; }
-  [[nodiscard]] std::int64_t right() const noexcept { return right_; }
-  [[nodiscard]] std::int64_t bottom() const noexcept { return bottom_; }
+  [[nodiscard]] const PixelBox& extent() const noexcept { return extent_; }
 
  private:
   static std::uint32_t word(std::int32_t value) noexcept {
@@ -181,24 +166,14 @@ class PaintDigest final : public Painter {
     if (!font_own_) font_read_ = true;
   }
 
-  void cover(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-    if (left >= right || top >= bottom) return;
-    if (left_ >= right_) {
-      left_ = left, top_ = top, right_ = right, bottom_ = bottom;
+  void cover(const PixelBox& box) noexcept {
+    if (box.empty()) return;
+    if (extent_.empty()) {
+      extent_ = box;
       return;
     }
-    left_ = std::min(left_, left);
-    top_ = std::min(top_, top);
-    right_ = std::max(right_, right);
-    bottom_ = std::max(bottom_, bottom);
-  }
-  void cover_box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-    const std::int64_t far_x = std::int64_t{x} + w;
-    const std::int64_t far_y = std::int64_t{y} + h;
-    cover(std::min<std::int64_t>(x, far_x) - kArcMargin,
-          std::min<std::int64_t>(y, far_y) - kArcMargin,
-          std::max<std::int64_t>(x, far_x) + 1 + kArcMargin,
-          std::max<std::int64_t>(y, far_y) + 1 + kArcMargin);
+    extent_ = {std::min(extent_.left, box.left), std::min(extent_.top, box.top),
+               std::max(extent_.right, box.right), std::max(extent_.bottom, box.bottom)};
   }
 
   std::vector<std::uint8_t> calls_;
@@ -213,56 +188,26 @@ class PaintDigest final : public Painter {
   bool color_read_ = false;
   mutable bool line_width_read_ = false;
   mutable bool font_read_ = false;
-  std::int64_t left_ = 0;
-  std::int64_t top_ = 0;
-  std::int64_t right_ = 0;
-  std::int64_t bottom_ = 0;
+  PixelBox extent_;
 };
 
 /// Draws on a canvas as a new canvas would, without a font: the canvas cannot forget the one a
 /// widget set in an earlier paint, so this painter keeps the font the widgets see.
-class FontlessStart final : public Painter {
+class FontlessStart final : public ForwardingPainter {
  public:
-  explicit FontlessStart(Canvas& canvas) : canvas_(canvas) {}
+  explicit FontlessStart(Canvas& canvas) : ForwardingPainter(canvas) {}
 
-  void set_color(Rgb color) override { canvas_.set_color(color); }
-  void set_line_width(std::int32_t width) override { canvas_.set_line_width(width); }
   void set_font(Font font) override {
-    canvas_.set_font(font);
+    ForwardingPainter::set_font(font);
     font_ = font;
-  }
-  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    canvas_.fill_rect(x, y, w, h);
-  }
-  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    canvas_.draw_rect(x, y, w, h);
-  }
-  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
-                std::int32_t angle2) override {
-    canvas_.fill_arc(x, y, w, h, angle1, angle2);
-  }
-  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
-                std::int32_t angle2) override {
-    canvas_.draw_arc(x, y, w, h, angle1, angle2);
-  }
-  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
-    canvas_.draw_line(x1, y1, x2, y2);
-  }
-  void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
-    canvas_.draw_text(x, y, text);
   }
   std::int32_t text_width(std::string_view text) const override {
     return advance_width(text, font_);
   }
+  std::int32_t measure_text(std::string_view text) const override { return text_width(text); }
   std::optional<Font> font() const override { return font_; }
-  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                  std::span<const Rgb> source) override {
-    canvas_.draw_image(x, y, w, h, source);
-  }
-  std::optional<PaintArea> paint_area() const noexcept override { return canvas_.paint_area(); }
 
  private:
-  Canvas& canvas_;
   std::optional<Font> font_;
 };
 
@@ -435,7 +380,7 @@ SceneHost::Painting SceneHost::paint_record(std::size_t index, const DrawingStat
   scene_[index]->paint(digest, context);
   Painting painting;
   painting.calls = digest.take_calls(before.color, before.line_width, before.font);
-  painting.extent = {digest.left(), digest.top(), digest.right(), digest.bottom()};
+  painting.extent = digest.extent();
   painting.after = {digest.color(), digest.line_width(), digest.current_font()};
   return painting;
 }
@@ -464,7 +409,7 @@ void SceneHost::note_changes(std::vector<std::size_t> touched) {
   }
 }
 
-void SceneHost::add_damage(const Extent& extent) {
+void SceneHost::add_damage(const PixelBox& extent) {
   const std::int64_t left = std::max<std::int64_t>(extent.left, 0);
   const std::int64_t top = std::max<std::int64_t>(extent.top, 0);
   const std::int64_t right = std::min<std::int64_t>(extent.right, width_);

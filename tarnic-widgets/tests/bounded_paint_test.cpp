@@ -18,9 +18,9 @@
 
 #include "arith.hpp"
 #include "literal_paint.hpp"
-#include "support/forwarding_painter.hpp"
 #include "support/pixels.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/forwarding_painter.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
 #include "tarnic/widget.hpp"
@@ -121,16 +121,17 @@ void expect_paints_as_its_calls(const Widget& widget, std::int32_t line_width) {
                std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
                std::to_string(r.height) + ", line width " + std::to_string(line_width));
   Canvas bounded(kCanvasWidth, kCanvasHeight);
-  test::LiteralCanvas literal(kCanvasWidth, kCanvasHeight);
-  for (Painter* painter : {static_cast<Painter*>(&bounded), static_cast<Painter*>(&literal)}) {
+  Canvas literal(kCanvasWidth, kCanvasHeight);
+  test::LiteralCalls calls(literal);
+  for (Painter* painter : {static_cast<Painter*>(&bounded), static_cast<Painter*>(&calls)}) {
     painter->set_line_width(line_width);
     painter->set_color(0xABCDEF);
     PaintContext context;
     widget.paint(*painter, context);
   }
-  EXPECT_EQ(first_difference(bounded, literal.canvas), "none");
-  EXPECT_EQ(bounded.color(), literal.canvas.color());
-  EXPECT_EQ(bounded.line_width(), literal.canvas.line_width());
+  EXPECT_EQ(first_difference(bounded, literal), "none");
+  EXPECT_EQ(bounded.color(), literal.color());
+  EXPECT_EQ(bounded.line_width(), literal.line_width());
 }
 
 using Maker = std::function<std::unique_ptr<Widget>(Scenarios&, Rect)>;
@@ -244,16 +245,17 @@ TEST(BoundedPaintTest, EveryWidgetPaintsOnACanvasAsItsCallsDo) {
 }
 
 /// A canvas that also adds up the pixels its rectangle fills would set, clipped to it.
-class FilledPixels final : public test::ForwardingPainter {
+class FilledPixels final : public ForwardingPainter {
  public:
   explicit FilledPixels(Canvas& canvas) : ForwardingPainter(canvas), canvas_(canvas) {}
   [[nodiscard]] std::int64_t filled() const { return filled_; }
 
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-    const std::int64_t columns = std::min<std::int64_t>(std::int64_t{x} + w, canvas_.width()) -
-                                 std::max<std::int64_t>(x, 0);
-    const std::int64_t rows = std::min<std::int64_t>(std::int64_t{y} + h, canvas_.height()) -
-                              std::max<std::int64_t>(y, 0);
+    const PixelBox box = Canvas::fill_rect_reach(x, y, w, h);
+    const std::int64_t columns =
+        std::min<std::int64_t>(box.right, canvas_.width()) - std::max<std::int64_t>(box.left, 0);
+    const std::int64_t rows =
+        std::min<std::int64_t>(box.bottom, canvas_.height()) - std::max<std::int64_t>(box.top, 0);
     if (columns > 0 && rows > 0) filled_ += columns * rows;
     ForwardingPainter::fill_rect(x, y, w, h);
   }

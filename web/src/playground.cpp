@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tarnic/canvas.hpp"
-#include "tarnic/options.hpp"
+#include "tarnic/png.hpp"
 #include "tarnic/scene.hpp"
 
 namespace {
@@ -196,7 +196,7 @@ EMSCRIPTEN_KEEPALIVE const char* playground_focus_json(Playground* p) {
 
 /// Encodes the picture as the core's write_png writes it; answers its size in bytes.
 EMSCRIPTEN_KEEPALIVE int playground_encode_png(Playground* p) {
-  tarnic::detail::encode_png(p->canvas, p->png);
+  tarnic::encode_png_into(p->canvas, p->png);
   return static_cast<int>(p->png.size());
 }
 /// The bytes of the last playground_encode_png.

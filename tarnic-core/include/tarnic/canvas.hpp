@@ -4,6 +4,7 @@
 /// `Painter`, the drawing interface every widget paints through; `Canvas`, the frame buffer that
 /// draws by its rules; and `RecordingPainter`, which writes each call down as a line of text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,20 @@ struct PaintArea {
 
   /// Equal when the bounds and the line width are.
   friend bool operator==(const PaintArea&, const PaintArea&) = default;
+};
+
+/// Columns [left, right) and rows [top, bottom), in 64 bits so that the box of any call with
+/// 32-bit arguments fits; empty when either range is. Answered by the `Canvas::*_reach` queries.
+struct PixelBox {
+  std::int64_t left = 0;    ///< First column.
+  std::int64_t top = 0;     ///< First row.
+  std::int64_t right = 0;   ///< One past the last column.
+  std::int64_t bottom = 0;  ///< One past the last row.
+
+  /// Whether the box holds no pixel.
+  [[nodiscard]] constexpr bool empty() const noexcept { return left >= right || top >= bottom; }
+  /// Equal when the four bounds are.
+  friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
 /// Immediate-mode drawing interface: integer pixels, x right, y down, rectangles as x, y, w, h and
@@ -202,12 +217,25 @@ class Canvas final : public Painter {
   void set_line_width(std::int32_t width) noexcept override;
   void set_font(Font font) noexcept override;
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override;
+  /// The `*_reach` queries answer, for a call and the drawing state it reads, a box outside which
+  /// it sets no pixel on any canvas, whatever its size and clip. Here: the rectangle itself;
+  /// empty when w or h is below 1.
+  static constexpr PixelBox fill_rect_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                            std::int32_t h) noexcept;
   void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override;
+  /// The frame [x, x + w] x [y, y + h] under a stored `line_width`; empty when w or h is below 0
+  /// or the line width below 1.
+  static constexpr PixelBox draw_rect_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                            std::int32_t h, std::int32_t line_width) noexcept;
   /// Costs a few tests per canvas row the box covers, plus the pixels set; a sector adds a few arc
   /// tangents per row, and one per pixel whose angle lies within 1e-11 degree of an edge (nearly
   /// always none): a few clears at most, for any box and angles.
   void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
+  /// The box `draw_arc_reach` answers, although the sector keeps to [x, x + w) x [y, y + h): a
+  /// fill and an outline of one box reach as far; empty when w or h is below 1.
+  static constexpr PixelBox fill_arc_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                           std::int32_t h) noexcept;
   /// Costs a few sines and cosines, plus the points that land within two pixels of the canvas:
   /// a sine, a cosine and an integer search of about 2 log2 N steps for each lone one, less for
   /// each in a stretch of consecutive ones. Points elsewhere cost nothing, so an arc around or
@@ -221,17 +249,33 @@ class Canvas final : public Painter {
   /// million of the largest extent grazing the canvas.
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
+  /// The pixels between the corners (x, y) and (x + w, y + h), both included, grown by 2 on every
+  /// side, room for the error of the points' sines; any size and extent, a negative size mirrored.
+  static constexpr PixelBox draw_arc_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                           std::int32_t h) noexcept;
   /// Costs one step per canvas column (shallow lines) or row (steep lines) the walk crosses, plus
   /// the pixels set, each written once: about 1.3 clears at most, for any ends and line width.
   void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                  std::int32_t y2) noexcept override;
+  /// The box of both ends, grown right and down by a stored `line_width` less 1, as a run may go
+  /// either way; empty when the line width is below 1.
+  static constexpr PixelBox draw_line_reach(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                            std::int32_t y2, std::int32_t line_width) noexcept;
   /// The canvas renders no text: no pixel changes.
   void draw_text(std::int32_t x, std::int32_t y, std::string_view text) noexcept override;
+  /// Not the canvas's pixels but those a painter that renders text may set for a text `width`
+  /// pixels wide: from 32 rows above the baseline to 16 below, 16 columns to either side of
+  /// [x, x + width) for ascenders, descenders and overhangs. A negative width counts as 0.
+  static constexpr PixelBox draw_text_reach(std::int32_t x, std::int32_t y,
+                                            std::int32_t width) noexcept;
   /// Characters times the font's advance, or times 8 without a font; saturates at INT32_MAX.
   std::int32_t text_width(std::string_view text) const noexcept override;
   std::optional<Font> font() const noexcept override;
   void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                   std::span<const Rgb> source) noexcept override;
+  /// The block, however short the source; empty when w or h is below 1.
+  static constexpr PixelBox draw_image_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                             std::int32_t h) noexcept;
   /// The clip, the whole canvas without one, with the stored line width; an empty clip answers
   /// an empty area at the origin.
   std::optional<PaintArea> paint_area() const noexcept override {
@@ -258,6 +302,56 @@ class Canvas final : public Painter {
   /// Pixels [begin, end) of `row`, clipped to the clip's columns.
   void fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t end) noexcept;
 };
+
+constexpr PixelBox Canvas::fill_rect_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                           std::int32_t h) noexcept {
+  if (w < 1 || h < 1) return {};
+  return {x, y, std::int64_t{x} + w, std::int64_t{y} + h};
+}
+
+constexpr PixelBox Canvas::draw_rect_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                           std::int32_t h, std::int32_t line_width) noexcept {
+  if (line_width < 1 || w < 0 || h < 0) return {};
+  return {x, y, std::int64_t{x} + w + 1, std::int64_t{y} + h + 1};
+}
+
+constexpr PixelBox Canvas::fill_arc_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                          std::int32_t h) noexcept {
+  if (w < 1 || h < 1) return {};
+  return draw_arc_reach(x, y, w, h);
+}
+
+// A point lies between the corners, and so does its pixel but for the error of its sine and
+// cosine: two pixels on every side leave ample room for that.
+constexpr PixelBox Canvas::draw_arc_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                          std::int32_t h) noexcept {
+  constexpr std::int64_t kMargin = 2;
+  const std::int64_t far_x = std::int64_t{x} + w;
+  const std::int64_t far_y = std::int64_t{y} + h;
+  return {std::min<std::int64_t>(x, far_x) - kMargin, std::min<std::int64_t>(y, far_y) - kMargin,
+          std::max<std::int64_t>(x, far_x) + 1 + kMargin,
+          std::max<std::int64_t>(y, far_y) + 1 + kMargin};
+}
+
+constexpr PixelBox Canvas::draw_line_reach(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                           std::int32_t y2, std::int32_t line_width) noexcept {
+  if (line_width < 1) return {};
+  return {std::min(x1, x2), std::min(y1, y2), std::int64_t{std::max(x1, x2)} + line_width,
+          std::int64_t{std::max(y1, y2)} + line_width};
+}
+
+constexpr PixelBox Canvas::draw_text_reach(std::int32_t x, std::int32_t y,
+                                           std::int32_t width) noexcept {
+  constexpr std::int64_t kAbove = 32;
+  constexpr std::int64_t kBelow = 16;
+  constexpr std::int64_t kSide = 16;
+  return {x - kSide, y - kAbove, std::int64_t{x} + std::max(width, 0) + kSide, y + kBelow};
+}
+
+constexpr PixelBox Canvas::draw_image_reach(std::int32_t x, std::int32_t y, std::int32_t w,
+                                            std::int32_t h) noexcept {
+  return fill_rect_reach(x, y, w, h);
+}
 
 /// A painter that records every drawing call as one line of text, for exact call-sequence checks
 /// and call-level snapshots. Queries record nothing; `text_width` answers as the canvas does, and

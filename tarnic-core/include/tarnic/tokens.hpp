@@ -186,20 +186,4 @@ void set_override_theme(std::optional<Theme> theme);
 /// palette or ends: no palette is freed, nor its address reused, while a theme is cached for it.
 void set_active_palette(std::shared_ptr<const Palette> palette);
 
-namespace detail {
-/// The shades of a palette's surface colour: the theme's surface tokens and the backgrounds its
-/// readable colours are checked against.
-struct SurfaceShades {
-  ThemeColor hover;
-  ThemeColor pressed;
-  ThemeColor raised;
-  ThemeColor blend;
-};
-SurfaceShades surface_shades(const Palette& palette) noexcept;
-/// The channel rounding rule: nearest, halves away from zero, saturated to int32, NaN to 0.
-std::int32_t round_channel(float value) noexcept;
-/// Number of themes this thread has derived through `current_theme` (for cache checks).
-std::uint64_t theme_derivations_on_this_thread() noexcept;
-}  // namespace detail
-
 }  // namespace tarnic

@@ -13,12 +13,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/forwarding_painter.hpp"
 #include "tarnic/status.hpp"
 
 namespace tarnic {
@@ -104,7 +103,8 @@ class Typeface {
 };
 
 /// A painter over a canvas that forwards every call to it, so that everything but text is the
-/// canvas's own pixels, clip included, and renders `draw_text` with a typeface.
+/// canvas's own pixels, clip included, and renders `draw_text` with a typeface. Its paint area is
+/// the canvas's: a text leaves no ink outside it either.
 ///
 /// The ink of a text lies within its box: from the baseline up by the ascent and down by the
 /// descent, and across its shaped advance from x; whatever a glyph would set beyond that box is
@@ -115,7 +115,7 @@ class Typeface {
 /// gives it: characters times that advance answer both, as on the canvas, so a layout a host made
 /// for such a font stays as it was; the glyphs still draw shaped, in their own box.
 /// An empty typeface draws no text and measures as the canvas does.
-class TextPainter final : public Painter {
+class TextPainter final : public ForwardingPainter {
  public:
   /// Paints onto `canvas`, which must outlive the painter, with `typeface`.
   TextPainter(Canvas& canvas, Typeface typeface) noexcept;
@@ -125,40 +125,12 @@ class TextPainter final : public Painter {
   /// The typeface texts are drawn with.
   [[nodiscard]] const Typeface& typeface() const noexcept { return typeface_; }
 
-  void set_color(Rgb color) noexcept override { canvas_.set_color(color); }
-  void set_line_width(std::int32_t width) noexcept override { canvas_.set_line_width(width); }
-  void set_font(Font font) noexcept override { canvas_.set_font(font); }
-  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override {
-    canvas_.fill_rect(x, y, w, h);
-  }
-  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) noexcept override {
-    canvas_.draw_rect(x, y, w, h);
-  }
-  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
-                std::int32_t angle2) noexcept override {
-    canvas_.fill_arc(x, y, w, h, angle1, angle2);
-  }
-  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
-                std::int32_t angle2) noexcept override {
-    canvas_.draw_arc(x, y, w, h, angle1, angle2);
-  }
-  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                 std::int32_t y2) noexcept override {
-    canvas_.draw_line(x1, y1, x2, y2);
-  }
   /// Shapes, rasterises and composites the text (see the class); costs the glyphs that can show.
   void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override;
   /// The shaped advance, or the font's advance per character where one is set (see the class).
   std::int32_t text_width(std::string_view text) const override;
   /// The same as `text_width`.
   std::int32_t measure_text(std::string_view text) const override { return text_width(text); }
-  std::optional<Font> font() const noexcept override { return canvas_.font(); }
-  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                  std::span<const Rgb> source) noexcept override {
-    canvas_.draw_image(x, y, w, h, source);
-  }
-  /// The canvas's paint area: a text leaves no ink outside it either.
-  std::optional<PaintArea> paint_area() const noexcept override { return canvas_.paint_area(); }
 
  private:
   Canvas& canvas_;

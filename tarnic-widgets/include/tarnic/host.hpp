@@ -37,10 +37,10 @@ namespace tarnic {
 /// nothing. The calls compared are those made on a painter of the canvas's size, with the drawing
 /// state each widget reads before it sets it (the colour, line width or font the one before left),
 /// so that a widget painting in a state a changed widget left is repainted too. The extent of a
-/// call is every pixel the canvas could change for it, strokes with their line width and arcs two
-/// pixels beyond their box; a text, which the canvas does not draw but a text painter may, covers
-/// from 32 pixels above its baseline to 16 below, and 16 pixels to either side of its
-/// `text_width`. The host sees only the changes its own events make: a widget changed through
+/// call is the box the canvas answers as its reach (`Canvas::fill_rect_reach` and the others):
+/// strokes with their line width, arcs two pixels beyond their box, and a text, which the canvas
+/// does not draw but a text painter may, from 32 pixels above its baseline to 16 below and 16 to
+/// either side of its `text_width`. The host sees only the changes its own events make: a widget changed through
 /// `scene()` is not repainted until an event changes its painting again.
 class SceneHost {
  public:
@@ -93,13 +93,6 @@ class SceneHost {
   void repaint_damage(Canvas& canvas);
 
  private:
-  /// Columns [left, right) and rows [top, bottom) in 64 bits; empty when left >= right.
-  struct Extent {
-    std::int64_t left = 0;
-    std::int64_t top = 0;
-    std::int64_t right = 0;
-    std::int64_t bottom = 0;
-  };
   /// The drawing state a painter holds between two calls.
   struct DrawingState {
     Rgb color = 0;
@@ -112,7 +105,7 @@ class SceneHost {
   /// the widget leaves to the next.
   struct Painting {
     std::vector<std::uint8_t> calls;
-    Extent extent;
+    PixelBox extent;
     DrawingState after;
   };
 
@@ -120,7 +113,7 @@ class SceneHost {
   /// Paints the touched widgets again, and any after them that the state they leave reaches,
   /// and damages those whose painting changed.
   void note_changes(std::vector<std::size_t> touched);
-  void add_damage(const Extent& extent);
+  void add_damage(const PixelBox& extent);
   [[nodiscard]] std::optional<std::size_t> topmost_containing(std::int32_t x,
                                                               std::int32_t y) const;
   [[nodiscard]] std::optional<std::size_t> topmost_where(bool (Widget::*flag)() const) const;

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "decimal_text.hpp"
-#include "file_output.hpp"
+#include "tarnic/internal/decimal_text.hpp"
+#include "tarnic/internal/file_output.hpp"
 #include "tarnic/image.hpp"
 #include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"

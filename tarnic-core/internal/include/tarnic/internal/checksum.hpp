@@ -13,6 +13,11 @@
 
 namespace tarnic::detail {
 
+/// CRC-32 of the PNG chunk checksum: `crc32_update` from 0.
+std::uint32_t crc32(std::span<const std::uint8_t> bytes) noexcept;
+/// Adler-32 of the zlib stream trailer: `adler32_update` from 1.
+std::uint32_t adler32(std::span<const std::uint8_t> bytes) noexcept;
+
 /// The fastest CRC-32 this processor has.
 std::uint32_t crc32_update(std::uint32_t crc, std::span<const std::uint8_t> bytes) noexcept;
 /// The fastest Adler-32 this processor has.

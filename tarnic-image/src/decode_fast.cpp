@@ -1,0 +1,120 @@
+// The fast path. A file it does not inflate to exactly its rows goes to libspng instead, whose
+// verdict then stands.
+
+#include "decode_fast.hpp"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "decode_stored.hpp"
+#include "tarnic/internal/image/filters.hpp"
+#include "tarnic/internal/rgb_rows.hpp"
+
+namespace tarnic::decoding {
+namespace {
+
+std::array<Rgb, 256> plte_colours(Bytes file, const Layout& layout) {
+  std::array<Rgb, 256> colours{};
+  const std::uint8_t* entry = file.data() + layout.palette_data;
+  for (std::uint32_t i = 0; i < layout.palette_length / 3; ++i, entry += 3) {
+    colours[i] = Rgb{entry[0]} << 16 | Rgb{entry[1]} << 8 | Rgb{entry[2]};
+  }
+  return colours;
+}
+
+// The IDAT chunks' data as one stream: the chunk's own bytes when there is one, else a copy.
+Bytes image_stream(Bytes file, const Layout& layout, std::vector<std::uint8_t>& copy) {
+  const std::uint32_t first_length = big_endian(file.data() + layout.image_data_begin);
+  if (first_length == layout.image_data_bytes) {
+    return file.subspan(layout.image_data_begin + 8, first_length);
+  }
+  copy.resize(layout.image_data_bytes);
+  ImageData data(file, layout);
+  data.read(copy.data(), copy.size());
+  return copy;
+}
+
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* decompressor) const {
+    libdeflate_free_decompressor(decompressor);
+  }
+};
+
+// Whether the whole stream inflates to exactly `out.size()` bytes, its Adler-32 right.
+bool inflate_exactly(Bytes stream, std::span<std::uint8_t> out) {
+  const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+      libdeflate_alloc_decompressor());
+  std::size_t consumed = 0;
+  return decompressor &&
+         libdeflate_zlib_decompress_ex(decompressor.get(), stream.data(), stream.size(),
+                                       out.data(), out.size(), &consumed,
+                                       nullptr) == LIBDEFLATE_SUCCESS &&
+         consumed == stream.size();
+}
+
+// Rendered pictures hold long runs of one index, so each eight equal ones are looked up once.
+void look_up_indices(const std::uint8_t* indices, std::span<Rgb> line,
+                     const std::array<Rgb, 256>& colours) {
+  constexpr std::size_t kGroup = 8;
+  constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101;
+  std::size_t x = 0;
+  for (; x + kGroup <= line.size(); x += kGroup) {
+    std::uint64_t group = 0;
+    std::memcpy(&group, indices + x, kGroup);
+    if (group == indices[x] * kEveryByte) {
+      std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(x), kGroup, colours[indices[x]]);
+      continue;
+    }
+    for (std::size_t i = x; i < x + kGroup; ++i) line[i] = colours[indices[i]];
+  }
+  for (; x < line.size(); ++x) line[x] = colours[indices[x]];
+}
+
+}  // namespace
+
+bool takes_fast_path(const Layout& layout) {
+  const Header& header = layout.header;
+  return header.depth == 8 && header.interlace == 0 && !layout.transparency &&
+         !layout.ancillary && (header.colour == kIndexed || header.colour == kTrueColour);
+}
+
+bool decode_fast(Bytes file, const Layout& layout, RowSink& sink) {
+  const std::size_t height = layout.header.height;
+  const bool indexed = layout.header.colour == kIndexed;
+  const std::size_t pixel_bytes = indexed ? 1 : 3;
+  const std::size_t row_bytes = std::size_t{layout.header.width} * pixel_bytes;
+  const std::size_t stride = row_bytes + 1;
+  std::vector<std::uint8_t> copy;
+  const Bytes stream = image_stream(file, layout, copy);
+  const auto rows = std::make_unique_for_overwrite<std::uint8_t[]>(stride * height);
+  if (!inflate_exactly(stream, {rows.get(), stride * height})) return false;
+  for (std::size_t y = 0; y < height; ++y) {
+    if (rows[y * stride] > 4) return false;
+  }
+  const std::array<Rgb, 256> colours = indexed ? plte_colours(file, layout)
+                                               : std::array<Rgb, 256>{};
+  const std::uint8_t* above = nullptr;
+  for (std::size_t y = 0; y < height; ++y) {
+    std::uint8_t* row = rows.get() + y * stride + 1;
+    detail::unfilter_row(row[-1], row, above, row_bytes, pixel_bytes);
+    const std::span<Rgb> line = sink.row(y);
+    if (indexed) {
+      look_up_indices(row, line, colours);
+    } else {
+      detail::rgb_to_pixels(row, line.size(), line.data());
+    }
+    sink.done(y);
+    above = row;
+  }
+  return true;
+}
+
+}  // namespace tarnic::decoding
