@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/video.hpp"
 #include "tarnic/widget.hpp"
 
@@ -30,9 +33,9 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kLongList = std::size_t{1} << 22;
 
-using Factory = std::unique_ptr<Widget> (*)();
+using Factory = std::function<std::unique_ptr<Widget>()>;
 
-void BM_ExtremeWidget(benchmark::State& state, Factory make) {
+void BM_ExtremeWidget(benchmark::State& state, const Factory& make) {
   const std::unique_ptr<Widget> widget = make();
   Canvas canvas(kCombinedWidth, kCombinedHeight);
   canvas.clear(kBackground);
@@ -45,15 +48,22 @@ void BM_ExtremeWidget(benchmark::State& state, Factory make) {
   count_clears(state, start);
 }
 
-/// A widget of INT32_MAX sides from INT32_MIN / 2: its middle is near the canvas's corner.
-template <typename T>
-std::unique_ptr<Widget> covering() {
-  return std::make_unique<T>(kMin / 2, kMin / 2, kMax, kMax);
-}
-
-template <std::uint8_t kind>
-std::unique_ptr<Widget> covering_button() {
-  return std::make_unique<Mp3TransportButton>(kMin / 2, kMin / 2, kMax, kMax, kind);
+/// Every type of the registry, each kind of one that takes a kind, with INT32_MAX sides from
+/// INT32_MIN / 2: its middle is near the canvas's corner.
+bool register_covering_widgets() {
+  for (const WidgetType& type : widget_types()) {
+    const auto add = [&type](const std::string& name, std::uint8_t kind) {
+      benchmark::RegisterBenchmark(("BM_ExtremeWidget/" + name).c_str(), BM_ExtremeWidget,
+                                   Factory([&type, kind] {
+                                     return type.make(kMin / 2, kMin / 2, kMax, kMax, kind);
+                                   }));
+    };
+    if (!type.takes_kind()) add(std::string(type.name), 0);
+    for (const WidgetKind& kind : type.kinds) {
+      add(std::string(type.name) + "_" + std::string(kind.name), kind.code);
+    }
+  }
+  return true;
 }
 
 std::unique_ptr<Widget> widest_waveform() { return std::make_unique<Mp3Waveform>(0, 0, kMax, 200); }
@@ -119,34 +129,7 @@ std::unique_ptr<Widget> covering_markers() {
   return bar;
 }
 
-#define TARNIC_COVERING(type) BENCHMARK_CAPTURE(BM_ExtremeWidget, type, &covering<type>)
-
-TARNIC_COVERING(Mp3EqSlider);
-TARNIC_COVERING(Mp3VuMeter);
-TARNIC_COVERING(Mp3Waveform);
-TARNIC_COVERING(Mp3SpectrumBars);
-TARNIC_COVERING(Mp3Crossfader);
-TARNIC_COVERING(Mp3PlaylistRow);
-TARNIC_COVERING(Mp3AlbumArtTile);
-TARNIC_COVERING(Mp3BinauralDial);
-TARNIC_COVERING(Mp3SpeedKnob);
-TARNIC_COVERING(Mp3ThemeChip);
-TARNIC_COVERING(Mp3JogWheel);
-BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3TransportButton_previous, &covering_button<0>);
-BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3TransportButton_play, &covering_button<1>);
-BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3TransportButton_next, &covering_button<2>);
-TARNIC_COVERING(VidVideoTile);
-TARNIC_COVERING(VidTransportBar);
-TARNIC_COVERING(VidVolumeSlider);
-TARNIC_COVERING(VidSpeedDial);
-TARNIC_COVERING(VidTimestampBadge);
-TARNIC_COVERING(VidMotionBadge);
-TARNIC_COVERING(VidPlaylistRow);
-TARNIC_COVERING(VidSeekBar);
-TARNIC_COVERING(VidChapterMarker);
-TARNIC_COVERING(VidGridCell);
-TARNIC_COVERING(VidThemeSwatch);
-TARNIC_COVERING(VidLayoutSwitcher);
+[[maybe_unused]] const bool kCoveringRegistered = register_covering_widgets();
 BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3Waveform_widest, &widest_waveform);
 BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3Waveform_tallest_sample_per_column, &tallest_waveform);
 BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3Waveform_canvas_high_sample_per_column,
@@ -156,8 +139,6 @@ BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3SpectrumBars_4M_stacked_even, &stacked_ev
 BENCHMARK_CAPTURE(BM_ExtremeWidget, Mp3SpectrumBars_4M_covering, &covering_bars);
 BENCHMARK_CAPTURE(BM_ExtremeWidget, VidSeekBar_4M_markers, &many_markers);
 BENCHMARK_CAPTURE(BM_ExtremeWidget, VidSeekBar_4M_markers_covering, &covering_markers);
-
-#undef TARNIC_COVERING
 
 // Floors of the cases above that cost more than 10 clears, measured in the same run: what any
 // exact painter must do at the least, with no drawing computation.

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "arith.hpp"
@@ -29,9 +30,8 @@
 #include "support.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/forwarding_painter.hpp"
-#include "tarnic/mp3.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/tokens.hpp"
-#include "tarnic/video.hpp"
 #include "tarnic/widget.hpp"
 
 namespace tarnic::fuzz {
@@ -56,186 +56,59 @@ std::uint64_t seconds(Reader& in) {
   return in.flag() ? in.raw<std::uint64_t>() : static_cast<std::uint64_t>(in.coordinate());
 }
 
-void set_fields(Reader& in, Mp3EqSlider& w) {
-  w.label = in.text();
-  w.gain_db = in.real();
-  w.accent = in.raw<Rgb>();
+/// Sets each field from the input by its type: any text, real, colour or counter, and a list
+/// where a flag says so.
+struct FieldFiller {
+  Reader& in;
+
+  void operator()(bool& value) const { value = in.flag(); }
+  void operator()(std::int32_t& value) const { value = in.coordinate(); }
+  void operator()(std::uint32_t& value) const { value = in.raw<std::uint32_t>(); }
+  void operator()(std::uint64_t& value) const { value = seconds(in); }
+  void operator()(double& value) const { value = in.real(); }
+  void operator()(std::vector<float>& value) const {
+    if (in.flag()) value = list(in, &Reader::real32);
+  }
+  void operator()(std::vector<double>& value) const {
+    if (in.flag()) value = list(in, &Reader::real);
+  }
+  void operator()(std::string& value) const { value = in.text(); }
+  void operator()(Colour<Rgb> value) const { value.value = in.raw<Rgb>(); }
+};
+
+bool is_own_field(const WidgetType& type, std::string_view name) {
+  return std::any_of(type.fields.begin(), type.fields.end(),
+                     [name](const WidgetField& field) { return field.name == name; });
 }
 
-void set_fields(Reader& in, Mp3VuMeter& w) {
-  w.level = in.real();
-  w.peak = in.real();
-  w.accent = in.raw<Rgb>();
+/// The type's own fields: its counters first, then the others in the registry's order. The kind
+/// is the constructor's.
+void set_fields(Reader& in, const WidgetType& type, Widget& widget) {
+  const FieldFiller fill{in};
+  for (const bool counters : {true, false}) {
+    for_each_field(widget, [&](std::string_view name, auto& value) {
+      using T = std::remove_cvref_t<decltype(value)>;
+      if constexpr (!std::is_same_v<T, std::uint8_t>) {
+        if (is_own_field(type, name) && std::is_same_v<T, std::uint32_t> == counters) fill(value);
+      }
+    });
+  }
 }
 
-void set_fields(Reader& in, Mp3Waveform& w) {
-  if (in.flag()) w.samples = list(in, &Reader::real32);
-  w.playhead = in.real();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, Mp3SpectrumBars& w) {
-  if (in.flag()) w.bars = list(in, &Reader::real);
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, Mp3Crossfader& w) {
-  w.position = in.real();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, Mp3PlaylistRow& w) {
-  w.title = in.text();
-  w.artist = in.text();
-  w.duration = in.text();
-  w.track_number = in.coordinate();
-  w.accent = in.raw<Rgb>();
-  w.playing = in.flag();
-  w.selected = in.flag();
-}
-
-void set_fields(Reader& in, VidVideoTile& w) {
-  w.title = in.text();
-  w.accent = in.raw<Rgb>();
-  w.selected = in.flag();
-  w.playing = in.flag();
-}
-
-void set_fields(Reader& in, VidTransportBar& w) {
-  w.accent = in.raw<Rgb>();
-  w.playing = in.flag();
-  w.muted = in.flag();
-}
-
-void set_fields(Reader& in, VidVolumeSlider& w) {
-  w.volume = in.real();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, VidSpeedDial& w) {
-  w.speed = in.real();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, VidTimestampBadge& w) {
-  w.seconds = seconds(in);
-  w.rec_color = in.raw<Rgb>();
-  w.recording = in.flag();
-}
-
-void set_fields(Reader& in, VidMotionBadge& w) {
-  w.alert_color = in.raw<Rgb>();
-  w.idle = in.flag();
-}
-
-void set_fields(Reader& in, Mp3AlbumArtTile& w) {
-  w.title = in.text();
-  w.hue = in.coordinate();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, Mp3BinauralDial& w) {
-  w.carrier_hz = in.real();
-  w.beat_hz = in.real();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, Mp3SpeedKnob& w) {
-  w.speed = in.real();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, Mp3ThemeChip& w) {
-  w.theme_index = in.coordinate();
-  w.accent = in.raw<Rgb>();
-  w.selected = in.flag();
-}
-
-void set_fields(Reader& in, Mp3TransportButton& w) {
-  w.accent = in.raw<Rgb>();
-  w.playing = in.flag();
-}
-
-void set_fields(Reader& in, Mp3JogWheel& w) {
-  w.angle = in.real();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, VidPlaylistRow& w) {
-  w.title = in.text();
-  w.duration = in.text();
-  w.accent = in.raw<Rgb>();
-  w.selected = in.flag();
-}
-
-void set_fields(Reader& in, VidSeekBar& w) {
-  if (in.flag()) w.markers = list(in, &Reader::real);
-  w.position = in.real();
-  w.buffered = in.real();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, VidChapterMarker& w) {
-  w.title = in.text();
-  w.start_seconds = seconds(in);
-  w.chapter = in.coordinate();
-  w.accent = in.raw<Rgb>();
-}
-
-void set_fields(Reader& in, VidGridCell& w) {
-  w.camera = in.coordinate();
-  w.accent = in.raw<Rgb>();
-  w.selected = in.flag();
-}
-
-void set_fields(Reader& in, VidThemeSwatch& w) {
-  w.theme_index = in.coordinate();
-  w.selected = in.flag();
-}
-
-void set_fields(Reader& in, VidLayoutSwitcher& w) {
-  w.layout = in.coordinate();
-  w.accent = in.raw<Rgb>();
-}
-
-template <typename T>
-std::unique_ptr<T> construct(Reader& /*in*/, Rect r) {
-  return std::make_unique<T>(r.x, r.y, r.width, r.height);
-}
-
-// Kinds 0 and 1 and every other value, which all draw the next button.
-template <>
-std::unique_ptr<Mp3TransportButton> construct(Reader& in, Rect r) {
-  return std::make_unique<Mp3TransportButton>(r.x, r.y, r.width, r.height, in.byte());
-}
-
-// The flags and the click counter every widget has, then the fields of its type.
-template <typename T>
-std::unique_ptr<Widget> build(Reader& in, Rect r) {
-  auto widget = construct<T>(in, r);
+// The flags every widget has, then the fields of its type. Kinds 0 and 1 and every other value,
+// which all draw the next button.
+std::unique_ptr<Widget> build(Reader& in, const WidgetType& type, Rect r) {
+  const std::uint8_t kind = type.takes_kind() ? in.byte() : 0;
+  std::unique_ptr<Widget> widget = type.make(r.x, r.y, r.width, r.height, kind);
   WidgetCore& core = widget->core_mut();
   const std::uint8_t flags = in.byte();
   core.visible = (flags & 1) != 0;
   core.enabled = (flags & 2) != 0;
   core.focused = (flags & 4) != 0;
   core.pressed = (flags & 8) != 0;
-  widget->clicks = in.raw<std::uint32_t>();
-  set_fields(in, *widget);
+  set_fields(in, type, *widget);
   return widget;
 }
-
-using Builder = std::unique_ptr<Widget> (*)(Reader&, Rect);
-
-constexpr Builder kBuilders[] = {
-    &build<Mp3EqSlider>,     &build<Mp3VuMeter>,         &build<Mp3Waveform>,
-    &build<Mp3SpectrumBars>, &build<Mp3Crossfader>,      &build<Mp3PlaylistRow>,
-    &build<VidVideoTile>,    &build<VidTransportBar>,    &build<VidVolumeSlider>,
-    &build<VidSpeedDial>,    &build<VidTimestampBadge>,  &build<VidMotionBadge>,
-    &build<Mp3AlbumArtTile>, &build<Mp3BinauralDial>,    &build<Mp3SpeedKnob>,
-    &build<Mp3ThemeChip>,    &build<Mp3TransportButton>, &build<Mp3JogWheel>,
-    &build<VidPlaylistRow>,  &build<VidSeekBar>,         &build<VidChapterMarker>,
-    &build<VidGridCell>,     &build<VidThemeSwatch>,     &build<VidLayoutSwitcher>,
-};
 
 Key key(Reader& in) {
   const std::uint8_t selector = in.byte();
@@ -611,11 +484,12 @@ void check_paint(const Widget& widget, std::int32_t width, std::int32_t height,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarnic::fuzz;
   Reader in(std::span(data, size));
-  const Builder builder = kBuilders[in.byte() % std::size(kBuilders)];
+  const std::span<const tarnic::WidgetType> types = tarnic::widget_types();
+  const tarnic::WidgetType& type = types[in.byte() % types.size()];
   const std::int32_t width = in.extent(kLargestCanvasSide);
   const std::int32_t height = in.extent(kLargestCanvasSide);
   const tarnic::Rect rect{in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate()};
-  const std::unique_ptr<tarnic::Widget> widget = builder(in, rect);
+  const std::unique_ptr<tarnic::Widget> widget = build(in, type, rect);
   const std::int32_t line_width = in.extent(2 * kLargestCanvasSide);
   activate_theme(in);
   for (int events = 0; events < kMostEvents && !in.empty(); ++events) feed(in, *widget);

@@ -16,13 +16,13 @@
 #include "tarnic/internal/decimal_text.hpp"
 #include "json_document.hpp"
 #include "scene_values.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
-#include "widget_fields.hpp"
 
 namespace tarnic {
 namespace {
 
-// The reader's and writer's own pieces: the positioned document, values, the field table.
+// The reader's and writer's own pieces: the positioned document and values.
 using namespace detail;
 
 constexpr std::array<std::string_view, 7> kSceneKeys = {
@@ -109,7 +109,7 @@ class SceneReader {
   const JsonValue* required(const JsonValue& object, std::string_view key,
                             const std::string& where);
 
-  // One reader per kind of field; the field table's visitor picks it by the field's type.
+  // One reader per kind of field; the registry's visitor picks it by the field's type.
   bool read_value(const JsonValue& value, const std::string& where, bool& out);
   template <std::integral T>
     requires(!std::same_as<T, bool>)
@@ -394,9 +394,8 @@ bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
                                         describe(*type_value) +
                                         did_you_mean(type_value->text, names));
   }
-  const std::span<const std::string_view> fields = field_names(*type);
   std::vector<std::string_view> known = {"type", "id"};
-  known.insert(known.end(), fields.begin(), fields.end());
+  for (const WidgetField& field : scene_fields(*type)) known.push_back(field.name);
   if (!check_keys(value, known, where, "field", type->name)) return false;
 
   std::array<std::int32_t, 4> rectangle{};
@@ -409,7 +408,7 @@ bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
     }
   }
   std::uint8_t kind = 0;
-  if (type->takes_kind) {
+  if (type->takes_kind()) {
     const JsonValue* kind_value = required(value, "kind", where);
     if (kind_value == nullptr || !read_value(*kind_value, where + ".kind", kind)) return false;
   }

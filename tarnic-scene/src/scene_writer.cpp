@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "scene_values.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
-#include "widget_fields.hpp"
 
 namespace tarnic {
 namespace {
 
-// The reader's and writer's own pieces: the positioned document, values, the field table.
+// The reader's and writer's own pieces: the positioned document and values.
 using namespace detail;
 
 constexpr std::size_t kLineLength = 100;

@@ -1,19 +1,23 @@
-// The documentation's example scene files stay readable, and the JSON Schema editors use lists
-// every widget type and every field of the field table with its kind.
+// The documentation's example scene files stay readable, and the JSON Schema editors use is the
+// one the registry gives: every widget type and every field with its kind.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "scene_schema.hpp"
 #include "tarnic/mp3.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
-#include "widget_fields.hpp"
 
 namespace tarnic::detail {
 namespace {
@@ -60,7 +64,24 @@ nlohmann::json schema() {
   return nlohmann::json::parse(in);
 }
 
-TEST(SceneSchema, ListsTheWidgetTypesOfTheTable) {
+bool update_mode() {
+  const char* update = std::getenv("TARNIC_UPDATE_GOLDENS");
+  return update != nullptr && std::string_view(update) == "1";
+}
+
+// With TARNIC_UPDATE_GOLDENS=1 the generated schema replaces the committed one.
+TEST(SceneSchema, IsTheOneTheRegistryGives) {
+  const std::filesystem::path path = kDocs / "scene.schema.json";
+  const std::string generated = scene_schema();
+  if (update_mode()) std::ofstream(path, std::ios::binary) << generated;
+  std::ifstream in(path, std::ios::binary);
+  const std::string committed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(committed == generated)
+      << "docs/scene.schema.json differs from the registry's; regenerate it with "
+         "TARNIC_UPDATE_GOLDENS=1 ctest -R SceneSchema";
+}
+
+TEST(SceneSchema, ListsTheWidgetTypesOfTheRegistry) {
   std::vector<std::string> names;
   for (const WidgetType& type : widget_types()) names.emplace_back(type.name);
   const nlohmann::json document = schema();
@@ -68,15 +89,15 @@ TEST(SceneSchema, ListsTheWidgetTypesOfTheTable) {
   EXPECT_EQ(types.at("enum").get<std::vector<std::string>>(), names);
 }
 
-TEST(SceneSchema, GivesEachTypeTheFieldsOfTheTableWithTheirKinds) {
+TEST(SceneSchema, GivesEachTypeTheFieldsOfTheRegistryWithTheirKinds) {
   const nlohmann::json document = schema();
   for (const WidgetType& type : widget_types()) {
     const nlohmann::json& properties =
         document.at("$defs").at(std::string(type.name)).at("properties");
     std::set<std::string> expected = {"type", "id"};
-    for (const FieldKind& field : field_kinds(type)) {
+    for (const WidgetField& field : scene_fields(type)) {
       expected.emplace(field.name);
-      const std::string kind = "#/$defs/" + std::string(field.kind);
+      const std::string kind = "#/$defs/" + std::string(field_type_name(field.type));
       const nlohmann::json property =
           properties.value(std::string(field.name), nlohmann::json::object());
       EXPECT_EQ(property.value("$ref", ""), kind) << type.name << "." << field.name;

@@ -1,4 +1,4 @@
-// Writing scenes: each value in the form that reads back exactly, fields in the table's order,
+// Writing scenes: each value in the form that reads back exactly, fields in the registry's order,
 // texts escaped, palettes with their channels, lines within 100 columns.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tarnic/mp3.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
 
@@ -36,6 +37,19 @@ TEST(DescribeFields, ListsAWidgetsFieldsInSceneFileOrder) {
       {"visible", "true"}, {"enabled", "true"},   {"focused", "false"}, {"pressed", "false"},
       {"hovered", "false"}};
   EXPECT_EQ(describe_fields(slider), expected);
+}
+
+// Every type's widgets are written with exactly the registry's fields, in its order.
+TEST(DescribeFields, ListsTheRegistrysFieldsOfEveryType) {
+  for (const WidgetType& type : widget_types()) {
+    std::vector<std::string> expected;
+    for (const WidgetField& each : scene_fields(type)) expected.emplace_back(each.name);
+    std::vector<std::string> written;
+    for (const auto& [name, value] : describe_fields(*type.make(0, 0, 8, 8, 0))) {
+      written.push_back(name);
+    }
+    EXPECT_EQ(written, expected) << type.name;
+  }
 }
 
 struct RealCase {

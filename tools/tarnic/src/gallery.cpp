@@ -21,7 +21,7 @@
 #include "tarnic/internal/decimal_text.hpp"
 #include "tarnic/internal/file_output.hpp"
 #include "tarnic/image.hpp"
-#include "tarnic/mp3.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
 #if TARNIC_GALLERY_TEXT
@@ -33,205 +33,156 @@ namespace {
 
 using Kind = GalleryStateKind;
 
-template <typename W>
-std::unique_ptr<Widget> make_widget(std::int32_t x, std::int32_t y, std::int32_t w,
-                                    std::int32_t h) {
-  // The play/pause kind: the one button whose flag shows.
-  if constexpr (std::is_same_v<W, Mp3TransportButton>) {
-    return std::make_unique<W>(x, y, w, h, Mp3TransportButton::PlayPause);
-  } else {
-    return std::make_unique<W>(x, y, w, h);
-  }
-}
-
-/// A state that runs `apply` on a widget of type W.
-template <typename W>
-GalleryState state(Kind kind, std::string name, std::string caption,
-                   std::function<void(W&)> apply) {
-  return {std::move(name), std::move(caption), kind,
-          [apply = std::move(apply)](Widget& widget) { apply(dynamic_cast<W&>(widget)); }};
-}
-
 // Values in captions as a scene file writes them: the shortest text that reads back the same.
 std::string value_text(double value) { return detail::shortest_text(value); }
 
-std::string value_text(std::int32_t value) { return std::to_string(value); }
+/// Sets field `name` of `widget` to `value`, every element of a list; fields of other types than
+/// numbers and lists of them are left.
+void set_number(Widget& widget, std::string_view name, double value) {
+  for_each_field(widget, [&](std::string_view field, auto& member) {
+    using T = std::remove_cvref_t<decltype(member)>;
+    if (field != name) return;
+    if constexpr (std::is_arithmetic_v<T>) {
+      member = static_cast<T>(value);
+    } else if constexpr (std::is_same_v<T, std::vector<double>> ||
+                         std::is_same_v<T, std::vector<float>>) {
+      for (auto& element : member) element = static_cast<typename T::value_type>(value);
+    }
+  });
+}
 
-/// The lowest, a middle and the highest value of one field of W.
-template <typename W, typename T>
-std::vector<GalleryState> range(std::string_view field, T W::*member, T lowest, T middle,
-                                T highest) {
-  const auto at = [&](Kind kind, std::string name, T value) {
-    return state<W>(kind, std::move(name), std::string(field) + " " + value_text(value),
-                    [member, value](W& widget) { widget.*member = value; });
+/// The value of number field `name` of `widget`, or 0.
+double number_field(const Widget& widget, std::string_view name) {
+  double found = 0.0;
+  for_each_field(widget, [&](std::string_view field, const auto& member) {
+    if constexpr (std::is_arithmetic_v<std::remove_cvref_t<decltype(member)>>) {
+      if (field == name) found = static_cast<double>(member);
+    }
+  });
+  return found;
+}
+
+const WidgetField* find_field(const WidgetType& type, std::string_view name) {
+  for (const WidgetField& field : type.fields) {
+    if (field.name == name) return &field;
+  }
+  return nullptr;
+}
+
+/// How a caption names `value` of `field`: a kind by its number and name, a list by the value all
+/// its elements take.
+std::string caption_value(const WidgetType& type, const WidgetField& field, double value) {
+  switch (field.type) {
+    case FieldType::Uint8:
+      for (const WidgetKind& kind : type.kinds) {
+        if (kind.code == value) {
+          return std::to_string(kind.code) + " (" + std::string(kind.name) + ")";
+        }
+      }
+      return std::to_string(static_cast<std::uint8_t>(value));
+    case FieldType::Int32:
+      return std::to_string(static_cast<std::int32_t>(value));
+    case FieldType::RealList:
+    case FieldType::FloatList:
+      return "all " + value_text(value);
+    default:
+      return value_text(value);
+  }
+}
+
+/// The state of `field` at `value`, with the field input keeps in step with it. The caption names
+/// what is set, colours apart: the picture shows those.
+GalleryState shown_state(const WidgetType& type, const WidgetField& field, Kind kind,
+                         std::string name, double value, std::uint8_t made_kind) {
+  const auto apply = [field_name = field.name, value](Widget& widget) {
+    set_number(widget, field_name, value);
+    keep_in_step(widget, field_name);
   };
-  return {at(Kind::Lowest, "lowest", lowest), at(Kind::Middle, "middle", middle),
-          at(Kind::Highest, "highest", highest)};
+  std::string caption = std::string(field.name) + " " + caption_value(type, field, value);
+  const WidgetField* follower = find_field(type, field.in_step);
+  if (follower != nullptr && follower->type != FieldType::Colour) {
+    const std::unique_ptr<Widget> widget = type.make(0, 0, 0, 0, made_kind);
+    apply(*widget);
+    caption += ", " + std::string(follower->name) + " " +
+               value_text(number_field(*widget, follower->name));
+  }
+  return {std::move(name), std::move(caption), kind, apply};
 }
 
-/// A flag of W set to `value`, named `FIELD-on` or `FIELD-off`.
-template <typename W>
-GalleryState flag(std::string_view field, bool W::*member, bool value) {
-  std::string name = std::string(field) + (value ? "-on" : "-off");
-  return state<W>(Kind::Flag, std::move(name),
-                  std::string(field) + (value ? " true" : " false"),
-                  [member, value](W& widget) { widget.*member = value; });
+/// A flag set to the value it does not have by default, named `FIELD-on` or `FIELD-off`.
+GalleryState flag_state(const WidgetField& field, bool value) {
+  std::string name = std::string(field.name) + (value ? "-on" : "-off");
+  return {std::move(name), std::string(field.name) + (value ? " true" : " false"), Kind::Flag,
+          [field_name = field.name, value](Widget& widget) {
+            for_each_field(widget, [&](std::string_view name, auto& member) {
+              if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, bool>) {
+                if (name == field_name) member = value;
+              }
+            });
+          }};
 }
 
-void append(std::vector<GalleryState>& states, GalleryState one) {
-  states.push_back(std::move(one));
+/// The bool fields of a widget as made, by name.
+std::vector<std::pair<std::string_view, bool>> flags_of(const Widget& widget) {
+  std::vector<std::pair<std::string_view, bool>> flags;
+  for_each_field(widget, [&](std::string_view name, const auto& member) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, bool>) {
+      flags.emplace_back(name, member);
+    }
+  });
+  return flags;
 }
 
-void append(std::vector<GalleryState>& states, std::vector<GalleryState> more) {
-  for (GalleryState& one : more) states.push_back(std::move(one));
+/// The kind a gallery widget is made with: the middle one, the play/pause button, whose flag
+/// shows.
+std::uint8_t gallery_kind(const WidgetType& type) {
+  return type.takes_kind() ? type.kinds[type.kinds.size() / 2].code : 0;
 }
 
-/// One row of the table: the type W at the size it has in the built-in scenes, with the default,
-/// focused and pressed states and then `parts` (states, or lists of them from `range`).
-template <typename W, typename... Parts>
-GalleryType row(std::string_view summary, std::int32_t width, std::int32_t height,
-                Parts... parts) {
-  GalleryType type{make_widget<W>(0, 0, 0, 0)->type_name(), summary, width, height,
-                   make_widget<W>, {}};
-  type.states.push_back({"default", "default", Kind::Default, [](Widget&) {}});
-  type.states.push_back(
+/// The size of the first widget of `type` and `kind` in the combined scene.
+Rect scene_size(const WidgetType& type, std::uint8_t kind) {
+  for (const std::unique_ptr<Widget>& widget : build_combined_scene()) {
+    if (widget->type_name() != type.name) continue;
+    bool same_kind = true;
+    for_each_field(std::as_const(*widget), [&](std::string_view name, const auto& member) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, std::uint8_t>) {
+        if (name == "kind") same_kind = member == kind;
+      }
+    });
+    if (same_kind) return widget->bounds();
+  }
+  return {};
+}
+
+/// A type of the registry at its size in the combined scene, with the default, focused and
+/// pressed states, its main value at both ends and in the middle, and each of its own flags turned.
+GalleryType gallery_type(const WidgetType& type) {
+  const std::uint8_t kind = gallery_kind(type);
+  const Rect size = scene_size(type, kind);
+  GalleryType row{type.name, type.summary, size.width, size.height, &type, kind, {}};
+  row.states.push_back({"default", "default", Kind::Default, [](Widget&) {}});
+  row.states.push_back(
       {"focused", "focused", Kind::Focused, [](Widget& widget) { widget.set_focused(true); }});
-  type.states.push_back({"pressed", "pressed", Kind::Pressed,
-                         [](Widget& widget) { widget.core_mut().pressed = true; }});
-  (append(type.states, std::move(parts)), ...);
-  return type;
+  row.states.push_back({"pressed", "pressed", Kind::Pressed,
+                        [](Widget& widget) { widget.core_mut().pressed = true; }});
+  for (const WidgetField& field : type.fields) {
+    if (!field.shown) continue;
+    const ShownValues& at = *field.shown;
+    row.states.push_back(shown_state(type, field, Kind::Lowest, "lowest", at.lowest, kind));
+    row.states.push_back(shown_state(type, field, Kind::Middle, "middle", at.middle, kind));
+    row.states.push_back(shown_state(type, field, Kind::Highest, "highest", at.highest, kind));
+  }
+  const std::unique_ptr<const Widget> made = type.make(0, 0, 0, 0, kind);
+  for (const auto& [name, value] : flags_of(*made)) {
+    const WidgetField* own = find_field(type, name);
+    if (own != nullptr) row.states.push_back(flag_state(*own, !value));
+  }
+  return row;
 }
 
-// States whose setting is more than one field.
-
-std::vector<GalleryState> spectrum_levels() {
-  const auto all_at = [](Kind kind, std::string name, double level) {
-    return state<Mp3SpectrumBars>(kind, std::move(name), "bars all " + value_text(level),
-                                  [level](Mp3SpectrumBars& bars) {
-                                    for (double& bar : bars.bars) bar = level;
-                                  });
-  };
-  return {all_at(Kind::Lowest, "lowest", 0.0), all_at(Kind::Middle, "middle", 0.5),
-          all_at(Kind::Highest, "highest", 1.0)};
-}
-
-// A click on the chip also takes the new preset's accent; assigning the index alone would not.
-std::vector<GalleryState> chip_presets() {
-  const auto preset = [](Kind kind, std::string name, std::int32_t index) {
-    return state<Mp3ThemeChip>(kind, std::move(name), "theme_index " + value_text(index),
-                               [index](Mp3ThemeChip& chip) {
-                                 chip.theme_index = index;
-                                 chip.accent = theme_accent(index);
-                               });
-  };
-  return {preset(Kind::Lowest, "lowest", 0), preset(Kind::Middle, "middle", 10),
-          preset(Kind::Highest, "highest", 19)};
-}
-
-std::vector<GalleryState> button_kinds() {
-  const auto of_kind = [](Kind kind, std::string name, std::uint8_t code, std::string_view what) {
-    return state<Mp3TransportButton>(
-        kind, std::move(name), "kind " + std::to_string(code) + " (" + std::string(what) + ")",
-        [code](Mp3TransportButton& button) { button.kind = code; });
-  };
-  return {of_kind(Kind::Lowest, "lowest", Mp3TransportButton::Previous, "Previous"),
-          of_kind(Kind::Middle, "middle", Mp3TransportButton::PlayPause, "PlayPause"),
-          of_kind(Kind::Highest, "highest", Mp3TransportButton::Next, "Next")};
-}
-
-// Input keeps the buffered stretch at or beyond the position; so does the gallery.
-std::vector<GalleryState> seek_positions() {
-  const auto seek = [](Kind kind, std::string name, double position) {
-    const double buffered = std::max(VidSeekBar(0, 0, 0, 0).buffered, position);
-    return state<VidSeekBar>(
-        kind, std::move(name),
-        "position " + value_text(position) + ", buffered " + value_text(buffered),
-        [position, buffered](VidSeekBar& bar) {
-          bar.position = position;
-          bar.buffered = buffered;
-        });
-  };
-  return {seek(Kind::Lowest, "lowest", 0.0), seek(Kind::Middle, "middle", 0.5),
-          seek(Kind::Highest, "highest", 1.0)};
-}
-
-// A quarter turn each way, to four decimals: the marker straight up and straight down.
-constexpr double kQuarterTurn = 1.5708;
-
-// One row per widget type. A new type needs a row here: its summary, its size in the built-in
-// scenes, the range of its main value and the flags it shows. Focus, a press and the default
-// come with every row. Fields that only change a text are left out: the canvas draws no text.
 std::vector<GalleryType> build_table() {
-  using Chip = Mp3ThemeChip;
   std::vector<GalleryType> table;
-  table.push_back(row<Mp3EqSlider>("A vertical gain slider for one equaliser band.", 80, 176,
-                                   range("gain_db", &Mp3EqSlider::gain_db, -12.0, 0.0, 12.0)));
-  table.push_back(row<Mp3VuMeter>("An 18-segment level meter with a peak-hold line.", 80, 176,
-                                  range("level", &Mp3VuMeter::level, 0.0, 0.5, 1.0)));
-  table.push_back(row<Mp3Waveform>(
-      "A waveform of one-pixel columns, in the accent up to the playhead.", 238, 176,
-      range("playhead", &Mp3Waveform::playhead, 0.0, 0.5, 1.0)));
-  table.push_back(row<Mp3SpectrumBars>(
-      "A row of level bars with caps: red above 0.85, amber above 0.6.", 238, 176,
-      spectrum_levels()));
-  table.push_back(row<Mp3Crossfader>("A horizontal A/B crossfader.", 238, 100,
-                                     range("position", &Mp3Crossfader::position, -1.0, 0.0, 1.0)));
-  table.push_back(row<Mp3PlaylistRow>(
-      "One playlist row: number, now-playing glyph, title, artist, duration.", 238, 60,
-      flag("playing", &Mp3PlaylistRow::playing, false),
-      flag("selected", &Mp3PlaylistRow::selected, false)));
-  table.push_back(row<Mp3AlbumArtTile>(
-      "A square cover-art placeholder of colour bands with a record disc.", 238, 176,
-      range("hue", &Mp3AlbumArtTile::hue, 0, 180, 330)));
-  table.push_back(row<Mp3BinauralDial>("A binaural-beat dial whose pointer shows the beat.", 238,
-                                       176,
-                                       range("beat_hz", &Mp3BinauralDial::beat_hz, 0.0, 20.0,
-                                             40.0)));
-  table.push_back(row<Mp3SpeedKnob>("A playback-speed knob from 0.5x to 2x.", 238, 176,
-                                    range("speed", &Mp3SpeedKnob::speed, 0.5, 1.25, 2.0)));
-  table.push_back(row<Chip>("A chip naming one of the 20 theme presets, with its swatch.", 238,
-                            48, chip_presets(), flag("selected", &Chip::selected, false)));
-  table.push_back(row<Mp3TransportButton>(
-      "A round transport button: previous, play/pause or next.", 80, 80, button_kinds(),
-      flag("playing", &Mp3TransportButton::playing, true)));
-  table.push_back(row<Mp3JogWheel>("A jog wheel with 24 ticks and a marker.", 238, 176,
-                                   range("angle", &Mp3JogWheel::angle, -kQuarterTurn, 0.0,
-                                         kQuarterTurn)));
-
-  table.push_back(row<VidVideoTile>(
-      "A video thumbnail card with a play or pause glyph and a caption strip.", 238, 176,
-      flag("selected", &VidVideoTile::selected, false),
-      flag("playing", &VidVideoTile::playing, false)));
-  table.push_back(row<VidTransportBar>(
-      "A player control strip: play/pause, skips, stop, a readout and a speaker.", 238, 60,
-      flag("playing", &VidTransportBar::playing, false),
-      flag("muted", &VidTransportBar::muted, true)));
-  table.push_back(row<VidVolumeSlider>("A horizontal volume slider with a speaker.", 238, 100,
-                                       range("volume", &VidVolumeSlider::volume, 0.0, 0.5, 1.0)));
-  table.push_back(row<VidSpeedDial>("A circular playback-speed dial from 0.25x to 2x.", 238, 176,
-                                    range("speed", &VidSpeedDial::speed, 0.25, 1.125, 2.0)));
-  table.push_back(row<VidTimestampBadge>(
-      "A dark strip with a recording dot, the time and the date.", 238, 48,
-      flag("recording", &VidTimestampBadge::recording, false)));
-  table.push_back(row<VidMotionBadge>("A motion status badge, quiet or in alarm.", 238, 60,
-                                      flag("idle", &VidMotionBadge::idle, false)));
-  table.push_back(row<VidPlaylistRow>(
-      "One entry of a video playlist: thumbnail, play triangle, title, duration.", 238, 60,
-      flag("selected", &VidPlaylistRow::selected, false)));
-  table.push_back(row<VidSeekBar>(
-      "A seek bar with buffered and played stretches, chapter posts and a thumb.", 238, 100,
-      seek_positions()));
-  table.push_back(row<VidChapterMarker>(
-      "A chapter card with a progress bar and a flag post at one third.", 238, 176));
-  table.push_back(row<VidGridCell>("One camera cell of a video wall.", 238, 176,
-                                   flag("selected", &VidGridCell::selected, false)));
-  table.push_back(row<VidThemeSwatch>(
-      "A theme picker card in the colour of one of the 20 presets.", 238, 176,
-      range("theme_index", &VidThemeSwatch::theme_index, 0, 10, 19),
-      flag("selected", &VidThemeSwatch::selected, false)));
-  table.push_back(row<VidLayoutSwitcher>(
-      "A chooser among the wall layouts 1, 4, 6 and 8, as miniature grids.", 238, 176,
-      range("layout", &VidLayoutSwitcher::layout, 1, 6, 8)));
+  for (const WidgetType& type : widget_types()) table.push_back(gallery_type(type));
   return table;
 }
 

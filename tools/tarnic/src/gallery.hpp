@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/status.hpp"
 #include "tarnic/widget.hpp"
 
@@ -54,11 +55,18 @@ struct GalleryType {
   std::int32_t width = 0;
   /// Height of the widget: the one it has in the built-in scenes.
   std::int32_t height = 0;
-  /// A widget of the type on the rectangle as given, with its default fields.
-  std::unique_ptr<Widget> (*make)(std::int32_t x, std::int32_t y, std::int32_t w,
-                                  std::int32_t h) = nullptr;
+  /// The type in the registry.
+  const WidgetType* widget = nullptr;
+  /// The kind its widgets are made with, where the type takes one.
+  std::uint8_t kind = 0;
   /// Its states, the default first.
   std::vector<GalleryState> states;
+
+  /// A widget of the type and `kind` on the rectangle as given, with its default fields.
+  [[nodiscard]] std::unique_ptr<Widget> make(std::int32_t x, std::int32_t y, std::int32_t w,
+                                             std::int32_t h) const {
+    return widget->make(x, y, w, h, kind);
+  }
 };
 
 /// Pixels of free background around the widget on every side of a gallery picture.
@@ -66,7 +74,7 @@ inline constexpr std::int32_t kGalleryMargin = 16;
 /// The background of every gallery picture, that of the built-in scenes.
 inline constexpr Rgb kGalleryBackground = 0x111827;
 
-/// The 24 widget types in the order of the widget catalogue, audio first.
+/// The widget types of the registry, in its order.
 std::span<const GalleryType> gallery_types();
 
 /// Whether the gallery draws the widgets' texts: with tarnic-text where it is built, in DejaVu

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 
 #include "gallery.hpp"
 #include "tarnic/image.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/testing.hpp"
 #include "tarnic/video.hpp"
 
@@ -202,6 +204,34 @@ TEST(Gallery, ShowsEveryTypeAtItsSceneSize) {
     EXPECT_EQ(type.make(0, 0, 1, 1)->type_name(), type.type);
   }
   EXPECT_EQ(shown.size(), scene_sizes.size());
+}
+
+// The registry's types in its order, each with its main value shown if it has one and each of
+// its own flags turned once.
+TEST(Gallery, ShowsTheRegistrysTypesWithTheirMainValuesAndFlags) {
+  using Kind = GalleryStateKind;
+  const std::span<const GalleryType> shown = gallery_types();
+  ASSERT_EQ(shown.size(), widget_types().size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const WidgetType& type = widget_types()[i];
+    SCOPED_TRACE(type.name);
+    EXPECT_EQ(shown[i].type, type.name);
+    EXPECT_EQ(shown[i].summary, type.summary);
+    std::multiset<std::string> flags;
+    bool has_main_value = false;
+    for (const WidgetField& field : type.fields) {
+      if (field.type == FieldType::Bool) flags.insert(std::string(field.name));
+      has_main_value = has_main_value || field.shown.has_value();
+    }
+    std::multiset<std::string> turned;
+    bool middle = false;
+    for (const GalleryState& state : shown[i].states) {
+      if (state.kind == Kind::Flag) turned.insert(state.name.substr(0, state.name.rfind('-')));
+      middle = middle || state.kind == Kind::Middle;
+    }
+    EXPECT_EQ(turned, flags);
+    EXPECT_EQ(middle, has_main_value);
+  }
 }
 
 TEST(Gallery, GivesEveryTypeItsStates) {

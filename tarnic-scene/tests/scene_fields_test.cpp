@@ -1,4 +1,4 @@
-// The field table read from a scene file per widget type: every field of every type set to a
+// The registry's fields read from a scene file per widget type: every field of every type set to a
 // value its default is not, each kind at its edges, and checked field by field.
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "tarnic/mp3.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
-#include "widget_fields.hpp"
 
 namespace tarnic::detail {
 namespace {
@@ -289,8 +289,8 @@ TEST_P(EveryField, IsReadIntoItsMember) {
   GetParam().expect_own_fields(widget);
 }
 
-// A field of the table that the case's file leaves out would keep its default.
-TEST_P(EveryField, OfTheTableIsSetByTheCaseFile) {
+// A field of the registry that the case's file leaves out would keep its default.
+TEST_P(EveryField, OfTheRegistryIsSetByTheCaseFile) {
   const SceneFile scene = read_case(GetParam().type);
   ASSERT_EQ(scene.widgets.size(), 1u);
   const WidgetType& type = *find_widget_type(GetParam().type);
@@ -313,29 +313,14 @@ TEST_P(EveryField, WritesAndReadsBackToTheSameText) {
 INSTANTIATE_TEST_SUITE_P(Types, EveryField, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.type); });
 
-TEST(FieldTable, HasEveryWidgetTypeOnceAndEachMakesItsType) {
+// The reader's cases are the registry's types, each once.
+TEST(SceneFields, HaveACaseForEveryRegisteredTypeOnce) {
   std::set<std::string_view> names;
   for (const WidgetType& type : widget_types()) {
     EXPECT_TRUE(names.insert(type.name).second) << type.name;
-    EXPECT_EQ(type.make(1, 2, 3, 4, 2)->type_name(), type.name);
   }
   EXPECT_EQ(names.size(), std::size(kCases));
   for (const FieldCase& field_case : kCases) EXPECT_TRUE(names.contains(field_case.type));
-}
-
-TEST(FieldTable, NamesEachFieldOfATypeOnce) {
-  for (const WidgetType& type : widget_types()) {
-    const std::span<const std::string_view> names = field_names(type);
-    const std::set<std::string_view> unique(names.begin(), names.end());
-    EXPECT_EQ(unique.size(), names.size()) << type.name;
-  }
-}
-
-TEST(FieldTable, MakesTransportButtonsOfTheGivenKind) {
-  const WidgetType& type = *find_widget_type("Mp3TransportButton");
-  EXPECT_TRUE(type.takes_kind);
-  const auto button = type.make(0, 0, 64, 64, Mp3TransportButton::Next);
-  EXPECT_EQ(dynamic_cast<const Mp3TransportButton&>(*button).kind, Mp3TransportButton::Next);
 }
 
 }  // namespace
