@@ -16,11 +16,12 @@ foreach(library IN ITEMS gtest gtest_main gmock gmock_main)
   target_compile_options(${library} PRIVATE -w)
 endforeach()
 
-# WebAssembly cannot start programs, so only the cases that run in-process are kept there; Windows
-# can, but has none of the POSIX faults the writer's tests make.
+# WebAssembly cannot start programs, so only the cases that run in-process are kept there, and
+# Node's file system answers EEXIST for a file among a path's folders; Windows can start programs,
+# but has none of the POSIX faults the writer's tests make.
 if(EMSCRIPTEN)
   set(TARNIC_CROSS_TEST_EXCLUDED encode_test file_output_test png_test orbisnap_faults_test
-      orbisnap_test orbitrace_test)
+      orbisnap_test orbitrace_test save_by_replace_test)
   set(TARNIC_CROSS_TEST_FILTER_mp3_scene_test "-*.Demo*")
   set(TARNIC_CROSS_TEST_FILTER_video_scene_test "-*.Demo*")
   # The cases that start threads: a web build without thread support has none.
