@@ -3,7 +3,7 @@
 // Unsigned 128-bit products of 64-bit values and their division by a 64-bit value, the exact
 // arithmetic of the arcs' residues and the long lines' steps. Targets with a 128-bit integer type
 // use it; the others (32-bit x86) compute the same values in 64-bit halves, which on x86-64 would
-// make the arcs that search their residues up to half as slow again.
+// make wide lines and the arcs that search their residues up to 1.7 times as slow.
 
 #include <bit>
 #include <cstdint>
