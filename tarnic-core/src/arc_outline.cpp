@@ -15,6 +15,7 @@
 
 #include "arc_steps.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/rounding.hpp"
 
 namespace tarnic {
 namespace {
@@ -29,7 +30,7 @@ constexpr std::int64_t kFewPoints = 8;
 /// The nearest integer, halves away from zero, limited to the 32-bit range; NaN gives 0.
 std::int32_t nearest(double value) noexcept {
   if (std::isnan(value)) return 0;
-  const double rounded = std::round(value);
+  const double rounded = detail::round_half_away(value);
   if (rounded <= std::numeric_limits<std::int32_t>::min()) {
     return std::numeric_limits<std::int32_t>::min();
   }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tarnic/tokens.hpp"
+#include "tarnic/internal/rounding.hpp"
 #include "tarnic/internal/tokens.hpp"
 
 namespace tarnic {
@@ -45,7 +46,7 @@ std::int32_t round_channel(float value) noexcept {
   if (std::isnan(value)) {
     return 0;
   }
-  const float rounded = std::round(value);
+  const float rounded = round_half_away(value);
   // 2^31 is exactly representable; every float below it and at or above -2^31 fits in int32.
   if (rounded >= 2147483648.0F) {
     return std::numeric_limits<std::int32_t>::max();

@@ -1,8 +1,203 @@
 // Replacing a file whole. The order of the steps is what keeps the old file: nothing touches the
 // target's name until the new bytes are complete and synced in a file of their own, and the one
-// step that does, rename(), either happens entirely or not at all.
+// step that does, rename() on POSIX systems and MoveFileExW on Windows, either happens entirely or
+// not at all. The two systems share no code below: each branch is the whole writer for its system.
 
 #include "tarnic/internal/file_output.hpp"
+
+#if defined(_WIN32)
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <system_error>
+
+namespace tarnic::detail {
+namespace {
+
+// Distinguishes the temporary files of the threads of one process; the process id does it
+// between processes, and CREATE_NEW settles any remaining clash.
+std::atomic<std::uint32_t> g_temporaries{0};
+
+// Long enough to tell whose temporary file it is, short enough to stay below the name limit.
+constexpr std::size_t kTemporaryNamePrefix = 64;
+constexpr int kTemporaryAttempts = 100;
+// WriteFile takes a DWORD's worth of bytes at most; a round power of two below that.
+constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The errno that means what a Windows error means, so that reports read as on POSIX systems.
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return EINVAL;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    default:
+      return EIO;
+  }
+}
+
+int last_error() { return errno_of(::GetLastError()); }
+
+// The wide API takes names as UTF-16; bytes that are not UTF-8 name no file.
+int widen(const std::string& text, std::wstring& wide) {
+  wide.clear();
+  if (text.empty()) return 0;
+  if (text.size() > INT_MAX) return ENAMETOOLONG;
+  const int length = static_cast<int>(text.size());
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+  if (size == 0) return EILSEQ;
+  wide.resize(static_cast<std::size_t>(size));
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), size);
+  return 0;
+}
+
+// The standard library answers either an errno or a Windows error, depending on the call.
+int create_parent(const std::wstring& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (parent.empty()) return 0;
+  std::error_code error;
+  std::filesystem::create_directories(parent, error);
+  if (!error) return 0;
+  return error.category() == std::generic_category() ? error.value()
+                                                     : errno_of(static_cast<DWORD>(error.value()));
+}
+
+// Either separator ends the directory part.
+std::size_t name_start(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"/\\");
+  return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
+// WriteFile may take the buffer in pieces; one that takes nothing would repeat for ever.
+int write_all(HANDLE file, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const auto size = static_cast<DWORD>(std::min(bytes.size(), kLargestWrite));
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), size, &written, nullptr)) return last_error();
+    if (written == 0) return EIO;
+    bytes = bytes.subspan(std::min<std::size_t>(written, bytes.size()));
+  }
+  return 0;
+}
+
+// Closes `file` and answers `failure`, or the error of the close when there was none before.
+int close_after(HANDLE file, int failure) {
+  if (!::CloseHandle(file) && failure == 0) return last_error();
+  return failure;
+}
+
+struct Temporary {
+  std::wstring name;
+  HANDLE file = INVALID_HANDLE_VALUE;
+};
+
+// A new file of its own beside `target`, named after the target, so that one left by a crash
+// shows whose it was. It is not hidden: the attribute would pass to the target with the name.
+int create_temporary(const std::wstring& target, Temporary& temporary) {
+  const std::size_t start = name_start(target);
+  const std::wstring stem = target.substr(0, start) + L"." +
+                            target.substr(start, kTemporaryNamePrefix) + L"." +
+                            std::to_wstring(::GetCurrentProcessId()) + L"-";
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    temporary.name =
+        stem + std::to_wstring(g_temporaries.fetch_add(1, std::memory_order_relaxed)) + L".tmp";
+    temporary.file = ::CreateFileW(temporary.name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (temporary.file != INVALID_HANDLE_VALUE) return 0;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return errno_of(error);
+  }
+  return EEXIST;
+}
+
+int replace(const std::wstring& target, std::span<const std::uint8_t> bytes) {
+  Temporary temporary;
+  if (const int failure = create_temporary(target, temporary)) return failure;
+  int failure = write_all(temporary.file, bytes);
+  if (failure == 0 && !::FlushFileBuffers(temporary.file)) failure = last_error();
+  failure = close_after(temporary.file, failure);
+  if (failure == 0 && !::MoveFileExW(temporary.name.c_str(), target.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    failure = last_error();
+  }
+  if (failure != 0) (void)::DeleteFileW(temporary.name.c_str());
+  return failure;
+}
+
+// Opening what is there for writing first answers the errors an in-place write would meet (a
+// read-only file, one another program holds) before anything is created. A directory answers
+// EISDIR, as it does on POSIX systems; a device or a pipe (NUL, CON) is written directly.
+int save(const std::wstring& target, std::span<const std::uint8_t> bytes) {
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return EISDIR;
+  }
+  const HANDLE existing = ::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? replace(target, bytes) : errno_of(error);
+  }
+  if (::GetFileType(existing) != FILE_TYPE_DISK) {
+    return close_after(existing, write_all(existing, bytes));
+  }
+  // Only opened to learn that it may be written; nothing was written through it.
+  (void)::CloseHandle(existing);
+  return replace(target, bytes);
+}
+
+}  // namespace
+
+int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::wstring target;
+  if (const int failure = widen(path, target)) return failure;
+  if (const int failure = create_parent(target)) return failure;
+  return save(target, bytes);
+}
+
+}  // namespace tarnic::detail
+
+#else  // POSIX
 
 #include <fcntl.h>
 #include <limits.h>
@@ -249,3 +444,5 @@ int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace tarnic::detail
+
+#endif

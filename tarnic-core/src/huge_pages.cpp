@@ -10,6 +10,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
 
 namespace tarnic::detail {
 namespace {
@@ -40,14 +43,32 @@ void prefer_huge_pages(void* memory, std::size_t bytes) noexcept {
 #endif
 }
 
+// The Windows C runtime has no aligned_alloc: its aligned blocks come from a call of their own,
+// and must go back through the matching one.
+void* allocate_aligned(std::size_t alignment, std::size_t size) noexcept {
+#if defined(_WIN32)
+  return ::_aligned_malloc(size, alignment);
+#else
+  return std::aligned_alloc(alignment, size);
+#endif
+}
+
 }  // namespace
+
+void free_pages(void* memory) noexcept {
+#if defined(_WIN32)
+  ::_aligned_free(memory);
+#else
+  std::free(memory);
+#endif
+}
 
 void* allocate_pages(std::size_t bytes) {
   const std::size_t alignment = bytes >= kHugePage ? kHugePage : kCacheLine;
   if (bytes > std::numeric_limits<std::size_t>::max() - alignment) throw std::bad_alloc();
   // aligned_alloc wants a whole number of alignments.
   const std::size_t size = round_up(bytes == 0 ? 1 : bytes, alignment);
-  void* const memory = std::aligned_alloc(alignment, size);
+  void* const memory = allocate_aligned(alignment, size);
   if (memory == nullptr) throw std::bad_alloc();
   if (alignment == kHugePage) prefer_huge_pages(memory, huge_part(bytes));
   return memory;

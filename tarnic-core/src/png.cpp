@@ -283,8 +283,10 @@ Status save(std::string_view path, const Status& checked, std::uint32_t width,
 
 namespace detail {
 
+// An errno is described by the generic category: on Windows the system category reads the number
+// as a Windows error code, and 20 there is not ENOTDIR.
 std::string describe_errno(int number) {
-  const std::error_code error(number, std::system_category());
+  const std::error_code error(number, std::generic_category());
   return error.message() + " (os error " + std::to_string(number) + ")";
 }
 

@@ -128,6 +128,13 @@ TEST(WidgetDefaultsTest, SetValueStoresNaNInsideANumericRange) {
 
 // A WebAssembly build cannot fork, so it has no death tests.
 #if GTEST_HAS_DEATH_TEST
+// The Windows C runtime's abort ends the process with status 3 rather than by a signal.
+#if defined(_WIN32)
+const auto aborted = ::testing::ExitedWithCode(3);
+#else
+const auto aborted = ::testing::KilledBySignal(SIGABRT);
+#endif
+
 TEST(WidgetDeathTest, NaNBoundStopsTheProgramWithBothBounds) {
   struct Case {
     double min, max;
@@ -147,7 +154,7 @@ TEST(WidgetDeathTest, NaNBoundStopsTheProgramWithBothBounds) {
           ProbeWidget widget;
           widget.set_range(c.min, c.max);
         },
-        ::testing::KilledBySignal(SIGABRT), ::testing::HasSubstr(c.message));
+        aborted, ::testing::HasSubstr(c.message));
   }
 }
 
@@ -159,14 +166,14 @@ TEST(WidgetDeathTest, SetValueAndClampValueStopOnANaNBound) {
         widget.core_mut().max = nan;
         widget.set_value(3);
       },
-      ::testing::KilledBySignal(SIGABRT), message);
+      aborted, message);
   EXPECT_EXIT(
       {
         WidgetCore core("", 0, 0, 0, 0);
         core.max = nan;
         (void)core.clamp_value(3);
       },
-      ::testing::KilledBySignal(SIGABRT), message);
+      aborted, message);
 }
 
 #endif

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/console.hpp"
 #include "tarnic/internal/escape.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/png.hpp"
@@ -113,6 +114,7 @@ int report(const Shot& shot, const std::string& path, const tarnic::Status& writ
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarnic::detail::use_binary_output();
   // Flags are looked for in the whole list, the output path only after the program's own path.
   const std::vector<std::string_view> args(argv, argv + argc);
   const auto operands = std::span(args).subspan(std::min<std::size_t>(args.size(), 1));

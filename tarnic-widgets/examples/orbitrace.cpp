@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/console.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
 #include "tarnic/widget.hpp"
@@ -51,6 +52,7 @@ int finish_printing() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarnic::detail::use_binary_output();
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   if (has_flag(args, "--help")) {
     std::cout << kUsage << '\n';

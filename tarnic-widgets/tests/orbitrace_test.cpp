@@ -66,6 +66,9 @@ TEST(OrbitraceTest, HelpPrintsTheUsageLineOnly) {
 }
 
 TEST(OrbitraceTest, OutputThatCannotBePrintedFailsTheRun) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no device on which every write fails";
+#else
   const std::vector<std::string> cases[] = {{"--mp3"}, {"--help"}};
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -74,6 +77,7 @@ TEST(OrbitraceTest, OutputThatCannotBePrintedFailsTheRun) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "cannot print to standard output\n");
   }
+#endif
 }
 
 }  // namespace

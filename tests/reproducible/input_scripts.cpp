@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "reproducible/input_script.hpp"
+#include "tarnic/internal/console.hpp"
 
 int main() {
+  tarnic::detail::use_binary_output();
   for (std::uint64_t seed = 0; seed < tarnic::test::kScriptSeeds; ++seed) {
     std::cout << tarnic::test::script_line(seed) << '\n';
   }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds orbisnap, orbitrace and input_scripts with g++ and clang++ at -O0 and -O3, and with g++ for
-# aarch64 and for 32-bit x86 with SSE2 arithmetic (both run under qemu-user), renders the three
-# scenes and traces them with each build, plays input_scripts' 960 random input scripts, and checks
-# that every build gives the pixels of the pictures under docs/ in the same bytes, the same traces
-# and, for every script, the line recorded in tests/reproducible/input_scripts.expected.
+# aarch64 and for 32-bit x86 with SSE2 arithmetic (both run under qemu-user), and for Windows x64
+# (mingw-w64, run under wine64), renders the three scenes and traces them with each build, plays
+# input_scripts' 960 random input scripts, and checks that every build gives the pixels of the
+# pictures under docs/ in the same bytes, the same traces and, for every script, the line recorded
+# in tests/reproducible/input_scripts.expected.
 # Usage: run.sh [WORK_DIR]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -18,6 +19,7 @@ builds=(
   "clang-O3|clang++|-O3|"
   "aarch64-gcc-O2|aarch64-linux-gnu-g++|-O2 -static|qemu-aarch64"
   "i686-sse2-gcc-O2|i686-linux-gnu-g++|-O2 -static -msse2 -mfpmath=sse|qemu-i386"
+  "windows-x64-gcc-O2|cmake/toolchains/mingw-w64-x86_64.cmake|-O2|wine_run"
 )
 scenes=(mp3 video combined)
 reference="${builds[0]%%|*}"
@@ -31,11 +33,26 @@ first_differing_seed() {
     END { if (!found) print NR }' "$1"
 }
 
+# The Windows build's programs run under wine64, quietly, in a prefix made for this run and removed
+# once wine's server has let go of it. A build names its compiler, or the toolchain file that
+# picks one.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=d;mshtml=d" WINEPREFIX
+WINEPREFIX="$(mktemp -d)"
+trap '/usr/lib/wine/wineserver -w; rm -rf "$WINEPREFIX"' EXIT
+wine_run() { /usr/lib/wine/wine64 "$1.exe" "${@:2}"; }
+compiler_option() {
+  if [[ "$1" == *.cmake ]]; then
+    echo "-DCMAKE_TOOLCHAIN_FILE=$1"
+  else
+    echo "-DCMAKE_CXX_COMPILER=$1"
+  fi
+}
+
 failures=0
 for build in "${builds[@]}"; do
   IFS='|' read -r name compiler flags runner <<<"$build"
   tree="$work/$name"
-  cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER="$compiler" \
+  cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=None "$(compiler_option "$compiler")" \
     -DCMAKE_CXX_FLAGS="$flags" -DTARNIC_BUILD_TESTS=OFF -DTARNIC_BUILD_BENCHMARKS=OFF \
     -DTARNIC_BUILD_IMAGE=OFF -DTARNIC_BUILD_REPRODUCIBLE=ON >/dev/null
   cmake --build "$tree" --target orbisnap orbitrace input_scripts >/dev/null

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,12 +22,23 @@ class ScratchDir {
  public:
   /// Made below the system's temporary directory, named `prefix` and a unique suffix.
   explicit ScratchDir(std::string_view prefix) {
+#if defined(_WIN32)
+    // No mkdtemp there: random suffixes until one names a directory that did not exist.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = std::filesystem::temp_directory_path() /
+              (std::string(prefix) + "-" + std::to_string(random()));
+      if (std::filesystem::create_directory(path_)) return;
+    }
+    throw std::system_error(EEXIST, std::generic_category(), "cannot make " + path_.string());
+#else
     std::string name =
         (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (::mkdtemp(name.data()) == nullptr) {
       throw std::system_error(errno, std::generic_category(), "cannot make " + name);
     }
     path_ = name;
+#endif
   }
   ~ScratchDir() {
     std::error_code ignored;

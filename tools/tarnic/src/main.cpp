@@ -12,6 +12,7 @@
 #include "commands.hpp"
 #include "console.hpp"
 #include "help.hpp"
+#include "tarnic/internal/console.hpp"
 #include "tarnic/scene.hpp"
 
 namespace {
@@ -77,6 +78,7 @@ int run(std::span<const std::string_view> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarnic::detail::use_binary_output();
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   return run(args);
 }

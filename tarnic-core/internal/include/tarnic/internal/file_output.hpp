@@ -1,12 +1,14 @@
 #pragma once
 
 // Saving a file so that a failure never costs the file that was there: the bytes go to a new file
-// beside the target, reach the disk, and only then take the target's name in one rename. The
-// system calls that change anything go through a table, so that tests and fuzzers can make any
-// one of them fail.
+// beside the target, reach the disk, and only then take the target's name in one rename. On POSIX
+// systems the system calls that change anything go through a table, so that tests and fuzzers can
+// make any one of them fail.
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/types.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,7 @@
 
 namespace tarnic::detail {
 
+#if !defined(_WIN32)
 /// The system calls `write_file` makes on files it opens, creates or names.
 struct FileCalls {
   int (*open)(const char* path, int flags, mode_t mode);
@@ -38,6 +41,7 @@ const FileCalls& system_file_calls() noexcept;
 /// Makes every later `write_file` use `calls` (null: the real ones again). For tests and fuzzers;
 /// call it only while no `write_file` runs, and keep `calls` alive until it is replaced.
 void use_file_calls(const FileCalls* calls) noexcept;
+#endif
 
 /// Writes `bytes` to the file at `path`, creating missing parent directories first, and answers 0
 /// or the errno of the step that failed.
@@ -54,6 +58,11 @@ void use_file_calls(const FileCalls* calls) noexcept;
 /// SIGXFSZ cannot end the process during the write: the calling thread blocks it, so a file size
 /// limit answers EFBIG, and the signal that this write raised is taken back before the mask is
 /// restored. A SIGXFSZ that was pending before the call stays pending.
+///
+/// On Windows `path` is UTF-8, the temporary file is flushed with FlushFileBuffers and moved over
+/// the target with MoveFileExW (replacing, written through), and the system's error is answered
+/// as the nearest errno (EIO where there is none). The new file gets the directory's inherited
+/// permissions, and a symbolic link at `path` is itself replaced.
 int write_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 /// Refuses a path holding a NUL byte with `write_png`'s error text, which escapes the path's

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -14,9 +13,12 @@
 
 namespace tarnic::detail {
 
+/// Releases what `allocate_pages` gave (null: nothing).
+void free_pages(void* memory) noexcept;
+
 /// Releases what `allocate_pages` gave.
 struct FreePages {
-  void operator()(void* memory) const noexcept { std::free(memory); }
+  void operator()(void* memory) const noexcept { free_pages(memory); }
 };
 
 /// Memory that `allocate_pages` gave, as an array of T.
