@@ -1,8 +1,9 @@
 # The core's and the widgets' tests built for WebAssembly and run under Node, the toolchain's
 # emulator, so that the web build is held to the same pixels, traces and texts as the native one.
 # GoogleTest is compiled from its sources for that target. Left out are the tests that decode PNGs
-# with libpng or start programs, which the web build has neither of: CI compares the files the
-# WebAssembly orbisnap and orbitrace write with the native ones instead.
+# with libpng or start programs, which the web build has neither of (CI compares the files the
+# WebAssembly orbisnap and orbitrace write with the native ones instead), and the one that measures
+# against MPFR.
 set(TARNIC_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
     "GoogleTest's sources, built for the WebAssembly tests")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -15,7 +16,7 @@ endforeach()
 
 # The tests whose cases all run in-process, and the filters of those with a case that does not.
 set(TARNIC_WEB_TEST_EXCLUDED encode_test file_output_test png_test orbisnap_faults_test
-    orbisnap_test orbitrace_test)
+    orbisnap_test orbitrace_test elementary_accuracy_test)
 set(TARNIC_WEB_TEST_FILTER_mp3_scene_test "-*.Demo*")
 set(TARNIC_WEB_TEST_FILTER_video_scene_test "-*.Demo*")
 # The cases that start threads: a web build without thread support has none.
