@@ -1,7 +1,6 @@
 #include "tarnic/internal/elementary.hpp"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -127,7 +126,7 @@ std::uint32_t bits_at(const std::array<std::uint32_t, 10>& number, int low) noex
 
 // |x| >= 2^20, finite: the mantissa times the bits of 2/pi that matter modulo 4, in integers.
 Reduced reduce_long(double x) noexcept {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto bits = bits_as<std::uint64_t>(x);
   const std::uint64_t mantissa = (bits & 0xfffffffffffffULL) | 0x10000000000000ULL;
   const int exponent = static_cast<int>((bits >> 52U) & 0x7ffU) - 1075;
   // Entries before `first` add multiples of 4 only.
@@ -172,7 +171,7 @@ Reduced reduce_long(double x) noexcept {
   Wide turns{0.0, 0.0};
   for (std::size_t j = fraction.size(); j-- > 0;) {
     const std::uint64_t scale_exponent = 1023U - 32U * (j + 1U);
-    const double scale = std::bit_cast<double>(scale_exponent << 52U);
+    const double scale = bits_as<double>(scale_exponent << 52U);
     turns = add(turns, {static_cast<double>(fraction[j]) * scale, 0.0});
   }
   Wide r = multiply(turns, kHalfPi);
@@ -296,9 +295,9 @@ Scaled scale_to_one(double x) noexcept {
     x *= 0x1p54;
     exponent = -54;
   }
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto bits = bits_as<std::uint64_t>(x);
   exponent += static_cast<int>(bits >> 52U) - 1023;
-  double m = std::bit_cast<double>((bits & 0xfffffffffffffULL) | 0x3ff0000000000000ULL);
+  double m = bits_as<double>((bits & 0xfffffffffffffULL) | 0x3ff0000000000000ULL);
   if (m > 0x1.6a09e667f3bcdp+0) {
     m *= 0.5;
     ++exponent;
@@ -346,7 +345,7 @@ double exponential(Wide v) noexcept {
     series = series * x + coefficient;
   }
   const auto biased = static_cast<std::uint64_t>(1023 + static_cast<std::int64_t>(n));
-  const double scale = std::bit_cast<double>(biased << 52U);
+  const double scale = bits_as<double>(biased << 52U);
   return (series + series * r.lo) * scale;
 }
 

@@ -8,7 +8,6 @@
 
 #include <mpfr.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -37,7 +36,7 @@ std::int64_t position(double value) {
   if (std::isnan(value)) {
     return std::numeric_limits<std::int64_t>::max();
   }
-  const auto bits = std::bit_cast<std::int64_t>(value);
+  const auto bits = detail::bits_as<std::int64_t>(value);
   return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) - 1 : bits;
 }
 

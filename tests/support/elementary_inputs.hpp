@@ -5,7 +5,6 @@
 // of a few turns, ratios of pixel distances, levels in [0, 1]); the rest are drawn from every bit
 // pattern the domain allows, so huge, subnormal, infinite and NaN arguments come up too.
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,8 +28,8 @@ class SeededBits {
     const double unit = static_cast<double>(next() >> 11U) * 0x1p-53;
     return low + (high - low) * unit;
   }
-  double any_double() noexcept { return std::bit_cast<double>(next()); }
-  float any_float() noexcept { return std::bit_cast<float>(static_cast<std::uint32_t>(next())); }
+  double any_double() noexcept { return detail::bits_as<double>(next()); }
+  float any_float() noexcept { return detail::bits_as<float>(static_cast<std::uint32_t>(next())); }
 
  private:
   std::uint64_t state_;
@@ -60,7 +59,7 @@ inline double any_magnitude_up_to(SeededBits& bits, int max_exponent) {
   const std::uint64_t pattern = bits.next();
   const auto span = static_cast<std::uint64_t>(1023 + max_exponent + 1);
   const std::uint64_t exponent = (pattern >> 53U) % span;
-  return std::bit_cast<double>((exponent << 52U) | (pattern & 0x800fffffffffffffULL));
+  return detail::bits_as<double>((exponent << 52U) | (pattern & 0x800fffffffffffffULL));
 }
 
 inline Arguments arguments_for(Function function, SeededBits& bits) {
@@ -99,8 +98,10 @@ inline Arguments arguments_for(Function function, SeededBits& bits) {
 
 // Every NaN as one pattern: the sign and payload of a NaN made from numbers vary by processor.
 inline std::uint64_t bits_of(double value) {
-  return value != value ? 0x7ff8000000000000ULL : std::bit_cast<std::uint64_t>(value);
+  return value != value ? 0x7ff8000000000000ULL : detail::bits_as<std::uint64_t>(value);
 }
+
+inline std::uint64_t rotated(std::uint64_t bits) { return (bits << 32U) | (bits >> 32U); }
 
 // The bits of the library's result; for sincos, the sine's and the cosine's.
 inline std::uint64_t result_bits(Function function, const Arguments& a) {
@@ -111,7 +112,7 @@ inline std::uint64_t result_bits(Function function, const Arguments& a) {
       return bits_of(detail::cos(a.x));
     case Function::sincos: {
       const detail::SineCosine both = detail::sincos(a.x);
-      return bits_of(both.sin) ^ std::rotl(bits_of(both.cos), 32);
+      return bits_of(both.sin) ^ rotated(bits_of(both.cos));
     }
     case Function::asin:
       return bits_of(detail::asin(a.x));

@@ -6,6 +6,8 @@
 // correctly rounded one, and the exactly representable results (sin 0, cos 0, log10 of a power of
 // ten, ...) are exact. NaNs, infinities and signed zeros answer as IEEE 754 says.
 
+#include <cstring>
+
 namespace tarnic::detail {
 
 struct SineCosine {
@@ -22,5 +24,15 @@ double acos(double x) noexcept;
 double atan2(double y, double x) noexcept;
 double log10(double x) noexcept;
 float pow(float base, float exponent) noexcept;
+
+// The bits of a value as another type of its size, as std::bit_cast gives them: the WebAssembly
+// toolchain's standard library has no bit_cast.
+template <typename To, typename From>
+To bits_as(From from) noexcept {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 }  // namespace tarnic::detail
