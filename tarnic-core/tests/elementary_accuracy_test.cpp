@@ -23,10 +23,8 @@
 namespace tarnic::test {
 namespace {
 
-#ifndef TARNIC_ELEMENTARY_SAMPLES
-#define TARNIC_ELEMENTARY_SAMPLES 1000000
-#endif
-constexpr int kSamples = TARNIC_ELEMENTARY_SAMPLES;
+// A million takes seconds even under the sanitizers.
+constexpr int kSamples = 1000000;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
