@@ -230,7 +230,7 @@ double cosine_series(Wide x) noexcept {
 }
 
 
-// ---- arc tangent, arc sine and arc cosine ----
+// ---- arc tangent ----
 
 // atan(k/8) for k = 0..8.
 constexpr std::array<Wide, 9> kArcTangentOfEighths{{
@@ -268,6 +268,61 @@ Wide first_quadrant_angle(Wide y, Wide x) noexcept {
     return arc_tangent_of_ratio(y, x);
   }
   return add(kHalfPi, negate(arc_tangent_of_ratio(x, y)));
+}
+
+// ---- arc sine and arc cosine ----
+
+// asin(k/32) and sqrt(1 - (k/32)^2) for k = 0..23.
+struct ArcOfSine {
+  Wide angle;
+  Wide cosine;
+};
+constexpr std::array<ArcOfSine, 24> kArcsOfThirtySeconds{{
+    {{0x0p+0, 0x0p+0}, {0x1p+0, 0x0p+0}},
+    {{0x1.000aabde0b9c8p-5, 0x1.d6d94551be3e9p-61}, {0x1.ffbffbff7fecp-1, -0x1.c05410835ab2ep-56}},
+    {{0x1.002abde953619p-4, 0x1.182e2dc6ddeedp-58}, {0x1.feffbfdfebf1fp-1, 0x1.5dee51994f18bp-55}},
+    {{0x1.809092913e52ep-4, 0x1.cf6b1f9befb16p-60}, {0x1.fdbeba917c3f5p-1, 0x1.2c0681a46a556p-55}},
+    {{0x1.00abe0c129e1ep-3, 0x1.7ceb0ee49d42ap-60}, {0x1.fbfbf7ebc755fp-1, -0x1.b2a94084da0b6p-55}},
+    {{0x1.41510cb011423p-3, -0x1.15d675180eda8p-58}, {0x1.f9b61d023725p-1, 0x1.d3ca3915d1a44p-55}},
+    {{0x1.82494ed0e78fcp-3, -0x1.443c2697a7d2fp-57}, {0x1.f6eb62d27730dp-1, -0x1.401d95ca1ce34p-55}},
+    {{0x1.c3a6f13aae84bp-3, -0x1.7739d10fe8bc1p-57}, {0x1.f3998f1b1886cp-1, 0x1.6b699b6f7882ep-55}},
+    {{0x1.02be9ce0b87cdp-2, 0x1.e5d09da2e0f04p-58}, {0x1.efbdeb14f4edap-1, -0x1.3a145fe1be078p-55}},
+    {{0x1.23f0523c5dc2bp-2, 0x1.4fc2674a3d6b2p-59}, {0x1.eb5537b1434dap-1, -0x1.c180d47e8730cp-55}},
+    {{0x1.457393b90e2aap-2, 0x1.b1f64d329fe98p-56}, {0x1.e65b9edeba38ep-1, -0x1.bb73251e8c364p-57}},
+    {{0x1.675441329986ep-2, 0x1.d027ed2bb2edap-56}, {0x1.e0cca12e97895p-1, -0x1.316d1acdf7b57p-55}},
+    {{0x1.899f4edc962d3p-2, 0x1.3e919701b7c6dp-60}, {0x1.daa2fefaae1d8p-1, -0x1.3fe0e03f44594p-58}},
+    {{0x1.ac62fec0b2a92p-2, 0x1.cb9f9a052f11fp-56}, {0x1.d3d89be176072p-1, 0x1.54fe1c5f17367p-56}},
+    {{0x1.cfaf27460fe9fp-2, -0x1.8bf75f355f723p-57}, {0x1.cc665b0328622p-1, -0x1.1baa4d369f814p-55}},
+    {{0x1.f3958aecddef4p-2, -0x1.fc135930a7786p-58}, {0x1.c443f1d4d22afp-1, -0x1.dea6ecd25e5e4p-57}},
+    {{0x1.0c152382d7366p-1, -0x1.ee6913347c2a6p-55}, {0x1.bb67ae8584caap-1, 0x1.cec95d0b5c1e3p-55}},
+    {{0x1.1ec230c714a96p-1, 0x1.41dc77911b08cp-55}, {0x1.b1c62db2564fep-1, 0x1.ed2e2c1a79b97p-55}},
+    {{0x1.31df40fbd31cdp-1, 0x1.10ebcfd1cc29dp-60}, {0x1.a751f9447b724p-1, 0x1.2b909477e9ed1p-56}},
+    {{0x1.457bf318fe517p-1, -0x1.6189642d67942p-55}, {0x1.9bfb076d236ebp-1, -0x1.a7391cb03223bp-56}},
+    {{0x1.59aad71ced00fp-1, -0x1.b5b31565e9408p-58}, {0x1.8fae0c15ad38ap-1, -0x1.db7adb6817f6dp-57}},
+    {{0x1.6e825383cc40bp-1, 0x1.1a9ec7321e76ap-56}, {0x1.8253878ae2e09p-1, -0x1.dd13b570fbe2fp-55}},
+    {{0x1.841deb5114bb4p-1, -0x1.49d1c4e2eba5ep-55}, {0x1.73ce704fb7b23p-1, 0x1.1470b816b17a6p-55}},
+    {{0x1.9aa01babef75ep-1, -0x1.df24530d8ffb9p-55}, {0x1.63fa3f3c02962p-1, -0x1.dfd1505ee685ep-59}},
+}};
+
+// The angle in [0, pi/4] whose sine is s and cosine c: asin(k/32) for the nearest k, plus the arc
+// sine of the difference's sine s c_k - c k/32, below 0.023, by a Taylor series to d^11.
+Wide angle_of_small_sine(Wide s, Wide c) noexcept {
+  const auto k = static_cast<std::size_t>(s.hi * 32.0 + 0.5);
+  const ArcOfSine& arc = kArcsOfThirtySeconds[k];
+  const Wide d = add(multiply(s, arc.cosine), negate(multiply(c, {static_cast<double>(k) * 0x1p-5, 0.0})));
+  const double z = d.hi * d.hi;
+  const double tail =
+      d.hi * z *
+      (1.0 / 6.0 + z * (3.0 / 40.0 + z * (5.0 / 112.0 + z * (35.0 / 1152.0 + z * (63.0 / 2816.0)))));
+  return add(arc.angle, add(d, {tail, 0.0}));
+}
+
+// The angle in [0, pi/2] whose sine is s and cosine c.
+Wide angle_of(Wide s, Wide c) noexcept {
+  if (s.hi <= c.hi) {
+    return angle_of_small_sine(s, c);
+  }
+  return add(kHalfPi, negate(angle_of_small_sine(c, s)));
 }
 
 // sqrt(1 - a^2) for 0 <= a <= 1.
@@ -487,7 +542,7 @@ double asin(double x) noexcept {
   if (a == 0.0) {
     return x;
   }
-  return std::copysign(rounded(first_quadrant_angle({a, 0.0}, cosine_of_sine(a))), x);
+  return std::copysign(rounded(angle_of({a, 0.0}, cosine_of_sine(a))), x);
 }
 
 double acos(double x) noexcept {
@@ -495,7 +550,7 @@ double acos(double x) noexcept {
   if (!(a <= 1.0)) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  const Wide angle = first_quadrant_angle(cosine_of_sine(a), {a, 0.0});
+  const Wide angle = angle_of(cosine_of_sine(a), {a, 0.0});
   return rounded(x < 0.0 ? add(kPi, negate(angle)) : angle);
 }
 
