@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 
 #include "arith.hpp"
 #include "tarnic/internal/elementary.hpp"
