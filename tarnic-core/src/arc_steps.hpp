@@ -10,10 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace tarnic::detail {
+#include "wide_unsigned.hpp"
 
-// Products of two 64-bit values.
-__extension__ using WideUnsigned = unsigned __int128;
+namespace tarnic::detail {
 
 /// The least x of 0 .. most with l <= a x mod m <= r, or -1 if there is none, for 0 <= a < m and
 /// 0 <= l <= r < m < 2^62. Euclid's steps: when no multiple of a lies in [l, r], a x - m y lies in
@@ -28,10 +27,15 @@ inline std::int64_t least_multiple_in(std::int64_t a, std::int64_t m, std::int64
   // Here l mod a <= r mod a, both above 0. Every x is at least y, so y too is at most `most`.
   const std::int64_t y = least_multiple_in(m % a, a, a - r % a, a - l % a, most);
   if (y < 0) return -1;
-  const WideUnsigned numerator =
-      static_cast<WideUnsigned>(m) * static_cast<WideUnsigned>(y) + static_cast<WideUnsigned>(l);
-  const WideUnsigned least = (numerator - 1) / static_cast<WideUnsigned>(a) + 1;
-  return least <= static_cast<WideUnsigned>(most) ? static_cast<std::int64_t>(least) : -1;
+  // The least x is (m y + l - 1) / a + 1, so it is at most `most` when that quotient is below.
+  const WideUnsigned below = divide(multiply_add(static_cast<std::uint64_t>(m),
+                                                 static_cast<std::uint64_t>(y),
+                                                 static_cast<std::uint64_t>(l - 1)),
+                                    static_cast<std::uint64_t>(a))
+                                 .quotient;
+  return below.high == 0 && below.low < static_cast<std::uint64_t>(most)
+             ? static_cast<std::int64_t>(below.low) + 1
+             : -1;
 }
 
 /// The residues (step x i + offset) mod modulus of the indices i = 0 .. last.
@@ -49,9 +53,11 @@ class StepResidues {
   [[nodiscard]] std::int64_t modulus() const noexcept { return modulus_; }
 
   [[nodiscard]] std::int64_t residue(std::int64_t i) const noexcept {
-    const WideUnsigned product = static_cast<WideUnsigned>(step_) * static_cast<WideUnsigned>(i) +
-                                 static_cast<WideUnsigned>(offset_);
-    return static_cast<std::int64_t>(product % static_cast<WideUnsigned>(modulus_));
+    const WideUnsigned product =
+        multiply_add(static_cast<std::uint64_t>(step_), static_cast<std::uint64_t>(i),
+                     static_cast<std::uint64_t>(offset_));
+    return static_cast<std::int64_t>(
+        divide(product, static_cast<std::uint64_t>(modulus_)).remainder);
   }
 
   /// The least index of from .. last whose residue lies in [low, high], 0 <= low <= high <

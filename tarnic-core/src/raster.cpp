@@ -10,16 +10,15 @@
 #include <numbers>
 #include <utility>
 
-#include "arc_steps.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/internal/elementary.hpp"
+#include "wide_unsigned.hpp"
 
 namespace tarnic {
 namespace {
 
 constexpr std::int32_t kFullTurn = 23040;
 
-using Wide = detail::WideUnsigned;  // for the exact step arithmetic of long lines
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
@@ -316,9 +315,12 @@ WalkPosition walk_position(std::int64_t steps, std::int64_t major, std::int64_t 
 std::int64_t first_step_moved(std::int64_t moves, std::int64_t major, std::int64_t minor) noexcept {
   if (moves <= 0) return 0;
   if (moves > minor) return major + 1;
-  const Wide numerator = static_cast<Wide>(2 * moves - 1) * static_cast<Wide>(major);
-  const auto denominator = static_cast<Wide>(2 * minor);
-  return static_cast<std::int64_t>((numerator + denominator - 1) / denominator);
+  // (2 moves - 1) major / (2 minor), rounded up, in 128 bits: the product can pass 2^64.
+  const auto denominator = static_cast<std::uint64_t>(2 * minor);
+  const detail::WideUnsigned numerator =
+      detail::multiply_add(static_cast<std::uint64_t>(2 * moves - 1),
+                           static_cast<std::uint64_t>(major), denominator - 1);
+  return static_cast<std::int64_t>(detail::divide(numerator, denominator).quotient.low);
 }
 
 // Shallow lines with runs longer than this are filled row by row: from there on that is faster.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds orbisnap, orbitrace, input_scripts and elementary_digests with g++ and clang++ at -O0 and
-# -O3, and with g++ for aarch64 (run under qemu-user), renders the three scenes and traces them with
-# each build, plays input_scripts' 960 random input scripts, and checks that every build gives the
-# pixels of the pictures under docs/ in the same bytes, the same traces, for every script the line
-# recorded in tests/reproducible/input_scripts.expected, and the digests of the elementary
-# functions' results recorded in tests/reproducible/elementary_digests.expected.
+# -O3, and with g++ for aarch64 and for 32-bit x86 with SSE2 arithmetic (both run under qemu-user),
+# renders the three scenes and traces them with each build, plays input_scripts' 960 random input
+# scripts, and checks that every build gives the pixels of the pictures under docs/ in the same
+# bytes, the same traces, for every script the line recorded in
+# tests/reproducible/input_scripts.expected, and the digests of the elementary functions' results
+# recorded in tests/reproducible/elementary_digests.expected.
 # Usage: run.sh [WORK_DIR]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -18,6 +19,7 @@ builds=(
   "clang-O0|clang++|-O0|"
   "clang-O3|clang++|-O3|"
   "aarch64-gcc-O2|aarch64-linux-gnu-g++|-O2 -static|qemu-aarch64"
+  "i686-sse2-gcc-O2|i686-linux-gnu-g++|-O2 -static -msse2 -mfpmath=sse|qemu-i386"
 )
 scenes=(mp3 video combined)
 reference="${builds[0]%%|*}"
