@@ -1,8 +1,8 @@
 # The core's and the widgets' tests built for a target whose programs run under the toolchain's
 # emulator (WebAssembly under Node, Windows x64 under wine), so that those builds are held to the
 # same pixels, traces and texts as the native one. GoogleTest is compiled from its sources for the
-# target. Left out are the tests that decode PNGs with libpng, which neither build has, and those
-# that need what one of them lacks: CI compares the files their orbisnap and orbitrace write with
+# target. Left out are the tests that decode PNGs with libpng or measure against MPFR, which neither
+# build has, and those that need what one of them lacks: CI compares the files their orbisnap and orbitrace write with
 # the native ones instead.
 set(TARNIC_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
     "GoogleTest's sources, built for the cross-compiled tests")
@@ -21,7 +21,7 @@ endforeach()
 # but has none of the POSIX faults the writer's tests make.
 if(EMSCRIPTEN)
   set(TARNIC_CROSS_TEST_EXCLUDED encode_test file_output_test png_test orbisnap_faults_test
-      orbisnap_test orbitrace_test save_by_replace_test)
+      orbisnap_test orbitrace_test save_by_replace_test elementary_accuracy_test)
   set(TARNIC_CROSS_TEST_FILTER_mp3_scene_test "-*.Demo*")
   set(TARNIC_CROSS_TEST_FILTER_video_scene_test "-*.Demo*")
   # The cases that start threads: a web build without thread support has none.
@@ -29,7 +29,7 @@ if(EMSCRIPTEN)
 ActiveThemeTest.ThemeAsked*:ActiveThemeTest.ReadersSee*:ActiveThemeTest.HitTestsStayExact*")
 else()
   set(TARNIC_CROSS_TEST_EXCLUDED encode_test file_output_test png_test orbisnap_faults_test
-      orbisnap_test)
+      orbisnap_test elementary_accuracy_test)
 endif()
 
 function(tarnic_add_cross_tests directory library)

@@ -31,6 +31,7 @@
 #include "support.hpp"
 #include "support/pixels.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/elementary.hpp"
 
 namespace tarnic::fuzz {
 namespace {
@@ -132,7 +133,7 @@ void fill_arc(Model& m, std::int32_t x, std::int32_t y, std::int32_t w, std::int
         const double dx = (static_cast<double>(c) + 0.5 - cx) / rx;
         if (dx * dx + dy * dy > 1) return false;
         if (angle2 >= kFullTurn) return true;
-        double a = std::atan2(-dy, dx) * 57.29577951308232;
+        double a = detail::atan2(-dy, dx) * 57.29577951308232;
         if (a < 0) a += 360;
         return end <= 360 ? start <= a && a < end : a >= start || a < end - 360;
       },
@@ -162,7 +163,8 @@ struct ArcModel {
   [[nodiscard]] std::array<std::int64_t, 2> point(std::int64_t i) const {
     const double t = (static_cast<double>(i) / static_cast<double>(steps) * sweep + start) *
                      (std::numbers::pi / 180);
-    return {nearest(cx + std::cos(t) * rx), nearest(cy - std::sin(t) * ry)};
+    const detail::SineCosine at = detail::sincos(t);
+    return {nearest(cx + at.cos * rx), nearest(cy - at.sin * ry)};
   }
 
   /// Whether the pixel square around (c, r), a hair larger, meets the ellipse or, for a zero

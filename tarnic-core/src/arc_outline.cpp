@@ -15,6 +15,7 @@
 
 #include "arc_steps.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/internal/rounding.hpp"
 
 namespace tarnic {
@@ -70,11 +71,13 @@ class ArcPoints {
         sweep_(angle2 / 64.0),
         steps_(2 * static_cast<std::int64_t>(std::max(sweep_, 1.0)) + 8) {
     const double step = sweep_ / static_cast<double>(steps_) * kRadiansPerDegree;
-    step_cos_ = std::cos(step);
-    step_sin_ = std::sin(step);
+    const detail::SineCosine one = detail::sincos(step);
+    step_cos_ = one.cos;
+    step_sin_ = one.sin;
     // kLanes x step is exact, so its turn moves by the angle of kLanes single ones.
-    lanes_cos_ = std::cos(kLanes * step);
-    lanes_sin_ = std::sin(kLanes * step);
+    const detail::SineCosine lanes = detail::sincos(kLanes * step);
+    lanes_cos_ = lanes.cos;
+    lanes_sin_ = lanes.sin;
     // With ample room: the library's own error, the rounding of every turn (a point is fewer than
     // kTurns turns from the library's pair) and of every angle the literal rule computes.
     constexpr double kTurns = kRun * kChainedRuns;
@@ -126,8 +129,9 @@ class ArcPoints {
       std::memcpy(&s, run.next_sin, sizeof s);
       ++run.chained;
     } else {
-      const double first_cos = std::cos(angle(first));
-      const double first_sin = std::sin(angle(first));
+      const detail::SineCosine at_first = detail::sincos(angle(first));
+      const double first_cos = at_first.cos;
+      const double first_sin = at_first.sin;
       c = Lanes{first_cos, first_cos * step_cos_ - first_sin * step_sin_};
       s = Lanes{first_sin, first_sin * step_cos_ + first_cos * step_sin_};
       run.chained = 1;
@@ -194,8 +198,8 @@ class ArcPoints {
 
   /// The pixel of point i from the library's sine and cosine.
   [[nodiscard]] std::pair<std::int32_t, std::int32_t> library_pixel(std::int64_t i) const noexcept {
-    const double t = angle(i);
-    return {nearest(cx_ + std::cos(t) * rx_), nearest(cy_ - std::sin(t) * ry_)};
+    const detail::SineCosine at = detail::sincos(angle(i));
+    return {nearest(cx_ + at.cos * rx_), nearest(cy_ - at.sin * ry_)};
   }
 
  private:
@@ -267,13 +271,14 @@ class ArcView {
     for (const double edge : {-1.5, width + 0.5}) {
       const double cosine = (edge - cx_) / rx_;
       if (!(std::abs(cosine) <= 1)) continue;
-      cuts[count++] = std::acos(cosine);
-      cuts[count++] = kTurn - std::acos(cosine);
+      const double angle = detail::acos(cosine);
+      cuts[count++] = angle;
+      cuts[count++] = kTurn - angle;
     }
     for (const double edge : {-1.5, height + 0.5}) {
       const double sine = (cy_ - edge) / ry_;
       if (!(std::abs(sine) <= 1)) continue;
-      const double angle = std::asin(sine);
+      const double angle = detail::asin(sine);
       cuts[count++] = angle < 0 ? angle + kTurn : angle;
       cuts[count++] = std::numbers::pi - angle;
     }
@@ -281,8 +286,9 @@ class ArcView {
       for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
     }
     const auto near = [&](double t) {
-      const double px = cx_ + std::cos(t) * rx_;
-      const double py = cy_ - std::sin(t) * ry_;
+      const detail::SineCosine at = detail::sincos(t);
+      const double px = cx_ + at.cos * rx_;
+      const double py = cy_ - at.sin * ry_;
       return px >= -2.5 && px <= width + 1.5 && py >= -2.5 && py <= height + 1.5;
     };
     for (int i = 0; i + 1 < count; ++i) {
@@ -636,28 +642,28 @@ class DenseArc {
     bool moving_up = false;
     switch (branch) {
       case Branch::kXUpper:
-        band.from = std::acos(high);
-        band.to = std::acos(low);
+        band.from = detail::acos(high);
+        band.to = detail::acos(low);
         moving_up = !radius_positive;
         break;
       case Branch::kXLower:
-        band.from = kTurn - std::acos(low);
-        band.to = kTurn - std::acos(high);
+        band.from = kTurn - detail::acos(low);
+        band.to = kTurn - detail::acos(high);
         moving_up = radius_positive;
         break;
       case Branch::kYRightUpper:
-        band.from = std::asin(low);
-        band.to = std::asin(high);
+        band.from = detail::asin(low);
+        band.to = detail::asin(high);
         moving_up = !radius_positive;
         break;
       case Branch::kYRightLower:
-        band.from = kTurn + std::asin(low);
-        band.to = kTurn + std::asin(high);
+        band.from = kTurn + detail::asin(low);
+        band.to = kTurn + detail::asin(high);
         moving_up = !radius_positive;
         break;
       case Branch::kYLeft:
-        band.from = std::numbers::pi - std::asin(high);
-        band.to = std::numbers::pi - std::asin(low);
+        band.from = std::numbers::pi - detail::asin(high);
+        band.to = std::numbers::pi - detail::asin(low);
         moving_up = radius_positive;
         break;
     }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tarnic/tokens.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/internal/rounding.hpp"
 #include "tarnic/internal/tokens.hpp"
 
@@ -28,7 +29,7 @@ float linear_channel(std::int32_t value) noexcept {
   if (s <= 0.03928F) {
     return s / 12.92F;
   }
-  return std::pow((s + 0.055F) / 1.055F, 2.4F);
+  return detail::pow((s + 0.055F) / 1.055F, 2.4F);
 }
 
 // NaN compares false, so a ratio that is not a number fails.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "wide_unsigned.hpp"
 
 namespace tarnic {
@@ -29,7 +30,7 @@ class Sector {
 
   /// The angle of the point at (dx, dy) from the centre, y downwards, in degrees from 0 to 360.
   [[nodiscard]] static double angle(double dx, double dy) noexcept {
-    const double angle = std::atan2(-dy, dx) * kDegreesPerRadian;
+    const double angle = detail::atan2(-dy, dx) * kDegreesPerRadian;
     return angle < 0 ? angle + 360 : angle;
   }
 
@@ -205,7 +206,8 @@ class SectorRow {
   /// Where the exact angle meets `edge`: the column on the ray from the centre at that angle.
   [[nodiscard]] std::int64_t guess(const Piece& piece, double edge) const noexcept {
     const double radians = edge * kRadiansPerDegree;
-    const double dx = -dy_ * std::cos(radians) / std::sin(radians);
+    const detail::SineCosine edge_ray = detail::sincos(radians);
+    const double dx = -dy_ * edge_ray.cos / edge_ray.sin;
     const double column = row_.column_of(dx);
     constexpr double kFar = 0x1p40;  // beyond every box
     if (!(std::abs(column) < kFar)) return 0;

@@ -16,6 +16,7 @@
 
 #include "ink_picture.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/elementary.hpp"
 
 namespace tarnic {
 namespace {
@@ -46,7 +47,7 @@ bool in_sector(double dx, double dy, const Arc& arc) {
   if (arc.angle2 >= kFullTurn) return true;
   const double start = arc.angle1 / 64.0;
   const double end = arc.angle1 / 64.0 + arc.angle2 / 64.0;
-  double a = std::atan2(-dy, dx) * 57.29577951308232;
+  double a = detail::atan2(-dy, dx) * 57.29577951308232;
   if (a < 0) a += 360;
   return end <= 360 ? start <= a && a < end : a >= start || a < end - 360;
 }
@@ -97,7 +98,8 @@ std::string literal_draw_arc(const Grid& grid, const Arc& arc) {
     const double t =
         (static_cast<double>(i) / static_cast<double>(steps) * sweep + arc.angle1 / 64.0) *
         (std::numbers::pi / 180);
-    sketch.set(literal_nearest(cx + std::cos(t) * rx), literal_nearest(cy - std::sin(t) * ry));
+    const detail::SineCosine at = detail::sincos(t);
+    sketch.set(literal_nearest(cx + at.cos * rx), literal_nearest(cy - at.sin * ry));
   }
   return sketch.text();
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds orbisnap, orbitrace and input_scripts with g++ and clang++ at -O0 and -O3, and with g++ for
-# aarch64 and for 32-bit x86 with SSE2 arithmetic (both run under qemu-user), and for Windows x64
-# (mingw-w64, run under wine64), renders the three scenes and traces them with each build, plays
-# input_scripts' 960 random input scripts, and checks that every build gives the pixels of the
-# pictures under docs/ in the same bytes, the same traces and, for every script, the line recorded
-# in tests/reproducible/input_scripts.expected.
+# Builds orbisnap, orbitrace, input_scripts and elementary_digests with g++ and clang++ at -O0 and
+# -O3, with g++ for aarch64 and for 32-bit x86 with SSE2 arithmetic (both run under qemu-user), and
+# for Windows x64 (mingw-w64, run under wine64), renders the three scenes and traces them with each
+# build, plays input_scripts' 960 random input scripts, and checks that every build gives the pixels
+# of the pictures under docs/ in the same bytes, the same traces, for every script the line recorded
+# in tests/reproducible/input_scripts.expected, and the digests of the elementary functions' results
+# recorded in tests/reproducible/elementary_digests.expected.
 # Usage: run.sh [WORK_DIR]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -55,7 +56,7 @@ for build in "${builds[@]}"; do
   cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=None "$(compiler_option "$compiler")" \
     -DCMAKE_CXX_FLAGS="$flags" -DTARNIC_BUILD_TESTS=OFF -DTARNIC_BUILD_BENCHMARKS=OFF \
     -DTARNIC_BUILD_IMAGE=OFF -DTARNIC_BUILD_REPRODUCIBLE=ON >/dev/null
-  cmake --build "$tree" --target orbisnap orbitrace input_scripts >/dev/null
+  cmake --build "$tree" --target orbisnap orbitrace input_scripts elementary_digests >/dev/null
   for scene in "${scenes[@]}"; do
     # $runner is empty for native builds and one word for the emulated one.
     # shellcheck disable=SC2086
@@ -95,6 +96,13 @@ for build in "${builds[@]}"; do
   elif ! cmp -s "$scripts" "$expected"; then
     echo "$name: input_scripts differs from $source_of_expected, first at seed" \
       "$(first_differing_seed "$scripts" "$expected")"
+    failures=$((failures + 1))
+  fi
+  # Every build prints the recorded digests of the elementary functions' results.
+  # shellcheck disable=SC2086
+  if ! $runner "$tree/elementary_digests" >"$tree/out/elementary_digests.txt" ||
+     ! cmp -s "$tree/out/elementary_digests.txt" tests/reproducible/elementary_digests.expected; then
+    echo "$name: elementary_digests differs from tests/reproducible/elementary_digests.expected"
     failures=$((failures + 1))
   fi
   echo "$name: built, rendered and played the input scripts"

@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "arith.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/mp3.hpp"
 
 namespace tarnic {
@@ -53,8 +53,9 @@ void Mp3BinauralDial::paint(Painter& painter, PaintContext& /*context*/) const {
   draw_label(painter, x + 6, y + 14, "BINAURAL", caption_color);
   fill_circle(painter, cx, cy, g - 24, dial_color);  // g - 24 >= 1 exactly when min(w, h) > 49
   stroke_circle(painter, cx, cy, g - 24, dial_rim_color);
-  stroke_line(painter, cx, cy, cx + detail::trunc(std::cos(a) * r),
-              cy - detail::trunc(std::sin(a) * r), accent);
+  const detail::SineCosine at = detail::sincos(a);
+  stroke_line(painter, cx, cy, cx + detail::trunc(at.cos * r), cy - detail::trunc(at.sin * r),
+              accent);
   fill_circle(painter, cx, cy, 5, accent);
   draw_label(painter, x + 10, y + h - 18, tones_text(carrier_hz, beat_hz), text_color);
   draw_label(painter, x + 10, y + h - 5, "beat " + detail::fixed(beat_hz, 1) + " Hz",

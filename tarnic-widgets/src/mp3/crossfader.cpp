@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "arith.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/mp3.hpp"
 
 namespace tarnic {
@@ -23,7 +23,8 @@ double limit_position(double p) { return std::clamp(p, -1.0, 1.0); }
 /// The gains of A and B under an equal-power law, as "0.83 / 0.56".
 std::string gains_text(double position) {
   const double a = (limit_position(position) + 1) * 0.5 * quarter_turn;
-  return detail::fixed(std::cos(a), 2) + " / " + detail::fixed(std::sin(a), 2);
+  const detail::SineCosine gains = detail::sincos(a);
+  return detail::fixed(gains.cos, 2) + " / " + detail::fixed(gains.sin, 2);
 }
 
 /// The position a pointer at px selects: -1 at the left end of the track, +1 at its right end.

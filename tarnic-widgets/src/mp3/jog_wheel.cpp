@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <cmath>
 
 #include "arith.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/mp3.hpp"
 
 namespace tarnic {
@@ -23,7 +23,8 @@ struct Point {
 
 /// The point at `radius` along angle a; angles grow clockwise on screen (sine added to y).
 Point along(Wrap32 cx, Wrap32 cy, double a, double radius) {
-  return {cx + detail::trunc(std::cos(a) * radius), cy + detail::trunc(std::sin(a) * radius)};
+  const detail::SineCosine at = detail::sincos(a);
+  return {cx + detail::trunc(at.cos * radius), cy + detail::trunc(at.sin * radius)};
 }
 
 /// 24 ticks 15 degrees apart from radius g - 20 out to the rim, drawn whatever the size.
@@ -41,7 +42,7 @@ double angle_at(const WidgetCore& core, std::int32_t px, std::int32_t py) {
   // In double, so that a drag to the far end of the canvas cannot wrap around.
   const double dy = static_cast<double>(py) - core.y - core.h / 2;
   const double dx = static_cast<double>(px) - core.x - core.w / 2;
-  return std::atan2(dy, dx);
+  return detail::atan2(dy, dx);
 }
 
 }  // namespace

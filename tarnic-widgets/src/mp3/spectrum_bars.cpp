@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "arith.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/mp3.hpp"
 #include "visible.hpp"
 
@@ -201,7 +201,7 @@ void paint_bars(Painter& painter, const Mp3SpectrumBars& spectrum, Wrap32 x, Wra
 double spectrum_level(std::uint64_t index, std::uint64_t count, double t) {
   const double i = static_cast<double>(index);
   const double weight = count >= 2 ? (i / static_cast<double>(count - 1)) * -0.65 + 1 : 1;
-  const double level = (std::sin(i * 1.7 + t * 2.1) * 0.45 + 0.55) * weight;
+  const double level = (detail::sin(i * 1.7 + t * 2.1) * 0.45 + 0.55) * weight;
   return std::clamp(level, 0.02, 1.0);
 }
 

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <cmath>
 
 #include "arith.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/mp3.hpp"
 
 namespace tarnic {
@@ -35,7 +35,8 @@ struct Point {
 
 /// The point at `radius` along angle a, counter-clockwise from 3 o'clock.
 Point along(Wrap32 cx, Wrap32 cy, double a, double radius) {
-  return {cx + detail::trunc(std::cos(a) * radius), cy - detail::trunc(std::sin(a) * radius)};
+  const detail::SineCosine at = detail::sincos(a);
+  return {cx + detail::trunc(at.cos * radius), cy - detail::trunc(at.sin * radius)};
 }
 
 /// Seven ticks a quarter of pi apart (rounded to 0.785), drawn whatever the knob's size.

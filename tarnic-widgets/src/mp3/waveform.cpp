@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "arith.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/mp3.hpp"
 #include "visible.hpp"
 
@@ -23,8 +24,8 @@ std::vector<float> initial_samples() {
   std::vector<float> samples(initial_sample_count);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const double t = static_cast<double>(i);
-    samples[i] = static_cast<float>(std::sin(1.7 * t) * 0.3 +
-                                    (std::sin(0.31 * t) * 0.65) * std::sin(0.043 * t));
+    samples[i] = static_cast<float>(detail::sin(1.7 * t) * 0.3 +
+                                    (detail::sin(0.31 * t) * 0.65) * detail::sin(0.043 * t));
   }
   return samples;
 }

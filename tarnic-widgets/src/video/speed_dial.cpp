@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "arith.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic {
@@ -47,7 +47,8 @@ struct Point {
 
 Point along(const DialGeometry& g, Wrap32 distance, double angle) {
   const double d = distance;
-  return {g.cx + trunc(d * std::cos(angle)), g.cy + trunc(d * std::sin(angle))};
+  const detail::SineCosine at = detail::sincos(angle);
+  return {g.cx + trunc(d * at.cos), g.cy + trunc(d * at.sin)};
 }
 
 /// A dark face framed by the accent rim, and an inner ring once the dial is large enough.

@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "arith.hpp"
+#include "tarnic/internal/elementary.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic {
@@ -36,7 +36,7 @@ std::string percent_text(double volume) { return fixed(100 * volume, 0) + "%"; }
 
 std::string level_text(double volume) {
   const double v = clamp_volume(volume);
-  const double db = v <= silence ? -60.0 : 20 * std::log10(v);
+  const double db = v <= silence ? -60.0 : 20 * detail::log10(v);
   return fixed(db, 1) + " dB";
 }
 
