@@ -4,8 +4,10 @@
 #include <iostream>
 
 #include "support/elementary_inputs.hpp"
+#include "tarnic/internal/console.hpp"
 
 int main() {
+  tarnic::detail::use_binary_output();
   for (const tarnic::test::NamedFunction& function : tarnic::test::kElementaryFunctions) {
     std::cout << tarnic::test::digest_line(function, tarnic::test::kDigestArguments) << '\n';
   }
