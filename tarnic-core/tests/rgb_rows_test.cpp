@@ -18,26 +18,38 @@
 namespace tarnic::detail {
 namespace {
 
-using Conversion = void (*)(const Rgb*, std::size_t, std::uint8_t*) noexcept;
-
+// One variant of a conversion, run only where the processor has its instructions.
+template <typename Kernel>
 struct Variant {
   const char* name;
-  Conversion convert;
+  Kernel convert;
   bool (*available)() noexcept;
 };
 
 bool always() noexcept { return true; }
 
-void PrintTo(const Variant& variant, std::ostream* os) { *os << variant.name; }
+template <typename Kernel>
+void PrintTo(const Variant<Kernel>& variant, std::ostream* os) {
+  *os << variant.name;
+}
 
-std::string variant_name(const ::testing::TestParamInfo<Variant>& info) { return info.param.name; }
+template <typename Kernel>
+std::string variant_name(const ::testing::TestParamInfo<Variant<Kernel>>& info) {
+  return info.param.name;
+}
 
-class RgbPath : public ::testing::TestWithParam<Variant> {
+template <typename Kernel>
+class KernelPath : public ::testing::TestWithParam<Variant<Kernel>> {
  protected:
   void SetUp() override {
-    if (!GetParam().available()) GTEST_SKIP() << "this processor lacks the instructions";
+    if (!this->GetParam().available()) GTEST_SKIP() << "this processor lacks the instructions";
   }
 };
+
+using Conversion = Variant<void (*)(const Rgb*, std::size_t, std::uint8_t*) noexcept>;
+using Reading = Variant<void (*)(const std::uint8_t*, std::size_t, Rgb*) noexcept>;
+using RgbPath = KernelPath<decltype(Conversion::convert)>;
+using RgbReadingPath = KernelPath<decltype(Reading::convert)>;
 
 // Random pixels with a random top byte too: only bits 0-23 may reach the output.
 std::vector<Rgb> random_pixels(std::size_t count) {
@@ -78,33 +90,12 @@ TEST_P(RgbPath, WritesExactlyTheRgbBytesOfEveryPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, RgbPath,
-    ::testing::Values(Variant{"portable", pixels_to_rgb_portable, always},
-                      Variant{"ssse3", pixels_to_rgb_ssse3, has_pixels_to_rgb_ssse3},
-                      Variant{"avx2", pixels_to_rgb_avx2, has_pixels_to_rgb_avx2},
-                      Variant{"vbmi", pixels_to_rgb_vbmi, has_pixels_to_rgb_vbmi},
-                      Variant{"dispatched", pixels_to_rgb, always}),
-    variant_name);
-
-using Reading = void (*)(const std::uint8_t*, std::size_t, Rgb*) noexcept;
-
-struct ReadingVariant {
-  const char* name;
-  Reading convert;
-  bool (*available)() noexcept;
-};
-
-void PrintTo(const ReadingVariant& variant, std::ostream* os) { *os << variant.name; }
-
-std::string reading_name(const ::testing::TestParamInfo<ReadingVariant>& info) {
-  return info.param.name;
-}
-
-class RgbReadingPath : public ::testing::TestWithParam<ReadingVariant> {
- protected:
-  void SetUp() override {
-    if (!GetParam().available()) GTEST_SKIP() << "this processor lacks the instructions";
-  }
-};
+    ::testing::Values(Conversion{"portable", pixels_to_rgb_portable, always},
+                      Conversion{"ssse3", pixels_to_rgb_ssse3, has_pixels_to_rgb_ssse3},
+                      Conversion{"avx2", pixels_to_rgb_avx2, has_pixels_to_rgb_avx2},
+                      Conversion{"vbmi", pixels_to_rgb_vbmi, has_pixels_to_rgb_vbmi},
+                      Conversion{"dispatched", pixels_to_rgb, always}),
+    variant_name<decltype(Conversion::convert)>);
 
 constexpr Rgb kPixelGuard = 0xA5A5A5A5;
 
@@ -135,10 +126,10 @@ TEST_P(RgbReadingPath, ReadsExactlyThePixelsOfTheRgbBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, RgbReadingPath,
-    ::testing::Values(ReadingVariant{"portable", rgb_to_pixels_portable, always},
-                      ReadingVariant{"ssse3", rgb_to_pixels_ssse3, has_rgb_to_pixels_ssse3},
-                      ReadingVariant{"dispatched", rgb_to_pixels, always}),
-    reading_name);
+    ::testing::Values(Reading{"portable", rgb_to_pixels_portable, always},
+                      Reading{"ssse3", rgb_to_pixels_ssse3, has_rgb_to_pixels_ssse3},
+                      Reading{"dispatched", rgb_to_pixels, always}),
+    variant_name<decltype(Reading::convert)>);
 
 }  // namespace
 }  // namespace tarnic::detail
