@@ -15,7 +15,7 @@
 namespace tarnic {
 namespace {
 
-// The reader's and writer's own pieces: the positioned document and values.
+// How the writer spells values: reals, floats, colours and quoted texts.
 using namespace detail;
 
 constexpr std::size_t kLineLength = 100;

@@ -16,7 +16,7 @@
 #include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
 
-namespace tarnic::detail {
+namespace tarnic {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -324,4 +324,4 @@ TEST(SceneFields, HaveACaseForEveryRegisteredTypeOnce) {
 }
 
 }  // namespace
-}  // namespace tarnic::detail
+}  // namespace tarnic
