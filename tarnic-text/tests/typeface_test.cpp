@@ -138,6 +138,38 @@ TEST(TypefaceDrawing, BlendsEachByteByTheIntegerRule) {
   EXPECT_TRUE(partial) << "the glyphs should be anti-aliased";
 }
 
+// DejaVu Sans at the default size reaches the top row of the box with a ring above a capital and
+// the bottom row with its descenders, so no row of the box may be cut off.
+TEST(TypefaceDrawing, InksTheTopAndBottomRowsOfTheTextsBox) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  constexpr std::int32_t kBaseline = 20;
+  struct Case {
+    const char* text;
+    std::int32_t top;     // the highest inked row
+    std::int32_t bottom;  // the lowest inked row
+  };
+  const Case cases[] = {
+      {"\xC3\x85", kBaseline - typeface.ascent(), kBaseline - 1},  // A with ring above
+      {"gjpqy", kBaseline - 10, kBaseline + typeface.descent() - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Canvas canvas(60, 40, 0);
+    canvas.set_color(0xFFFFFF);
+    typeface.draw(canvas, 2, kBaseline, c.text);
+    std::int32_t top = canvas.height();
+    std::int32_t bottom = -1;
+    for (std::int32_t y = 0; y < canvas.height(); ++y) {
+      const std::span<const Rgb> row = canvas.row(y);
+      if (std::ranges::all_of(row, [](Rgb p) { return p == 0; })) continue;
+      top = std::min(top, y);
+      bottom = y;
+    }
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(bottom, c.bottom);
+  }
+}
+
 TEST(TypefaceDrawing, SetsInsideAClipExactlyThePixelsItSetsWithout) {
   TARNIC_TYPEFACE_OR_SKIP(typeface);
   Canvas whole(120, 30, 0x102030);
