@@ -96,6 +96,7 @@ TEST(TypefaceShaping, TakesInvalidUtf8AsReplacementCharacters) {
       {"a\xC3", "a" + replacement},           // cut before its continuation byte
       {"\x80" "b", replacement + "b"},        // a lone continuation byte
       {"\xED\xA0\x80", replacement + replacement + replacement},  // an encoded surrogate
+      {"\xD7\x90\xFF" "b", "\xD7\x90" + replacement + "b"},  // between right-to-left and Latin
   };
   for (const auto& [broken, meant] : cases) {
     SCOPED_TRACE(meant);
