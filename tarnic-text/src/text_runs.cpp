@@ -109,7 +109,8 @@ constexpr bool can_raise_level(FriBidiCharType type) noexcept {
 }
 
 /// Each character's resolved embedding level, the line's trailing white space reset to the
-/// paragraph's level; all 0 where FriBidi cannot run (no memory), which draws in logical order.
+/// paragraph's level; all 0 where FriBidi cannot run (a text beyond its index range, or no
+/// memory), which draws in logical order.
 std::vector<FriBidiLevel> bidi_levels(std::span<const FriBidiChar> codes) {
   std::vector<FriBidiLevel> levels(codes.size(), 0);
   if (codes.size() > static_cast<std::size_t>(std::numeric_limits<FriBidiStrIndex>::max())) {
