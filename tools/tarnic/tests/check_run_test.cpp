@@ -1,11 +1,13 @@
 // The threaded run of `tarnic check`: every budget of pictures, however small, checks every scene
-// with the outcomes one thread gives, and a bad scene stops the run before anything is written.
+// with the outcomes one thread gives, a bad scene stops the run before anything is written, and
+// traces are matched beside the pictures.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +84,28 @@ TEST_F(CheckRun, ABadSceneStopsTheRunBeforeAnythingIsWritten) {
   EXPECT_NE(outcome.input_errors[0].find("bad.json:1:"), std::string::npos)
       << outcome.input_errors[0];
   EXPECT_FALSE(fs::exists(settings_.golden_dir));
+}
+
+// A trace golden holds what `tarnic trace` prints, and the quick pass and the palette's pass both
+// match it.
+TEST_F(CheckRun, TracesAreWrittenAndMatchedInBothPasses) {
+  settings_.trace = true;
+  const CheckOutcome written = run(2, CheckSettings{}.picture_budget, true);
+  ASSERT_EQ(written.traces.size(), items_.size());
+  for (const GoldenResult& trace : written.traces) EXPECT_EQ(trace.found, GoldenFound::Missing);
+  SceneFile dusk;
+  ASSERT_TRUE(read_scene_file(work_ / "dusk.json", dusk).ok());
+  const ScopedPalette palette(dusk.palette);
+  std::ifstream file(settings_.golden_dir / "dusk.trace", std::ios::binary);
+  const std::string golden{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(golden, trace_scene(std::move(dusk)));
+
+  const CheckOutcome checked = run(4, CheckSettings{}.picture_budget, false);
+  ASSERT_EQ(checked.traces.size(), items_.size());
+  for (const GoldenResult& trace : checked.traces) {
+    EXPECT_TRUE(trace.matched) << trace.message;
+    EXPECT_EQ(trace.found, GoldenFound::Match);
+  }
 }
 
 }  // namespace
