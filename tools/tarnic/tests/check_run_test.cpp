@@ -14,6 +14,7 @@
 
 #include "check_run.hpp"
 #include "progress.hpp"
+#include "support/scratch_dir.hpp"
 #include "tarnic/scene.hpp"
 
 namespace tarnic::tool {
@@ -26,11 +27,6 @@ using testing::GoldenResult;
 class CheckRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    work_ = fs::temp_directory_path() /
-            ("check-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()
-                                            ->name()));
-    fs::remove_all(work_);
-    fs::create_directories(work_);
     // A scene of its own with a palette, which runs in a group of its own.
     SceneFile dusk = *builtin_scene("video");
     dusk.palette = Palette{"dusk", {}, true};
@@ -43,7 +39,6 @@ class CheckRun : public ::testing::Test {
     settings_.golden_dir = work_ / "goldens";
     settings_.options.output_dir = work_ / "out";
   }
-  void TearDown() override { fs::remove_all(work_); }
 
   CheckOutcome run(std::uint32_t threads, std::size_t budget, bool update) {
     settings_.threads = threads;
@@ -54,7 +49,9 @@ class CheckRun : public ::testing::Test {
     return run_checks(items_, settings_, progress);
   }
 
-  fs::path work_;
+  // A folder of its own: builds run their tests at the same time on one machine.
+  test::ScratchDir scratch_{"check-run"};
+  const fs::path work_ = scratch_.path();
   std::vector<CheckItem> items_;
   CheckSettings settings_;
 };
