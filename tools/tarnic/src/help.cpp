@@ -84,8 +84,9 @@ line of counts, which names --text and --trace when they are given.
                      instead, so that one folder holds the pictures with and without texts;
                      without the font this is an input error
   --trace            match the painter calls as well, with DIR/NAME.trace: what tarnic trace
-                     SCENE prints. A mismatch shows the lines that differ; the texts are in
-                     the calls, so a changed text fails even where no font is installed
+                     SCENE prints, with or without --text. A mismatch shows the lines that
+                     differ; the texts are in the calls, so a changed text fails even where
+                     no font is installed
   --update           write missing, damaged and different goldens (pictures as the smallest
                      PNGs, traces as text) and pass; goldens that match are left as they are,
                      bytes and times (TARNIC_UPDATE_GOLDENS=1 in the environment does the same)
