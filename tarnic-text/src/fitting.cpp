@@ -82,7 +82,8 @@ class NarrowedClip {
   NarrowedClip(const NarrowedClip&) = delete;
   NarrowedClip& operator=(const NarrowedClip&) = delete;
   ~NarrowedClip() {
-    canvas_.set_clip(static_cast<std::int32_t>(before_.left), static_cast<std::int32_t>(before_.top),
+    canvas_.set_clip(static_cast<std::int32_t>(before_.left),
+                     static_cast<std::int32_t>(before_.top),
                      static_cast<std::int32_t>(before_.right - before_.left),
                      static_cast<std::int32_t>(before_.bottom - before_.top));
     canvas_.set_color(color_);

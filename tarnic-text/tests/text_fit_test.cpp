@@ -36,7 +36,8 @@ std::string fit_one(const Typeface& typeface, std::string_view text, std::int64_
 }
 
 bool ends_with_ellipsis(std::string_view text) {
-  return text.size() >= kEllipsis.size() && text.substr(text.size() - kEllipsis.size()) == kEllipsis;
+  return text.size() >= kEllipsis.size() &&
+         text.substr(text.size() - kEllipsis.size()) == kEllipsis;
 }
 
 TEST(FitTexts, KeepsATextThatFitsAndCutsOneThatDoesNotWithAnEllipsis) {
@@ -95,9 +96,10 @@ TEST(FitTexts, KeepsTextsOfALineApartAndLeavesStackedLinesWhole) {
   EXPECT_EQ(shown[1], "5:55");
 
   // Lines 12 pixels apart share no row of ink, whatever their origins.
-  const std::vector<PlacedText> stacked = {{10, 20, "Queen"}, {8, 32, "A Night at the Opera"}};
+  const std::vector<PlacedText> stacked = {{10, 20, "Side one"},
+                                           {8, 32, "The Harbour Lights Orchestra"}};
   EXPECT_EQ(fit_texts(typeface, box, stacked),
-            (std::vector<std::string>{"Queen", "A Night at the Opera"}));
+            (std::vector<std::string>{"Side one", "The Harbour Lights Orchestra"}));
 
   // Of two texts at one origin on one line, the later keeps the room.
   const std::vector<PlacedText> same = {{10, 30, "first"}, {10, 30, "second"}};
@@ -216,7 +218,7 @@ void expect_fitted(const Typeface& typeface, const Scene& scene, std::int32_t wi
 
 // A real track name and more, longer than any widget gives room for.
 constexpr std::string_view kLongText =
-    "Bohemian Rhapsody (Remastered 2011) - Queen, A Night at the Opera, side one";
+    "Bohemian Rhapsody (Remastered 2011) - The Harbour Lights Orchestra, side one, live";
 
 /// Sets every number field called `name` of `widget` to `value`, every element of a list.
 void set_number(Widget& widget, std::string_view name, double value) {
