@@ -101,7 +101,10 @@ std::vector<std::string> fit_texts(const Typeface& typeface, const PixelBox& box
                                    std::span<const PlacedText> texts) {
   std::vector<std::string> shown(texts.size());
   if (box.empty() || typeface.empty()) return shown;
-  const std::int64_t room_end = box.right - kFitEdgeRoom;
+  // Beyond 2^40 a box's edge is as far as any 32-bit origin can be, and the room's arithmetic
+  // stays well inside 64 bits.
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  const std::int64_t room_end = std::clamp(box.right, -kFar, kFar) - kFitEdgeRoom;
   // First each text as it fits the widget alone, whose ink tells which texts share a line.
   std::vector<PixelBox> ink(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {

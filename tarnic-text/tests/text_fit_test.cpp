@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -107,6 +108,12 @@ TEST(FitTexts, KeepsTextsOfALineApartAndLeavesStackedLinesWhole) {
 
   EXPECT_EQ(fit_texts(typeface, PixelBox{0, 0, 0, 60}, line),
             (std::vector<std::string>{"", ""}));
+  // Boxes at the ends of 64 bits: the room is measured without overflow.
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+  EXPECT_EQ(fit_texts(typeface, PixelBox{kLeast, kLeast, kLeast + 2, kMost}, line),
+            (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(fit_texts(typeface, PixelBox{kLeast, kLeast, kMost, kMost}, line)[1], "5:55");
 }
 
 // ---- every widget painted with text -------------------------------------------------------------
