@@ -90,6 +90,8 @@ class SceneReader {
   explicit SceneReader(JsonError& failure) : failure_(failure) {}
 
   bool read_scene(const JsonValue& root, SceneFile& scene);
+  bool read_field(const JsonValue& value, Widget& widget, std::string_view name,
+                  const std::string& where);
 
  private:
   bool fail(std::size_t offset, std::string message) {
@@ -424,6 +426,20 @@ bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
   return true;
 }
 
+// One field of a widget already made, read as `read_widget` reads it from a widget's object.
+bool SceneReader::read_field(const JsonValue& value, Widget& widget, std::string_view name,
+                             const std::string& where) {
+  std::vector<std::string_view> names;
+  bool ok = true;
+  for_each_field(widget, [&](std::string_view field_name, auto&& field) {
+    names.push_back(field_name);
+    if (field_name == name) ok = read_value(value, where + "." + std::string(name), field);
+  });
+  if (std::find(names.begin(), names.end(), name) != names.end()) return ok;
+  return fail(0, where + ": unknown field " + quote(name) + " of " +
+                     std::string(widget.type_name()) + did_you_mean(name, names));
+}
+
 bool SceneReader::read_id(const JsonValue& widget, const std::string& where, SceneFile& scene) {
   std::string id;
   if (const JsonMember* member = widget.find("id")) {
@@ -701,6 +717,20 @@ Status parse_scene(std::string_view text, std::string_view file_name, SceneFile&
   SceneReader reader(error);
   if (!reader.read_scene(document, read)) return Status::failure(located(file_name, text, error));
   scene = std::move(read);
+  return {};
+}
+
+Status set_field(Widget& widget, std::string_view name, std::string_view value,
+                 std::string_view where) {
+  JsonValue document;
+  JsonError error;
+  if (!parse_json(value, document, error)) {
+    return Status::failure(std::string(where) + "." + std::string(name) + ": " + error.message);
+  }
+  SceneReader reader(error);
+  if (!reader.read_field(document, widget, name, std::string(where))) {
+    return Status::failure(error.message);
+  }
   return {};
 }
 
