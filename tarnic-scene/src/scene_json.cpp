@@ -92,6 +92,7 @@ class SceneReader {
   bool read_scene(const JsonValue& root, SceneFile& scene);
   bool read_field(const JsonValue& value, Widget& widget, std::string_view name,
                   const std::string& where);
+  bool read_fields(const JsonValue& object, Widget& widget, const std::string& where);
 
  private:
   bool fail(std::size_t offset, std::string message) {
@@ -416,28 +417,34 @@ bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
   }
   std::unique_ptr<Widget> widget =
       type->make(rectangle[0], rectangle[1], rectangle[2], rectangle[3], kind);
-  bool ok = true;
-  for_each_field(*widget, [&](std::string_view name, auto&& field) {
-    const JsonMember* member = ok ? value.find(name) : nullptr;
-    if (member != nullptr) ok = read_value(member->value, where + "." + std::string(name), field);
-  });
-  if (!ok || !read_id(value, where, scene)) return false;
+  if (!read_fields(value, *widget, where) || !read_id(value, where, scene)) return false;
   scene.widgets.push_back(std::move(widget));
   return true;
+}
+
+// The members of `object` that name fields of `widget`, each into its field.
+bool SceneReader::read_fields(const JsonValue& object, Widget& widget, const std::string& where) {
+  bool ok = true;
+  for_each_field(widget, [&](std::string_view name, auto&& field) {
+    const JsonMember* member = ok ? object.find(name) : nullptr;
+    if (member != nullptr) ok = read_value(member->value, where + "." + std::string(name), field);
+  });
+  return ok;
 }
 
 // One field of a widget already made, read as `read_widget` reads it from a widget's object.
 bool SceneReader::read_field(const JsonValue& value, Widget& widget, std::string_view name,
                              const std::string& where) {
   std::vector<std::string_view> names;
-  bool ok = true;
-  for_each_field(widget, [&](std::string_view field_name, auto&& field) {
-    names.push_back(field_name);
-    if (field_name == name) ok = read_value(value, where + "." + std::string(name), field);
-  });
-  if (std::find(names.begin(), names.end(), name) != names.end()) return ok;
-  return fail(0, where + ": unknown field " + quote(name) + " of " +
-                     std::string(widget.type_name()) + did_you_mean(name, names));
+  for_each_field(widget, [&](std::string_view field_name, auto&&) { names.push_back(field_name); });
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    return fail(0, where + ": unknown field " + quote(name) + " of " +
+                       std::string(widget.type_name()) + did_you_mean(name, names));
+  }
+  JsonValue object;
+  object.type = JsonValue::Type::Object;
+  object.members.push_back({std::string(name), 0, value});
+  return read_fields(object, widget, where);
 }
 
 bool SceneReader::read_id(const JsonValue& widget, const std::string& where, SceneFile& scene) {
