@@ -15,10 +15,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tarnic/canvas.hpp"
 #include "tarnic/png.hpp"
@@ -86,6 +85,26 @@ SceneFile with_widgets(const SceneFile& scene, tarnic::Scene widgets) {
   return out;
 }
 
+/// `text` as a JSON string: quotes, backslashes and control characters escaped, the other bytes
+/// as they are.
+std::string json_text(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[static_cast<unsigned char>(c) >> 4];
+      out += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 /// Copies the pixels of `area` (inside the canvas) into `rgba`, opaque.
 void refresh_rgba(Playground& p, tarnic::Rect area) {
   const auto width = static_cast<std::size_t>(p.canvas.width());
@@ -139,7 +158,7 @@ void host_scene(Playground& p, SceneFile scene) {
   refresh_rgba(p, {0, 0, p.canvas.width(), p.canvas.height()});
 }
 
-/// A pointer event at (x, y), or a key, as a scene file writes it.
+/// A press, release or motion at (x, y), with `button` for the first two.
 SceneEvent pointer_event(SceneEvent::Kind kind, int x, int y, int button) {
   SceneEvent event;
   event.kind = kind;
@@ -260,23 +279,22 @@ EMSCRIPTEN_KEEPALIVE const char* playground_focus_json(Playground* p) {
   tarnic::RecordingPainter painter;
   tarnic::PaintContext context;
   widget.paint(painter, context);
-  nlohmann::json fields = nlohmann::json::array();
   const tarnic::WidgetType* type = tarnic::find_widget_type(widget.type_name());
   const auto registered = type != nullptr ? tarnic::scene_fields(*type)
                                           : std::span<const tarnic::WidgetField>();
-  auto described = tarnic::describe_fields(widget);
+  const auto described = tarnic::describe_fields(widget);
+  std::string fields;
   for (std::size_t i = 0; i < described.size(); ++i) {
-    auto& [name, value] = described[i];
+    const auto& [name, value] = described[i];
     const bool known = i < registered.size() && registered[i].name == name;
-    fields.push_back({std::move(name), std::move(value),
-                      known ? tarnic::field_type_name(registered[i].type) : "",
-                      known ? registered[i].range : ""});
+    const std::string_view field_type = known ? tarnic::field_type_name(registered[i].type) : "";
+    const std::string_view range = known ? registered[i].range : "";
+    fields += std::string(i > 0 ? ",[" : "[") + json_text(name) + "," + json_text(value) + "," +
+              json_text(field_type) + "," + json_text(range) + "]";
   }
-  const nlohmann::json answer = {{"index", *index},
-                                 {"type", widget.type_name()},
-                                 {"fields", std::move(fields)},
-                                 {"trace", painter.text()}};
-  p->text = answer.dump();
+  p->text = "{\"index\":" + std::to_string(*index) + ",\"type\":" +
+            json_text(widget.type_name()) + ",\"fields\":[" + fields +
+            "],\"trace\":" + json_text(painter.text()) + "}";
   return p->text.c_str();
 }
 
