@@ -30,6 +30,23 @@ using tarnic::SceneEvent;
 using tarnic::SceneFile;
 using tarnic::Widget;
 
+/// A hosted scene's start: a built-in scene by name, or a scene file's text (the loaded one, or
+/// the one written from the widgets a field edit left) with the file name it is read under.
+struct Origin {
+  std::string builtin;
+  std::string text;
+  std::string file_name;
+};
+
+/// The scene `origin` gives, with its widgets as they started and its own events. It was read
+/// once when it was hosted, so it reads again.
+SceneFile origin_scene(const Origin& origin) {
+  if (!origin.builtin.empty()) return std::move(*tarnic::builtin_scene(origin.builtin));
+  SceneFile scene;
+  static_cast<void>(tarnic::parse_scene(origin.text, origin.file_name, scene));
+  return scene;
+}
+
 /// One loaded scene with everything the page reads back; the page holds a pointer to it.
 struct Playground {
   std::unique_ptr<tarnic::ScopedPalette> palette;
@@ -40,9 +57,10 @@ struct Playground {
   std::array<std::int32_t, 4> dirty{};
   std::vector<std::uint8_t> png;
   std::string text;  // the last error, or the last answer of playground_focus_json
-  // The scene the host started from (its widgets, ids and own events), as loaded or as the last
-  // field edit left it, and every event given to the host since: what an export writes.
-  SceneFile start;
+  // Where the hosted scene came from, read again for an export; its canvas, palette, name and
+  // ids (without widgets); and every event given to the host since: what an export writes.
+  Origin origin;
+  SceneFile settings;
   std::vector<SceneEvent> played;
 };
 
@@ -142,9 +160,9 @@ tarnic::Rect bounds(std::span<const tarnic::Rect> damage) {
 }
 
 /// Hosts `scene` after its events, as `tarnic render` paints it, and paints it whole.
-void host_scene(Playground& p, SceneFile scene) {
-  p.start = with_widgets(scene, copy_widgets(scene.widgets));
-  p.start.events = scene.events;
+void host_scene(Playground& p, SceneFile scene, Origin origin) {
+  p.origin = std::move(origin);
+  p.settings = with_widgets(scene, {});
   p.played.clear();
   p.host.reset();
   // The old palette goes first: it restores the one before it, which would undo the new one.
@@ -204,7 +222,7 @@ EMSCRIPTEN_KEEPALIVE int playground_load_builtin(Playground* p, const char* name
     p->text = std::string("no built-in scene '") + name + "'";
     return 1;
   }
-  host_scene(*p, std::move(*scene));
+  host_scene(*p, std::move(*scene), {name, {}, {}});
   return 0;
 }
 
@@ -217,7 +235,7 @@ EMSCRIPTEN_KEEPALIVE int playground_load_scene(Playground* p, const char* text,
     p->text = read.error();
     return 1;
   }
-  host_scene(*p, std::move(scene));
+  host_scene(*p, std::move(scene), {{}, text, file_name});
   return 0;
 }
 
@@ -315,21 +333,24 @@ EMSCRIPTEN_KEEPALIVE int playground_set_field(Playground* p, const char* name, c
     p->text = set.error();
     return 1;
   }
-  host_scene(*p, with_widgets(p->start, std::move(widgets)));
+  SceneFile edited = with_widgets(p->settings, std::move(widgets));
+  Origin origin{{}, tarnic::write_scene(edited), edited.name + ".json"};
+  host_scene(*p, std::move(edited), std::move(origin));
   return 0;
 }
 
 /// The hosted scene's name: the scene file's stem, or the built-in scene's name.
-EMSCRIPTEN_KEEPALIVE const char* playground_name(Playground* p) { return p->start.name.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* playground_name(Playground* p) {
+  return p->settings.name.c_str();
+}
 
 /// The scene as a scene file: the widgets it started from and its events, then every event given
 /// since, which `tarnic render` paints as the canvas shows it. Valid until the next call that
 /// sets playground_text.
 EMSCRIPTEN_KEEPALIVE const char* playground_export_scene(Playground* p) {
-  const std::size_t own = p->start.events.size();
-  p->start.events.insert(p->start.events.end(), p->played.begin(), p->played.end());
-  p->text = tarnic::write_scene(p->start);
-  p->start.events.resize(own);
+  SceneFile scene = origin_scene(p->origin);
+  scene.events.insert(scene.events.end(), p->played.begin(), p->played.end());
+  p->text = tarnic::write_scene(scene);
   return p->text.c_str();
 }
 
