@@ -460,7 +460,9 @@ async function main() {
     checks.push(...await checkNames(page, 'dark'));
     const afterPalette = await readPage(page);
     checks.push(...compareWithNative(afterPalette, JSON.parse(paletteScene),
-                                     'scene file with a palette, loaded twice'));
+                                     'scene file with a palette, loaded twice'),
+                ...compareWithNative(afterPalette, afterPalette.exported,
+                                     'exported scene file with a palette and its own events'));
     const broken = paletteScene.replace('"theme_index": 4', '"theme_index": "four"');
     if (broken === paletteScene) throw new Error('no theme_index to break');
     const loadedBroken = await page.evaluate(

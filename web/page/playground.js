@@ -227,13 +227,18 @@ createPlayground().then((module) => {
             Math.floor((event.clientY - box.top) * (canvas.height / box.height))];
   }
 
+  // The DOM buttons the widgets were told are down, so that a cancelled pointer lets them go.
+  const down = new Set();
+
   function press([x, y], domButton) {
+    down.add(domButton);
     const button = BUTTONS[domButton];
     handle([{ type: 'press', at: [x, y], button }],
            () => module._playground_press(p, x, y, button));
   }
 
   function release([x, y], domButton) {
+    down.delete(domButton);
     const button = BUTTONS[domButton];
     handle([{ type: 'release', at: [x, y], button }],
            () => module._playground_release(p, x, y, button));
@@ -265,6 +270,9 @@ createPlayground().then((module) => {
     handle([{ type: 'motion', at }], () => module._playground_motion(p, ...at));
   });
   canvas.addEventListener('pointerleave', () => { lastPointer = null; });
+  canvas.addEventListener('pointercancel', (event) => {
+    for (const button of [...down]) release(position(event), button);
+  });
   // The browser's own press handling (focus, selection) would come after ours.
   canvas.addEventListener('mousedown', (event) => event.preventDefault());
 
