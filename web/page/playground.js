@@ -138,7 +138,8 @@ createPlayground().then((module) => {
       fields.replaceChildren();
       for (const field of focus.fields) fields.append(fieldRow(...field));
     }
-    $('focused').textContent = `Widget ${focus.index + 1}: ${focus.type}`;
+    // Numbered as a scene file and the reader's messages number it.
+    $('focused').textContent = `widgets[${focus.index}]: ${focus.type}`;
     focus.fields.forEach(([, value], i) => {
       const input = fields.rows[i].querySelector('input');
       input.dataset.shown = value;
@@ -163,6 +164,7 @@ createPlayground().then((module) => {
       if (event.key !== 'Escape') return;
       input.value = input.dataset.shown;
       input.classList.remove('refused');
+      $('error').textContent = '';
     });
     row.insertCell().append(input);
     if (range) {
