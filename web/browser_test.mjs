@@ -137,7 +137,7 @@ function nativeFailure(text, name) {
   }
 }
 
-
+// The page's address on the test's server.
 let pageUrl = '';
 
 async function openPage(page) {
