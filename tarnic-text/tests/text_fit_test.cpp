@@ -89,7 +89,7 @@ TEST(FitTexts, CutsAGiantTextByWhatCanShow) {
 TEST(FitTexts, KeepsTextsOfALineApartAndLeavesStackedLinesWhole) {
   TARNIC_TYPEFACE_OR_SKIP(typeface);
   const PixelBox box{0, 0, 300, 60};
-  const std::vector<PlacedText> line = {{10, 30, "Bohemian Rhapsody (Remastered 2011)"},
+  const std::vector<PlacedText> line = {{10, 30, "Lanterns Over the Bay (Remastered 2011)"},
                                         {120, 32, "5:55"}};
   const std::vector<std::string> shown = fit_texts(typeface, box, line);
   EXPECT_TRUE(ends_with_ellipsis(shown[0])) << shown[0];
@@ -225,7 +225,7 @@ void expect_fitted(const Typeface& typeface, const Scene& scene, std::int32_t wi
 
 // A real track name and more, longer than any widget gives room for.
 constexpr std::string_view kLongText =
-    "Bohemian Rhapsody (Remastered 2011) - The Harbour Lights Orchestra, side one, live";
+    "Lanterns Over the Bay (Remastered 2011) - The Harbour Lights Orchestra, side one, live";
 
 /// Sets every number field called `name` of `widget` to `value`, every element of a list.
 void set_number(Widget& widget, std::string_view name, double value) {
