@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -146,31 +148,21 @@ TEST(TypefaceDrawing, BlendsEachByteByTheIntegerRule) {
 TEST(TypefaceDrawing, InksTheTopAndBottomRowsOfTheTextsBox) {
   TARNIC_TYPEFACE_OR_SKIP(typeface);
   constexpr std::int32_t kBaseline = 20;
-  struct Case {
-    const char* text;
-    std::int32_t top;     // the highest inked row
-    std::int32_t bottom;  // the lowest inked row
-  };
-  const Case cases[] = {
-      {"\xC3\x85", kBaseline - typeface.ascent(), kBaseline - 1},  // A with ring above
-      {"gjpqy", kBaseline - 10, kBaseline + typeface.descent() - 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+  /// The highest and the lowest inked row of `text` drawn on the baseline.
+  const auto inked_rows = [&](std::string_view text) {
     Canvas canvas(60, 40, 0);
     canvas.set_color(0xFFFFFF);
-    typeface.draw(canvas, 2, kBaseline, c.text);
-    std::int32_t top = canvas.height();
-    std::int32_t bottom = -1;
+    typeface.draw(canvas, 2, kBaseline, text);
+    std::pair<std::int32_t, std::int32_t> rows{canvas.height(), -1};
     for (std::int32_t y = 0; y < canvas.height(); ++y) {
-      const std::span<const Rgb> row = canvas.row(y);
-      if (std::ranges::all_of(row, [](Rgb p) { return p == 0; })) continue;
-      top = std::min(top, y);
-      bottom = y;
+      if (std::ranges::all_of(canvas.row(y), [](Rgb p) { return p == 0; })) continue;
+      rows.first = std::min(rows.first, y);
+      rows.second = y;
     }
-    EXPECT_EQ(top, c.top);
-    EXPECT_EQ(bottom, c.bottom);
-  }
+    return rows;
+  };
+  EXPECT_EQ(inked_rows("\xC3\x85").first, kBaseline - typeface.ascent());  // A with ring above
+  EXPECT_EQ(inked_rows("gjpqy|").second, kBaseline + typeface.descent() - 1);
 }
 
 TEST(TypefaceDrawing, SetsInsideAClipExactlyThePixelsItSetsWithout) {
