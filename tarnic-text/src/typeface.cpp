@@ -339,14 +339,35 @@ Typeface& Typeface::operator=(Typeface&& other) noexcept = default;
 Typeface::~Typeface() = default;
 Typeface::Typeface(std::shared_ptr<detail::TypefaceData> data) noexcept : data_(std::move(data)) {}
 
+namespace {
+
+Status check_pixel_size(std::string_view name, std::int32_t pixel_size) {
+  if (pixel_size >= 1 && pixel_size <= Typeface::kMostPixelSize) return {};
+  return Status::failure(font_error(name, "the pixel size " + std::to_string(pixel_size) +
+                                              " lies outside [1, 256]"));
+}
+
+}  // namespace
+
 Status Typeface::load(std::string_view path, std::int32_t pixel_size, Typeface& out) {
-  if (pixel_size < 1 || pixel_size > kMostPixelSize) {
-    return Status::failure(font_error(path, "the pixel size " + std::to_string(pixel_size) +
-                                                " lies outside [1, 256]"));
-  }
+  if (Status size = check_pixel_size(path, pixel_size); !size.ok()) return size;
   auto data = std::make_shared<TypefaceData>();
   if (Status read = read_font_file(path, data->file); !read.ok()) return read;
   if (Status opened = open_face(path, pixel_size, *data); !opened.ok()) return opened;
+  out = Typeface(std::move(data));
+  return {};
+}
+
+Status Typeface::load_memory(std::span<const std::uint8_t> bytes, std::string_view name,
+                             std::int32_t pixel_size, Typeface& out) {
+  if (Status size = check_pixel_size(name, pixel_size); !size.ok()) return size;
+  if (bytes.empty()) return Status::failure(font_error(name, "the file is empty"));
+  if (bytes.size() > kMostFileBytes) {
+    return Status::failure(font_error(name, "the file is larger than 64 MiB"));
+  }
+  auto data = std::make_shared<TypefaceData>();
+  data->file.assign(bytes.begin(), bytes.end());
+  if (Status opened = open_face(name, pixel_size, *data); !opened.ok()) return opened;
   out = Typeface(std::move(data));
   return {};
 }
