@@ -1,7 +1,9 @@
 // Drives the playground page in headless Chromium: clicks, drags, turns the wheel and types on
 // several widgets of the combined scene, then checks that the canvas shows exactly the pixels
-// `tarnic render --stored` paints for the same scene with the events the page forwarded, and that
-// the page's PNG download has that file's bytes. Prints the page's size and timings.
+// `tarnic render --stored` paints for the same scene with the events the page forwarded (with
+// `--text` once the page draws texts), and that the page's PNG download has that file's bytes.
+// The module with text is held back until the first events are played without it, so that the
+// page's switch to it, which plays them again, is checked too. Prints sizes and timings.
 // Usage: node web/browser_test.mjs PLAYGROUND_DIR TARNIC [SCREENSHOT.png]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -17,11 +19,14 @@ if (!playgroundDir || !tarnicArgument) {
   process.exit(2);
 }
 const tarnic = path.resolve(tarnicArgument);
-const PAGE_FILES =
-  ['index.html', 'playground.js', 'tarnic-playground.js', 'tarnic-playground.wasm'];
+const PLAIN_FILES = ['tarnic-playground.js', 'tarnic-playground.wasm'];
+const TEXT_FILES = ['tarnic-playground-text.js', 'tarnic-playground-text.wasm'];
+const FONT_FILE = 'DejaVuSans.ttf';
+const PAGE_FILES = ['index.html', 'playground.js', ...PLAIN_FILES, ...TEXT_FILES, FONT_FILE];
 const docsScenes = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'docs',
                              'scenes');
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.ttf': 'font/ttf' };
 
 // A static server of the playground folder on the loopback address, on a port the system picks.
 function serve(dir) {
@@ -87,19 +92,25 @@ function readPage(page) {
       forwarded: [...stats.forwarded],
       eventTimes: [...stats.eventTimes],
       firstPaintAt: stats.firstPaintAt,
+      textShownAt: stats.textShownAt,
+      textEventsFrom: stats.textEventsFrom,
+      text: window.playground.text,
       ratio: window.devicePixelRatio,
       panel: document.getElementById('focused').textContent,
     };
   });
 }
 
-// Renders `sceneObject` with the native tool and compares the page's `shown` with it.
+// Renders `sceneObject` with the native tool, with its texts where the page drew them, and
+// compares the page's `shown` with it.
 function compareWithNative(shown, sceneObject, label) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnic-browser-'));
   const sceneFile = path.join(work, 'scene.json');
   const nativePng = path.join(work, 'native.png');
   fs.writeFileSync(sceneFile, JSON.stringify(sceneObject));
-  execFileSync(tarnic, ['render', sceneFile, '--stored', '-o', nativePng]);
+  execFileSync(tarnic, ['render', sceneFile, '--stored', ...(shown.text ? ['--text'] : []),
+                        '-o', nativePng]);
+  label += shown.text ? ' with text' : ' without text';
   const nativeBytes = fs.readFileSync(nativePng);
   fs.rmSync(work, { recursive: true });
   const native = pngPixels(nativeBytes);
@@ -150,6 +161,17 @@ async function main() {
     await page.setViewport({ width: 2000, height: 1100, deviceScaleFactor: 1 });
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
+    // The module with text waits until the first events have been played without it.
+    let releaseText;
+    const textAsked = new Promise((resolve) => { releaseText = resolve; });
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith(`/${TEXT_FILES[0]}`)) {
+        textAsked.then(() => request.continue());
+      } else {
+        request.continue();
+      }
+    });
     const started = Date.now();
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await page.waitForFunction(() => window.playground && window.playground.ready);
@@ -174,6 +196,11 @@ async function main() {
     await page.keyboard.press('ArrowDown');
     const fader = byType('Mp3Crossfader');
     await drag([fader.x + 10, fader.y + Math.floor(fader.h / 2)], centre(fader));
+
+    const beforeText = await readPage(page);
+    releaseText();
+    await page.waitForFunction(() => window.playground.text, { timeout: 20000 });
+    const withText = await readPage(page);
     await click(centre(byType('Mp3TransportButton')));
     const seek = byType('VidSeekBar');
     await drag([seek.x + 4, seek.y + Math.floor(seek.h / 2)],
@@ -197,6 +224,12 @@ async function main() {
       ['no error on the page', errors.length === 0, errors.join('; ')],
       ['one canvas pixel per device pixel', result.ratio === 1, `ratio ${result.ratio}`],
       ['events reached a widget', result.forwarded.length > 20, `${result.forwarded.length}`],
+      ['no text before the module with text arrives', !beforeText.text, ''],
+      ['texts drawn once it arrives', withText.text && result.text, ''],
+      ...compareWithNative(beforeText, { ...scene, events: beforeText.forwarded },
+                           'combined scene, first events'),
+      ...compareWithNative(withText, { ...scene, events: withText.forwarded },
+                           'combined scene, first events played again'),
       ...compareWithNative(result, { ...scene, events: result.forwarded }, 'combined scene'),
     ];
 
@@ -233,16 +266,25 @@ async function main() {
       failed ||= !ok;
     }
 
-    const size =
-      PAGE_FILES.reduce((sum, f) => sum + fs.statSync(path.join(playgroundDir, f)).size, 0);
+    const sizeOf = (files) =>
+      files.reduce((sum, f) => sum + fs.statSync(path.join(playgroundDir, f)).size, 0) / 1000;
+    const median = (values) => {
+      const sorted = [...values].sort((a, b) => a - b);
+      return sorted[Math.floor(sorted.length / 2)];
+    };
     const times = [...result.eventTimes].sort((a, b) => a - b);
     const quantile = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-    console.log(`page size: ${(size / 1000).toFixed(1)} kB (${PAGE_FILES.join(', ')})`);
+    const textTimes = result.eventTimes.slice(result.textEventsFrom);
+    console.log(`module without text: ${sizeOf(PLAIN_FILES).toFixed(1)} kB, with text: ` +
+                `${sizeOf(TEXT_FILES).toFixed(1)} kB (.js and .wasm), font ` +
+                `${sizeOf([FONT_FILE]).toFixed(1)} kB, page ${sizeOf(PAGE_FILES).toFixed(1)} kB`);
     console.log(`first paint: ${result.firstPaintAt.toFixed(1)} ms after navigation start ` +
-                `(ready seen by the test after ${loadMs} ms)`);
+                `(ready seen by the test after ${loadMs} ms); texts shown at ` +
+                `${result.textShownAt.toFixed(1)} ms, once the test let the module through`);
     console.log(`handled event to repainted canvas over ${times.length} events: median ` +
                 `${quantile(0.5).toFixed(3)} ms, 95% ${quantile(0.95).toFixed(3)} ms, ` +
-                `max ${times[times.length - 1].toFixed(3)} ms`);
+                `max ${times[times.length - 1].toFixed(3)} ms; with text, over ` +
+                `${textTimes.length} events: median ${median(textTimes).toFixed(3)} ms`);
     console.log(`focused at the end: ${result.panel}; ${result.forwarded.length} events forwarded`);
   } finally {
     await browser.close();

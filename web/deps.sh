@@ -194,8 +194,28 @@ echo "fetched the source packages in $((SECONDS - started)) s"
 # FreeType with Debian's patched options (ftoption.h from its patches, as the native library has
 # them), reading plain font files only: none of the compression or colour-bitmap libraries, and no
 # HarfBuzz, as Debian builds it.
+# Only the modules a TrueType face needs to be shaped, hinted and rendered in grey; the others
+# would add a third to the text module. ftoption.h, which decides how glyphs are hinted and
+# rendered, stays as Debian patches it.
+cat >"$freetype_dir/modules.cfg" <<MODULES
+FONT_MODULES += truetype
+FONT_MODULES += sfnt
+HINTING_MODULES += autofit
+RASTER_MODULES += smooth
+AUX_MODULES += psnames
+BASE_EXTENSIONS += ftbbox.c
+BASE_EXTENSIONS += ftbitmap.c
+BASE_EXTENSIONS += ftfstype.c
+BASE_EXTENSIONS += ftgasp.c
+BASE_EXTENSIONS += ftglyph.c
+BASE_EXTENSIONS += ftmm.c
+BASE_EXTENSIONS += ftsynth.c
+MODULES
+# Its Meson build writes the module list of modules.cfg to ftmodule.h but compiles with the
+# full list unless told which header to read.
 meson_build "$freetype_dir" -Dbrotli=disabled -Dbzip2=disabled -Dharfbuzz=disabled \
-  -Dpng=disabled -Dzlib=internal -Dmmap=disabled -Dtests=disabled
+  -Dpng=disabled -Dzlib=none -Dmmap=disabled -Dtests=disabled \
+  "-Dc_args=-Os -ffp-contract=off -DFT_CONFIG_MODULES_H=<ftmodule.h>"
 # HarfBuzz over that FreeType only, single-threaded as the page is: its CMake build, since
 # Meson gives every Emscripten build that looks for threads -pthread, and a module of shared
 # memory would need a cross-origin-isolated page.

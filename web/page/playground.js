@@ -1,6 +1,10 @@
 // The playground page: forwards pointer, wheel and key events to the widgets in the WebAssembly
 // module, puts the pixels they repaint on the canvas at one canvas pixel per device pixel, and
 // shows the focused widget. window.playground holds what the browser test reads.
+//
+// The first picture comes from the module without text. When a scene first draws a text, the
+// page fetches the module with text and the font (once), hosts the scene there with the events
+// played so far, and goes on with it.
 'use strict';
 
 const BUTTONS = [1, 2, 3];  // DOM buttons 0, 1, 2: left, middle, right
@@ -11,25 +15,26 @@ const KEY_CHAR = 17;
 
 const $ = (id) => document.getElementById(id);
 
-createPlayground().then((module) => {
-  const p = module._playground_new();
+const TEXT_MODULE = 'tarnic-playground-text.js';
+const FONT_FILE = 'DejaVuSans.ttf';
+
+createPlayground().then((plainModule) => {
+  // The module in use and its playground: the one without text until texts are drawn.
+  let module = plainModule;
+  let p = module._playground_new();
   const canvas = $('canvas');
   const context = canvas.getContext('2d');
   // `forwarded` lists every event given to the widgets as a scene file writes events;
   // `eventTimes` the milliseconds from each handled event to its pixels on the canvas.
-  const stats = { firstPaintAt: 0, eventTimes: [], forwarded: [], lastResult: 0 };
-  window.playground = { module, handle: p, stats, ready: false };
+  const stats = { firstPaintAt: 0, textShownAt: 0, textEventsFrom: 0, eventTimes: [],
+                  forwarded: [], lastResult: 0 };
+  window.playground = { module, handle: p, stats, ready: false, text: false };
+  // The scene shown, to host it again in the module with text: a built-in name or a file.
+  let shownScene = null;
 
   // Text in the module's memory, freed after `use`.
   function withText(text, use) {
-    const size = module.lengthBytesUTF8(text) + 1;
-    const pointer = module._malloc(size);
-    module.stringToUTF8(text, pointer, size);
-    try {
-      return use(pointer);
-    } finally {
-      module._free(pointer);
-    }
+    return withTextIn(module, text, use);
   }
 
   // Puts the rectangle the module changed onto the canvas, straight from its memory.
@@ -63,16 +68,110 @@ createPlayground().then((module) => {
     }
     stats.forwarded.length = 0;  // the log starts afresh with each scene
     showLoaded();
+    if (!window.playground.text && module._playground_has_text(p)) loadText();
     return true;
   }
 
+  // Hosts `scene` in the module in use; answers the module's status.
+  function host(scene) {
+    if (scene.builtin) {
+      return withText(scene.builtin, (text) => module._playground_load_builtin(p, text));
+    }
+    return withText(scene.text, (t) => withText(scene.fileName,
+      (name) => module._playground_load_scene(p, t, name)));
+  }
+
   function loadBuiltin(name) {
-    return loaded(withText(name, (text) => module._playground_load_builtin(p, text)));
+    const status = host({ builtin: name });
+    if (status === 0) shownScene = { builtin: name };
+    return loaded(status);
   }
 
   function loadScene(text, fileName) {
-    return loaded(withText(text, (t) => withText(fileName,
-      (name) => module._playground_load_scene(p, t, name))));
+    const status = host({ text, fileName });
+    if (status === 0) shownScene = { text, fileName };
+    return loaded(status);
+  }
+
+  // The module with text, started with the font, fetched once; resolves to its playground.
+  let textLoading = null;
+  function loadText() {
+    textLoading ||= Promise.all([
+      new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = TEXT_MODULE;
+        script.onload = () => resolve(createTextPlayground());
+        script.onerror = () => reject(new Error(`cannot load ${TEXT_MODULE}`));
+        document.head.append(script);
+      }),
+      fetch(FONT_FILE).then((response) => {
+        if (!response.ok) throw new Error(`cannot load ${FONT_FILE}: ${response.status}`);
+        return response.arrayBuffer();
+      }),
+    ]).then(([textModule, font]) => switchToText(textModule, new Uint8Array(font)))
+      .catch((error) => { $('error').textContent = `Texts are not drawn: ${error.message}`; });
+    return textLoading;
+  }
+
+  // Hands the font to the module with text, hosts the shown scene there with the events the
+  // widgets had so far, and makes it the module in use.
+  function switchToText(textModule, font) {
+    const handle = textModule._playground_new();
+    const bytes = textModule._malloc(font.length);
+    textModule.HEAPU8.set(font, bytes);
+    const status = withTextIn(textModule, FONT_FILE,
+      (name) => textModule._playground_set_font(handle, bytes, font.length, name));
+    textModule._free(bytes);
+    if (status !== 0) throw new Error(textModule.UTF8ToString(textModule._playground_text(handle)));
+    const events = [...stats.forwarded];
+    module._playground_free(p);
+    module = textModule;
+    p = handle;
+    Object.assign(window.playground, { module, handle: p });
+    if (shownScene) {
+      host(shownScene);
+      for (const event of events) replay(event);
+      stats.forwarded.push(...events);
+      showLoaded();
+      putWhole();
+    }
+    window.playground.text = true;
+    stats.textShownAt = performance.now();
+    stats.textEventsFrom = stats.eventTimes.length;
+  }
+
+  // Puts all the module's pixels on the canvas.
+  function putWhole() {
+    const bytes = new Uint8ClampedArray(module.HEAP8.buffer, module._playground_rgba(p),
+                                        canvas.width * canvas.height * 4);
+    context.putImageData(new ImageData(bytes, canvas.width, canvas.height), 0, 0);
+  }
+
+  // `withText` for another module than the one in use.
+  function withTextIn(target, text, use) {
+    const size = target.lengthBytesUTF8(text) + 1;
+    const pointer = target._malloc(size);
+    target.stringToUTF8(text, pointer, size);
+    try {
+      return use(pointer);
+    } finally {
+      target._free(pointer);
+    }
+  }
+
+  // Gives the module in use one event of the log, in its scene-file form.
+  function replay(event) {
+    const [x, y] = event.at || [0, 0];
+    if (event.type === 'press') module._playground_press(p, x, y, event.button);
+    else if (event.type === 'release') module._playground_release(p, x, y, event.button);
+    else if (event.type === 'motion') module._playground_motion(p, x, y);
+    else if (event.key === 'tab' || event.key === 'shift+tab') {
+      module._playground_focus_step(p, event.key === 'tab' ? 1 : 0);
+    } else if (event.char !== undefined) {
+      module._playground_key(p, KEY_CHAR, event.char.codePointAt(0));
+    } else {
+      module._playground_key(p, event.key, 0);
+    }
   }
 
   function showFocus() {
@@ -198,7 +297,7 @@ createPlayground().then((module) => {
     URL.revokeObjectURL(link.href);
   });
 
-  Object.assign(window.playground, { loadBuiltin, loadScene, pngBytes });
+  Object.assign(window.playground, { loadBuiltin, loadScene, pngBytes, loadText });
   loadBuiltin($('builtin').value);
   stats.firstPaintAt = performance.now();
   window.playground.ready = true;
