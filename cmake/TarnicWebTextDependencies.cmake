@@ -22,6 +22,9 @@ if(EXISTS "${TARNIC_WEB_DEPS}/.complete")
   set(TARNIC_TEXT_DEPENDENCIES_FOUND ON)
 else()
   set(TARNIC_TEXT_DEPENDENCIES_FOUND OFF)
+  set(TARNIC_TEXT_MISSING "the web build takes FreeType, HarfBuzz and FriBidi from "
+                          "${TARNIC_WEB_DEPS}: run web/deps.sh, which builds them there")
+  string(CONCAT TARNIC_TEXT_MISSING ${TARNIC_TEXT_MISSING})
   message(STATUS "tarnic-text is not built for the web: run web/deps.sh, which builds FreeType, "
                  "HarfBuzz and FriBidi into ${TARNIC_WEB_DEPS}")
 endif()
