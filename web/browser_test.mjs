@@ -233,6 +233,18 @@ async function main() {
       ...compareWithNative(result, { ...scene, events: result.forwarded }, 'combined scene'),
     ];
 
+    // The other built-in scenes, picked once the module with text is in use, with a click on
+    // the widget in the middle of each one's list and a key.
+    for (const name of ['mp3', 'video']) {
+      const builtin = JSON.parse(execFileSync(tarnic, ['scene', name], { encoding: 'utf8' }));
+      await page.evaluate((n) => window.playground.loadBuiltin(n), name);
+      await click(centre(builtin.widgets[Math.floor(builtin.widgets.length / 2)]));
+      await page.keyboard.press('ArrowUp');
+      const shown = await readPage(page);
+      checks.push(...compareWithNative(shown, { ...builtin, events: shown.forwarded },
+                                       `${name} scene`));
+    }
+
     // Scene files through the paste path: the same file twice, so that the second must keep the
     // palette active that the first made active too; its click on the chip's corner lands only
     // without one, whose hit test has no rounded corners. Then a broken file, which leaves the
