@@ -50,22 +50,33 @@ fi
 
 # --- The source packages -----------------------------------------------------------------------
 
-# A deb-src twin of every deb822 entry of the configured suites, in a file of its own, so that
-# `apt-get source` fetches from the same signed archives as the binary packages.
+# A deb-src twin of every entry of Debian's archive among the configured sources (deb822 files,
+# else the one-line sources.list), in a file of its own, so that `apt-get source` fetches from the
+# same signed archives as the binary packages.
 deb_src_file=/etc/apt/sources.list.d/tarnic-deb-src.sources
 
 write_deb_src_entries() {
   local out="" file
+  shopt -s nullglob
   for file in /etc/apt/sources.list.d/*.sources; do
     [[ "$file" == "$deb_src_file" ]] && continue
     grep -q '^Types:.*\bdeb\b' "$file" || continue
     grep -q '^URIs:.*debian' "$file" || continue
     out+="$(sed -e 's/^Types:.*/Types: deb-src/' "$file")"$'\n\n'
   done
-  [[ -n "$out" ]] || die "no deb822 entry of Debian's archive in /etc/apt/sources.list.d/"
-  printf '# Written by tarnic web/deps.sh: the source packages of the configured suites.\n%s' \
-    "$out" >"$deb_src_file.new"
-  mv "$deb_src_file.new" "$deb_src_file"
+  if [[ -n "$out" ]]; then
+    printf '# Written by tarnic web/deps.sh: the source packages of the configured suites.\n%s' \
+      "$out" >"$deb_src_file.new"
+    mv "$deb_src_file.new" "$deb_src_file"
+    return
+  fi
+  local list=/etc/apt/sources.list.d/tarnic-deb-src.list
+  [[ -f /etc/apt/sources.list ]] && grep -q '^deb .*debian' /etc/apt/sources.list ||
+    die "no entry of Debian's archive in /etc/apt/sources.list or /etc/apt/sources.list.d/"
+  { echo "# Written by tarnic web/deps.sh: the source packages of the configured suites."
+    sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list
+  } >"$list.new"
+  mv "$list.new" "$list"
 }
 
 # The version apt would fetch of source package $1, empty when apt knows none.
@@ -114,6 +125,10 @@ fetch_source() {
   local dir
   dir="$(find "$work" -maxdepth 1 -type d -name "$source_package-$upstream*" | head -1)"
   [[ -n "$dir" ]] || die "apt-get source left no $source_package-$upstream folder"
+  local unpacked
+  unpacked="$(dpkg-parsechangelog -l "$dir/debian/changelog" -S Version)"
+  [[ "$unpacked" == "${version[$source_package]}" ]] ||
+    die "apt-get source unpacked $source_package $unpacked, not ${version[$source_package]}"
   echo "$dir"
 }
 
