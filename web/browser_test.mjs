@@ -491,6 +491,30 @@ async function main() {
                                        `${name} scene`));
     }
 
+    // Texts that must be cut to fit, and mixed scripts: Hebrew with Latin and digits, Arabic
+    // after Hebrew, combining marks.
+    const mixedScripts = JSON.stringify({
+      width: 280, height: 160,
+      widgets: [
+        { type: 'Mp3PlaylistRow', x: 8, y: 8, w: 260, h: 60, title: '\u05d0 abc 123',
+          artist: '\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627', duration: '3:07' },
+        { type: 'VidPlaylistRow', x: 8, y: 84, w: 260, h: 60,
+          title: 'Cafe\u0301 \u0627\u0644\u0639\u0631\u0628\u064a\u0629 x\u0302', duration: '12:00' },
+      ],
+    });
+    const textFiles = [
+      ['long-titles.json', fs.readFileSync(path.join(docsScenes, 'long-titles.json'), 'utf8')],
+      ['mixed-scripts.json', mixedScripts],
+    ];
+    for (const [fileName, text] of textFiles) {
+      await page.evaluate((t, n) => window.playground.loadScene(t, n), text, fileName);
+      const atFile = await pointAt(page);
+      await page.mouse.click(...atFile([40, 30]));
+      const shown = await readPage(page);
+      checks.push(...compareWithNative(shown, { ...JSON.parse(text), events: shown.forwarded },
+                                       fileName));
+    }
+
     // Scene files through the paste path: the same file twice, so that the second must keep the
     // palette active that the first made active too; its click on the chip's corner lands only
     // without one, whose hit test has no rounded corners. Then a broken file, which leaves the
