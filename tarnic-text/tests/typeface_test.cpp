@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,6 +116,31 @@ TEST(TypefaceLoad, DrawsFromBytesInMemoryAsFromTheFile) {
   EXPECT_TRUE(std::equal(expected.pixels().begin(), expected.pixels().end(),
                          drawn.pixels().begin(), drawn.pixels().end()));
 }
+
+#ifndef _WIN32
+// FreeType reads driver properties from the environment where a program lets it; none may change
+// a pixel, or a user's setting would make the pictures differ from the goldens and the browser's.
+TEST(TypefaceLoad, DrawsAlikeWhateverFreeTypePropertiesTheEnvironmentSets) {
+  TARNIC_TYPEFACE_OR_SKIP(plain);
+  const auto draw = [](const Typeface& typeface) {
+    Canvas canvas(200, 24, 0x101010);
+    canvas.set_color(0xF0E0D0);
+    typeface.draw(canvas, 2, 16, "Harbour dusk 12:34 Wavy");
+    return std::vector<Rgb>(canvas.pixels().begin(), canvas.pixels().end());
+  };
+  const std::vector<Rgb> expected = draw(plain);
+  for (const char* properties : {"autofitter:no-stem-darkening=0",
+                                 "truetype:interpreter-version=35"}) {
+    SCOPED_TRACE(properties);
+    ASSERT_EQ(setenv("FREETYPE_PROPERTIES", properties, 1), 0);
+    Typeface typeface;
+    const Status loaded = Typeface::load_default(kDefaultPixelSize, typeface);
+    unsetenv("FREETYPE_PROPERTIES");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(draw(typeface), expected);
+  }
+}
+#endif
 
 TEST(TypefaceLoad, LoadsTheDefaultFontWithItsMetrics) {
   TARNIC_TYPEFACE_OR_SKIP(typeface);
