@@ -231,16 +231,68 @@ constexpr double kHalfPi3Rounded = 0x1.3198a2e037073p-69;
 // Remainders below this lose too many bits to the reduction's error and take the long way.
 constexpr double kSmallRemainder = 0x1p-27;
 
-// sin and cos of k/64 for k = 0..51, the nearest of which is at most 1/128 from a remainder: each
-// as a head of 27 bits and the rest, to 2^-80 of the value. A head's product with a difference of
-// 23 bits is exact.
+// sin and cos of k/64 for k = -51..51, the nearest of which is at most 1/128 from a remainder:
+// each as a head of 27 bits and the rest, to 2^-80 of the value. A head's product with a
+// difference of 23 bits is exact.
 struct SineCosineOfSixtyFourth {
   double sin;
   double sin_rest;
   double cos;
   double cos_rest;
 };
-constexpr std::array<SineCosineOfSixtyFourth, 52> kSinesOfSixtyFourths{{
+constexpr std::int32_t kLeastSixtyFourth = -51;
+constexpr std::array<SineCosineOfSixtyFourth, 103> kSinesOfSixtyFourths{{
+    {-0x1.6e2b77c000000p-1, -0x1.02f78378c6b3dp-31, 0x1.65dc1fc000000p-1, 0x1.eb8cb9f341f26p-29},
+    {-0x1.6888a50000000p-1, 0x1.ecb4d15adf4dep-29, 0x1.6b898fc000000p-1, -0x1.6104a2dd4a70fp-29},
+    {-0x1.62cf498000000p-1, -0x1.21ac7884899ebp-29, 0x1.7120470000000p-1, -0x1.62261ebda4f5bp-31},
+    {-0x1.5cffc18000000p-1, 0x1.4070f29a4d324p-29, 0x1.769fec8000000p-1, -0x1.aadee11827d5dp-29},
+    {-0x1.571a698000000p-1, 0x1.92a64cf1bde26p-29, 0x1.7c08280000000p-1, -0x1.ec356238e7adbp-30},
+    {-0x1.511f9fc000000p-1, -0x1.7b351ba8fc5e8p-29, 0x1.8158a30000000p-1, 0x1.916d5ce21746fp-29},
+    {-0x1.4b0fc48000000p-1, 0x1.55489efef25fbp-29, 0x1.869108c000000p-1, 0x1.77a6c62671ffcp-29},
+    {-0x1.44eb380000000p-1, -0x1.cf386ab04a4f8p-29, 0x1.8bb105c000000p-1, -0x1.a236ff9e707f0p-29},
+    {-0x1.3eb25d4000000p-1, 0x1.26558c1be570ep-30, 0x1.90b8478000000p-1, 0x1.376bdb780a77bp-31},
+    {-0x1.3865974000000p-1, -0x1.58a0ab778292bp-31, 0x1.95a67e0000000p-1, 0x1.963f97a0812efp-34},
+    {-0x1.32054b0000000p-1, -0x1.48bc4f7dad082p-29, 0x1.9a7b5a4000000p-1, -0x1.2b35d746e981ap-30},
+    {-0x1.2b91dec000000p-1, 0x1.77bde27e8dc77p-29, 0x1.9f368ec000000p-1, 0x1.912f84b8b7fcfp-29},
+    {-0x1.250bb94000000p-1, 0x1.0ee8898570bf7p-30, 0x1.a3d7d04000000p-1, -0x1.5a8462b46dd76p-30},
+    {-0x1.1e73434000000p-1, 0x1.c9a8b3dbab80bp-29, 0x1.a85ed44000000p-1, -0x1.183fa5cc83f39p-30},
+    {-0x1.17c8e60000000p-1, 0x1.a2249fd94351ep-30, 0x1.accb528000000p-1, -0x1.09621a9c1255dp-29},
+    {-0x1.110d0c4000000p-1, -0x1.6d3876ec8c4ccp-30, 0x1.b11d040000000p-1, 0x1.62a4c623baac4p-29},
+    {-0x1.0a40220000000p-1, 0x1.61efff5bd90e8p-29, 0x1.b553a40000000p-1, 0x1.0c104e0c7fbcap-29},
+    {-0x1.0362938000000p-1, -0x1.c69954b49cca2p-29, 0x1.b96eef0000000p-1, -0x1.4ef7e3eba5c34p-30},
+    {-0x1.f8e99e8000000p-2, 0x1.2a86d1cc4d5eap-31, 0x1.bd6ea30000000p-1, 0x1.0294f52637799p-29},
+    {-0x1.eaee874000000p-2, -0x1.2c17bfa1d92f1p-32, 0x1.c152808000000p-1, -0x1.a482b06248445p-29},
+    {-0x1.dcd4c14000000p-2, -0x1.329c9a43531b8p-30, 0x1.c51a48c000000p-1, -0x1.d3a28846eed0fp-31},
+    {-0x1.ce9d2e4000000p-2, 0x1.5ad7092fc8a13p-33, 0x1.c8c5bf8000000p-1, 0x1.9c35086acf468p-30},
+    {-0x1.c048b18000000p-2, 0x1.3afd737300cc5p-32, 0x1.cc54aa4000000p-1, -0x1.4d68d1eb11e9dp-29},
+    {-0x1.b1d8304000000p-2, -0x1.3216169476f4dp-30, 0x1.cfc6cfc000000p-1, -0x1.ad52609d292acp-29},
+    {-0x1.a34c91c000000p-2, -0x1.8a1993cb9de39p-31, 0x1.d31bf8c000000p-1, 0x1.8d7c063cc1ba6p-29},
+    {-0x1.94a6be8000000p-2, -0x1.f546c4a58c7b0p-30, 0x1.d653f08000000p-1, -0x1.837f80bb11b22p-30},
+    {-0x1.85e7a14000000p-2, 0x1.7d96b69d6fc59p-30, 0x1.d96e830000000p-1, -0x1.1cac47004f215p-30},
+    {-0x1.7710254000000p-2, -0x1.764213d22a51ap-30, 0x1.dc6b7ec000000p-1, -0x1.9a9bb7d699371p-31},
+    {-0x1.682138c000000p-2, 0x1.c728097622481p-30, 0x1.df4ab40000000p-1, -0x1.4278a278b62a0p-29},
+    {-0x1.591bca0000000p-2, 0x1.7429a341c5a2ap-32, 0x1.e20bf48000000p-1, 0x1.acd6c0f4cfa8ap-29},
+    {-0x1.4a00c9c000000p-2, 0x1.e185bf3ee22cap-31, 0x1.e4af14c000000p-1, -0x1.ab76c8b465017p-30},
+    {-0x1.3ad1298000000p-2, 0x1.2c584ffefc2abp-31, 0x1.e733ea0000000p-1, 0x1.93d3fa6f5d32bp-33},
+    {-0x1.2b8ddc4000000p-2, -0x1.f5a4f9155389ap-33, 0x1.e99a4c4000000p-1, -0x1.60c9f52264b1cp-31},
+    {-0x1.1c37d64000000p-2, -0x1.8d70eca303b7fp-31, 0x1.ebe2150000000p-1, -0x1.1220b0817cf89p-30},
+    {-0x1.0cd00d0000000p-2, 0x1.0c9bca67ec283p-30, 0x1.ee0b1fc000000p-1, -0x1.f8772037fa470p-32},
+    {-0x1.faaeed4000000p-3, -0x1.e62aed7513bd8p-32, 0x1.f0154a0000000p-1, -0x1.0422bd161f0b3p-30},
+    {-0x1.db9e160000000p-3, 0x1.2968c132e20d7p-33, 0x1.f200730000000p-1, 0x1.0cc93e6e50106p-30},
+    {-0x1.bc6f850000000p-3, 0x1.239e6698f96a5p-31, 0x1.f3cc7c4000000p-1, -0x1.30ba484868eb5p-31},
+    {-0x1.9d252d0000000p-3, -0x1.9d86246710f60p-32, 0x1.f57948c000000p-1, 0x1.fecf2e3c741a8p-30},
+    {-0x1.7dc1030000000p-3, 0x1.14352ba952bc7p-33, 0x1.f706be0000000p-1, -0x1.84c791698c80cp-31},
+    {-0x1.5e44fd0000000p-3, 0x1.7b64356f44306p-33, 0x1.f874c30000000p-1, -0x1.e1130a7194538p-29},
+    {-0x1.3eb312c000000p-3, -0x1.759b2d47d666bp-33, 0x1.f9c340c000000p-1, -0x1.833bd78e9253ep-29},
+    {-0x1.1f0d3d8000000p-3, 0x1.40c5456ef950ap-33, 0x1.faf2228000000p-1, -0x1.c3b42d0a95671p-29},
+    {-0x1.feaaef0000000p-4, 0x1.7911ca35f9658p-32, 0x1.fc01554000000p-1, -0x1.82a42c925c32cp-29},
+    {-0x1.bf1b784000000p-4, -0x1.68391d7a46107p-32, 0x1.fcf0c80000000p-1, 0x1.d33623d47af0ep-34},
+    {-0x1.7f70104000000p-4, 0x1.b55e37ca07a5dp-33, 0x1.fdc06c0000000p-1, -0x1.0328c96737ea5p-30},
+    {-0x1.3facb14000000p-4, 0x1.2e8aa56486455p-32, 0x1.fe70340000000p-1, 0x1.29ef6ee340bcdp-29},
+    {-0x1.ffaaaf0000000p-5, 0x1.12b1254b45b4dp-33, 0x1.ff00154000000p-1, 0x1.49f4d34ca0e1fp-29},
+    {-0x1.7fdc010000000p-5, -0x1.97dd454cc8417p-36, 0x1.ff7006c000000p-1, -0x1.033098b3b5606p-36},
+    {-0x1.ffeaab0000000p-6, 0x1.11179173501bfp-34, 0x1.ffc0014000000p-1, 0x1.5527d2b12aedbp-29},
+    {-0x1.fffaaac000000p-7, 0x1.11112b12ab63ap-35, 0x1.fff0000000000p-1, 0x1.55549f4a28a28p-29},
     {0x0.0p+0, 0x0.0p+0, 0x1.0000000000000p+0, 0x0.0p+0},
     {0x1.fffaaac000000p-7, -0x1.11112b12ab63ap-35, 0x1.fff0000000000p-1, 0x1.55549f4a28a28p-29},
     {0x1.ffeaab0000000p-6, -0x1.11179173501bfp-34, 0x1.ffc0014000000p-1, 0x1.5527d2b12aedbp-29},
@@ -321,17 +373,14 @@ bool reduce_quickly(double x, std::uint32_t& quadrant, Wide& remainder) noexcept
 // rest of each sum is below 2^-6 of the result, and the series of sin d - d and cos d - 1 to d^7
 // and d^8 miss by less than 2^-70 of it, so only the final rounding is far from exact.
 SineCosine sine_cosine_near_zero(Wide r) noexcept {
-  const auto k = static_cast<std::int32_t>((r.hi * 64.0 + 0x1.8p52) - 0x1.8p52);
-  // -1 for a negative k, else 1, and |k|, without branches: the sign is as good as random.
-  const std::int32_t negative = -static_cast<std::int32_t>(k < 0);
-  const auto sign = static_cast<double>(negative | 1);
-  const auto index = static_cast<std::size_t>((k ^ negative) - negative);
+  const double k = (r.hi * 64.0 + 0x1.8p52) - 0x1.8p52;
+  const auto index = static_cast<std::size_t>(static_cast<std::int32_t>(k) - kLeastSixtyFourth);
   const SineCosineOfSixtyFourth& at = kSinesOfSixtyFourths[index];
-  const double sa = sign * at.sin;
-  const double sa_rest = sign * at.sin_rest;
+  const double sa = at.sin;
+  const double sa_rest = at.sin_rest;
   const double ca = at.cos;
   const double ca_rest = at.cos_rest;
-  const double d = r.hi - static_cast<double>(k) * 0x1p-6;  // exact
+  const double d = r.hi - k * 0x1p-6;  // exact
   const double d1 = (d + 0x1.8p22) - 0x1.8p22;
   const double d2 = d - d1;
   const double z = d * d;
