@@ -35,8 +35,9 @@ Paints SCENE (a built-in scene or a scene file, after its events) and saves it a
 
   -o, --output OUT.png  where to save it; default NAME.png in the current folder, NAME being the
                         scene's name (a file's name without its extension)
-  --text                draw the texts too, in DejaVu Sans at 12 pixels (found through
-                        fontconfig); without it they are left out, as the canvas leaves them
+  --text                draw the texts too, in DejaVu Sans at 10 pixels (found through
+                        fontconfig), each fitted into its widget (cut with "..." where it is
+                        too wide); without it they are left out, as the canvas leaves them
   --best                the smallest file (the default)
   --fast                little compression, about the time of --stored
   --stored              no compression

@@ -263,6 +263,26 @@ TEST_F(Tool, RenderWithTextGivesTheTextPicturesOfTheBuiltIns) {
   }
 }
 
+// Long titles cut with an ellipsis to fit their widgets, as docs/text/long-titles-text.png shows
+// them (renewed with `tarnic render docs/scenes/long-titles.json --text -o
+// docs/text/long-titles-text.png`).
+TEST_F(Tool, RenderWithTextFitsTheLongTitlesOfTheDocs) {
+#ifdef TARNIC_TOOL_TEXT
+  const fs::path docs = fs::path(TARNIC_SOURCE_DIR) / "docs";
+  const Outcome rendered = run({"render", (docs / "scenes" / "long-titles.json").string(),
+                                "--text", "-o", "long-titles.png"});
+  if (rendered.status == 2 && rendered.err.find("DejaVu Sans") != std::string::npos) {
+    GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core): " << rendered.err;
+  }
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  Image golden;
+  ASSERT_TRUE(read_png((docs / "text" / "long-titles-text.png").string(), golden).ok());
+  EXPECT_EQ(picture("long-titles.png"), golden);
+#else
+  GTEST_SKIP() << "this build of tarnic draws no text";
+#endif
+}
+
 TEST_F(Tool, TraceOfEachBuiltInIsOrbitracesOutput) {
   for (const std::string scene : kBuiltins) {
     const Outcome expected = sandbox_.run(TARNIC_ORBITRACE, {"--" + scene});
