@@ -112,8 +112,9 @@ work="$cache_root/work-$key"
 rm -rf "$work"
 mkdir -p "$work"
 
-# apt-get source checks the signatures of the release files and the checksums of every file, and
-# dpkg-source the .dsc's signature, before anything is unpacked.
+# apt-get source checks the archive's signed release file and, through it, the checksums of the
+# .dsc and of every tarball before anything is unpacked (dpkg-source checks the .dsc's own
+# signature too where a Debian keyring is installed).
 fetch_source() {
   local source_package="$1"
   (cd "$work" && apt-get source -q --only-source "$source_package=${version[$source_package]}" \
@@ -123,7 +124,7 @@ fetch_source() {
   upstream="${upstream%-*}"
   upstream="${upstream%+dfsg*}"
   local dir
-  dir="$(find "$work" -maxdepth 1 -type d -name "$source_package-$upstream*" | head -1)"
+  dir="$(find "$work" -maxdepth 1 -type d -name "$source_package-$upstream*" -print -quit)"
   [[ -n "$dir" ]] || die "apt-get source left no $source_package-$upstream folder"
   local unpacked
   unpacked="$(dpkg-parsechangelog -l "$dir/debian/changelog" -S Version)"
