@@ -94,7 +94,7 @@ std::vector<hb_script_t> resolved_scripts(std::span<const FriBidiChar> codes) {
     if (is_own_script(own)) last = own;
     scripts[i] = last;
   }
-  const auto first = std::ranges::find_if(scripts, [](hb_script_t s) {
+  const auto first = std::find_if(scripts.begin(), scripts.end(), [](hb_script_t s) {
     return s != HB_SCRIPT_INVALID;
   });
   if (first != scripts.end()) std::fill(scripts.begin(), first, *first);
@@ -119,7 +119,7 @@ std::vector<FriBidiLevel> bidi_levels(std::span<const FriBidiChar> codes) {
   const auto length = static_cast<FriBidiStrIndex>(codes.size());
   std::vector<FriBidiCharType> types(codes.size());
   fribidi_get_bidi_types(codes.data(), length, types.data());
-  if (std::ranges::none_of(types, can_raise_level)) return levels;
+  if (std::none_of(types.begin(), types.end(), can_raise_level)) return levels;
   std::vector<FriBidiBracketType> brackets(codes.size());
   fribidi_get_bracket_types(codes.data(), length, types.data(), brackets.data());
   FriBidiParType direction = FRIBIDI_PAR_ON;
@@ -127,7 +127,7 @@ std::vector<FriBidiLevel> bidi_levels(std::span<const FriBidiChar> codes) {
                                           levels.data()) == 0 ||
       fribidi_reorder_line(0, types.data(), length, 0, direction, levels.data(), nullptr,
                            nullptr) == 0) {
-    std::ranges::fill(levels, FriBidiLevel{0});
+    std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
   }
   return levels;
 }
@@ -200,8 +200,9 @@ std::size_t previous_start(std::string_view text, std::size_t i, std::size_t flo
 std::vector<TextRun> visual_runs(std::string_view text) {
   if (text.empty()) return {};
   // Nearly every text a widget draws: ASCII runs left to right, its letters all Latin.
-  if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80u; })) {
-    const bool letters = std::ranges::any_of(text, [](char c) {
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80u; })) {
+    const bool letters = std::any_of(text.begin(), text.end(), [](char c) {
       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     });
     return {{0, text.size(), HB_DIRECTION_LTR, letters ? HB_SCRIPT_LATIN : HB_SCRIPT_INVALID}};
