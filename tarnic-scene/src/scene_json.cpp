@@ -97,6 +97,11 @@ class SceneReader {
     return false;
   }
 
+  bool too_many_events(const JsonValue& event, const std::string& where) {
+    return fail(event.offset, where + ": more than " + std::to_string(kMaxSceneEvents) +
+                                  " events, clicks and drags taken apart");
+  }
+
   bool expect(const JsonValue& value, JsonValue::Type type, const std::string& where,
               std::string_view what) {
     if (value.type == type) return true;
@@ -447,7 +452,9 @@ bool SceneReader::read_id(const JsonValue& widget, const std::string& where, Sce
 bool SceneReader::read_events(const JsonValue& value, SceneFile& scene) {
   if (!expect(value, JsonValue::Type::Array, "events", "a list")) return false;
   for (std::size_t i = 0; i < value.items.size(); ++i) {
-    if (!read_event(value.items[i], "events[" + std::to_string(i) + "]", scene)) return false;
+    const std::string where = "events[" + std::to_string(i) + "]";
+    if (!read_event(value.items[i], where, scene)) return false;
+    if (scene.events.size() > kMaxSceneEvents) return too_many_events(value.items[i], where);
   }
   return true;
 }
@@ -527,6 +534,10 @@ bool SceneReader::read_drag(const JsonValue& value, const std::string& where, Sc
   }
   if (const JsonMember* button = value.find("button")) {
     if (!read_value(button->value, where + ".button", press.button)) return false;
+  }
+  // Refused before it is taken apart, so that a file of many long drags costs no memory first.
+  if (kMaxSceneEvents - scene.events.size() < static_cast<std::size_t>(steps) + 2) {
+    return too_many_events(value, where);
   }
   release.kind = SceneEvent::Kind::Release;
   release.button = press.button;
@@ -695,6 +706,11 @@ std::string located(std::string_view file_name, std::string_view text, const Jso
 Status parse_scene(std::string_view text, std::string_view file_name, SceneFile& scene) {
   JsonValue document;
   JsonError error;
+  if (text.size() > kMaxSceneBytes) {
+    error = {kMaxSceneBytes, "a scene file is at most " + std::to_string(kMaxSceneBytes) +
+                                 " bytes"};
+    return Status::failure(located(file_name, text, error));
+  }
   if (!parse_json(text, document, error)) return Status::failure(located(file_name, text, error));
   SceneFile read;
   read.name = std::filesystem::path(file_name).stem().string();
@@ -713,7 +729,10 @@ Status read_scene_file(const std::filesystem::path& path, SceneFile& scene) {
   std::string text;
   std::array<char, 65536> buffer{};
   std::size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+  // One byte beyond the limit is enough to refuse the file, however long it goes on.
+  while (text.size() <= kMaxSceneBytes &&
+         (read = std::fread(buffer.data(), 1,
+                            std::min(buffer.size(), kMaxSceneBytes + 1 - text.size()), file)) > 0) {
     text.append(buffer.data(), read);
   }
   const bool failed = std::ferror(file) != 0;
