@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "tarnic/internal/decimal_text.hpp"
@@ -149,6 +150,8 @@ class SceneReader {
                      const Widget* widget, std::int32_t& x, std::int32_t& y);
 
   JsonError& failure_;
+  // Each id's widget: ids are checked and looked up in constant time, however many there are.
+  std::unordered_map<std::string, std::size_t> widget_of_id_;
 };
 
 // Every key of `object` must be a known one: "unknown NOUN \"KEY\" of OWNER", and a suggestion.
@@ -435,11 +438,11 @@ bool SceneReader::read_id(const JsonValue& widget, const std::string& where, Sce
     const JsonValue& value = member->value;
     if (!read_value(value, where + ".id", id)) return false;
     if (id.empty()) return fail(value.offset, where + ".id: an id is not empty");
-    const auto same = std::find(scene.ids.begin(), scene.ids.end(), id);
-    if (same != scene.ids.end()) {
-      const auto first = static_cast<std::size_t>(same - scene.ids.begin());
+    const auto [same, added] = widget_of_id_.emplace(id, scene.ids.size());
+    if (!added) {
       return fail(value.offset, where + ".id: " + describe(value) +
-                                    " is already the id of widgets[" + std::to_string(first) + "]");
+                                    " is already the id of widgets[" +
+                                    std::to_string(same->second) + "]");
     }
   }
   scene.ids.push_back(std::move(id));
@@ -628,9 +631,8 @@ bool SceneReader::read_widget_ref(const JsonValue& value, const std::string& whe
                                   const SceneFile& scene, const Widget*& out) {
   const std::size_t count = scene.widgets.size();
   if (value.type == JsonValue::Type::String) {
-    const auto found = std::find(scene.ids.begin(), scene.ids.end(), value.text);
-    if (!value.text.empty() && found != scene.ids.end()) {
-      out = scene.widgets[static_cast<std::size_t>(found - scene.ids.begin())].get();
+    if (const auto found = widget_of_id_.find(value.text); found != widget_of_id_.end()) {
+      out = scene.widgets[found->second].get();
       return true;
     }
     std::vector<std::string_view> ids;
