@@ -2,11 +2,14 @@
 
 #include <array>
 #include <iostream>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "cli_args.hpp"
 #include "commands.hpp"
 #include "console.hpp"
+#include "output_file.hpp"
 #include "scene_source.hpp"
 #include "tarnic/image.hpp"
 #ifdef TARNIC_TOOL_TEXT
@@ -98,6 +101,23 @@ Status render_with_text([[maybe_unused]] SceneFile scene, [[maybe_unused]] Canva
 #endif
 }
 
+int render_and_save(SceneFile scene, const std::string& path, PngCompression compression,
+                    bool text) {
+  const ScopedPalette palette(scene.palette);
+  const std::string name = scene.name;
+  Canvas canvas(scene.width, scene.height, scene.background);
+  if (!text) {
+    render_scene(std::move(scene), canvas);
+  } else if (const Status drawn = render_with_text(std::move(scene), canvas); !drawn.ok()) {
+    return input_error("render", drawn.error());
+  }
+  if (const Status written = write_png(path, canvas, {compression}); !written.ok()) {
+    return input_error("render", written.error());
+  }
+  std::cout << name << ": " << canvas.width() << 'x' << canvas.height() << " -> " << path << '\n';
+  return finish_printing(kSuccess);
+}
+
 }  // namespace
 
 int run_render(std::span<const std::string_view> args) {
@@ -114,19 +134,17 @@ int run_render(std::span<const std::string_view> args) {
   if (const int status = load_or_report(operand, scene)) return status;
 
   const std::string path = parsed.value("--output").value_or(scene.name + ".png");
-  const ScopedPalette palette(scene.palette);
-  const std::string name = scene.name;
-  Canvas canvas(scene.width, scene.height, scene.background);
-  if (!parsed.has("--text")) {
-    render_scene(std::move(scene), canvas);
-  } else if (const Status drawn = render_with_text(std::move(scene), canvas); !drawn.ok()) {
-    return input_error("render", drawn.error());
+  const std::vector<std::string> inputs =
+      is_builtin_scene(operand) ? std::vector<std::string>{} : std::vector{operand};
+  if (const Status usable = check_output_file(path, inputs); !usable.ok()) {
+    return input_error("render", usable.error());
   }
-  if (const Status written = write_png(path, canvas, {compression}); !written.ok()) {
-    return input_error("render", written.error());
+  const std::string size = std::to_string(scene.width) + "x" + std::to_string(scene.height);
+  try {
+    return render_and_save(std::move(scene), path, compression, parsed.has("--text"));
+  } catch (const std::bad_alloc&) {
+    return input_error("render", "not enough memory to render the " + size + " scene");
   }
-  std::cout << name << ": " << canvas.width() << 'x' << canvas.height() << " -> " << path << '\n';
-  return finish_printing(kSuccess);
 }
 
 int run_trace(std::span<const std::string_view> args) {
