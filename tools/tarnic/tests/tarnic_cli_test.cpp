@@ -407,6 +407,44 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"different_updated", Golden::Different, true, 0, "replaced", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Goldens are written only inside --golden and a failure's pictures only inside their folder: a
+// link there that leads out, even a dangling one, is refused before anything is written.
+TEST_F(Tool, CheckRefusesToWriteThroughLinksThatLeadOutOfItsFolders) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need privileges on Windows";
+#else
+  write_text("outside/victim.conf", "keep me");
+  struct LinkCase {
+    const char* link;    // below the work folder
+    const char* target;  // what it points to
+    std::vector<std::string> options;
+  };
+  const LinkCase cases[] = {
+      {"g/mp3.png", "../outside/victim.conf", {"--update"}},
+      {"g/mp3.png", "../outside/new.png", {"--update"}},
+      {"g/golden-output", "../outside", {}},
+      {"out/mp3.actual.png", "../outside/victim.conf", {"--output", "out"}},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::remove_all(at("g"));
+    fs::remove_all(at("out"));
+    fs::create_directories(at("g"));
+    fs::create_directories(at(c.link).parent_path());
+    fs::create_symlink(c.target, at(c.link));
+    std::vector<std::string> args = {"check", "mp3", "--golden", "g"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_THAT(outcome.err, HasSubstr(" is a link that leads out of "));
+    EXPECT_EQ(test::read_bytes(at("outside/victim.conf")),
+              std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    EXPECT_FALSE(fs::exists(at("outside/new.png")));
+    EXPECT_FALSE(fs::exists(at("outside/mp3.actual.png")));
+  }
+#endif
+}
+
 TEST_F(Tool, MismatchRowGivesTheDifferingPixelsAndTheirBox) {
   ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
   const Image golden = picture("g/mp3.png");
