@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "tarnic/mp3.hpp"
 #include "tarnic/scene.hpp"
+#include "tarnic/video.hpp"
 
 namespace tarnic {
 namespace {
@@ -199,6 +203,89 @@ TEST(SceneFileErrors, RefuseAnythingButWhiteSpaceAfterTheDocumentANulByteToo) {
   EXPECT_EQ(status.error(), "t.json:2:1: a NUL byte after the value: only white space may follow it");
 }
 
+// An integer field written with a fraction of zero or an exponent is read from its digits, not
+// through a double, which holds neither 18446744073709550000 nor the largest uint64.
+TEST(SceneNumbers, IntegerFieldsReadIntegerValuedRealsExactly) {
+  const struct {
+    const char* written;
+    std::uint64_t seconds;
+  } cases[] = {
+      {"18446744073709550000.0", 18446744073709550000u},
+      {"1.8446744073709551615e19", 18446744073709551615u},
+      {"184467440737095516150e-1", 18446744073709551615u},
+      {"9007199254740993.0", 9007199254740993u},
+      {"1e3", 1000},
+      {"0.0e999999999999", 0},
+      {"-0.0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    SceneFile scene;
+    const Status read = parse_scene(
+        std::string(R"({"width": 10, "height": 10, "widgets": [{"type": "VidTimestampBadge", )"
+                    R"("x": 0, "y": 0, "w": 4, "h": 4, "seconds": )") +
+            c.written + "}]}",
+        "t.json", scene);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(dynamic_cast<const VidTimestampBadge&>(*scene.widgets[0]).seconds, c.seconds);
+  }
+}
+
+TEST(SceneNumbers, IntegerValuedRealsOutOfRangeOrWithAFractionAreRefused) {
+  const struct {
+    const char* field;
+    const char* error;
+  } cases[] = {
+      {R"("seconds": 1.8446744073709551616e19)",
+       "t.json:1:114: widgets[0].seconds: 1.8446744073709551616e19 is out of range [0, "
+       "18446744073709551615]"},
+      {R"("seconds": 1e400)", "t.json:1:114: not JSON: number overflow parsing '1e400'"},
+      {R"("seconds": 1.5e0)", "t.json:1:114: widgets[0].seconds: expected an integer, got 1.5e0"},
+      {R"("seconds": -1.0)",
+       "t.json:1:114: widgets[0].seconds: -1.0 is out of range [0, 18446744073709551615]"},
+      {R"("x": -2147483649.0)",
+       "t.json:1:100: widgets[0].x: -2147483649.0 is out of range [-2147483648, 2147483647]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string text = R"({"width": 10, "height": 10, "widgets": [{"type": "VidTimestampBadge", )"
+                       R"("y": 0, "w": 4, "h": 4, )";
+    if (!std::string_view(c.field).starts_with("\"x\"")) text.insert(text.find("\"y\""), "\"x\": 0, ");
+    SceneFile scene;
+    EXPECT_EQ(parse_scene(text + c.field + "}]}", "t.json", scene).error(), c.error);
+  }
+}
+
+TEST(SceneNumbers, MinusZeroIsANegativeZeroForARealField) {
+  SceneFile scene;
+  ASSERT_TRUE(parse_scene(R"({"width": 10, "height": 10, "widgets": [{"type": "Mp3EqSlider", )"
+                          R"("x": 0, "y": 0, "w": 4, "h": 4, "gain_db": -0}]})",
+                          "t.json", scene)
+                  .ok());
+  EXPECT_TRUE(std::signbit(dynamic_cast<const Mp3EqSlider&>(*scene.widgets[0]).gain_db));
+}
+
+TEST(SceneNumbers, ACanvasSideBeyondSixtyFourBitsGivesTheSidesRange) {
+  SceneFile scene;
+  EXPECT_EQ(parse_scene(R"({"width": 9223372036854775808, "height": 10, "widgets": []})",
+                        "t.json", scene)
+                .error(),
+            "t.json:1:11: width: 9223372036854775808 is out of range [1, 16384]");
+}
+
+// A widget's centre, where an event names it without a point, is computed in 64 bits: one beyond
+// int32 is refused as a point given there would be, never wrapped.
+TEST(SceneNumbers, AWidgetCentreBeyondThirtyTwoBitsIsRefused) {
+  SceneFile scene;
+  EXPECT_EQ(parse_scene(R"({"width": 10, "height": 10, "widgets": [{"type": "Mp3EqSlider", )"
+                        R"("x": 2147483647, "y": 0, "w": 2147483647, "h": 4}], )"
+                        R"("events": [{"type": "click", "widget": 0}]})",
+                        "t.json", scene)
+                .error(),
+            "t.json:1:128: events[0]: the centre of the widget lies beyond the 32-bit canvas "
+            "coordinates; give \"at\"");
+}
+
 TEST(SceneFileErrors, NameAFileThatCannotBeOpened) {
   SceneFile scene;
   const Status status = read_scene_file("/nonexistent/scene.json", scene);
@@ -223,6 +310,9 @@ struct Limit {
   std::string refused;  // the error for largest + 1
 };
 
+// The decimal digits of `n`, or of 2^64 for the 0 that uint64's largest + 1 wraps to.
+std::string digits(std::uint64_t n) { return n == 0 ? "18446744073709551616" : std::to_string(n); }
+
 void PrintTo(const Limit& limit, std::ostream* out) { *out << limit.name; }
 
 std::string canvas(const std::string& width, const std::string& rest = "\"widgets\": []") {
@@ -241,12 +331,12 @@ std::string slider_field(const std::string& field) {
 }
 
 const Limit kLimits[] = {
-    {"canvas side", [](std::uint64_t n) { return canvas(std::to_string(n)); }, 16384,
+    {"canvas side", [](std::uint64_t n) { return canvas(digits(n)); }, 16384,
      "t.json:1:11: width: 16385 is out of range [1, 16384]"},
     {"drag steps",
      [](std::uint64_t n) {
        return canvas("10", R"("widgets": [], "events": [{"type": "drag", "from": [0, 0], )"
-                           R"("to": [5, 5], "steps": )" + std::to_string(n) + "}]");
+                           R"("to": [5, 5], "steps": )" + digits(n) + "}]");
      },
      1000, "t.json:1:111: events[0].steps: 1001 is out of range [1, 1000]"},
     {"list items (the widgets and every list field)",
@@ -280,19 +370,27 @@ const Limit kLimits[] = {
     {"int32 rectangle",
      [](std::uint64_t n) {
        return canvas("10", R"("widgets": [{"type": "Mp3VuMeter", "x": 0, "y": 0, "w": 4, "h": )" +
-                               std::to_string(n) + "}]");
+                               digits(n) + "}]");
      },
      2147483647,
      "t.json:1:93: widgets[0].h: 2147483648 is out of range [-2147483648, 2147483647]"},
     {"uint8 kind",
      [](std::uint64_t n) {
        return canvas("10", R"("widgets": [{"type": "Mp3TransportButton", "x": 0, "y": 0, "w": 4, )"
-                           R"("h": 4, "kind": )" + std::to_string(n) + "}]");
+                           R"("h": 4, "kind": )" + digits(n) + "}]");
      },
      255, "t.json:1:112: widgets[0].kind: 256 is out of range [0, 255]"},
     {"uint32 clicks",
-     [](std::uint64_t n) { return slider_field("\"clicks\": " + std::to_string(n)); }, 4294967295,
+     [](std::uint64_t n) { return slider_field("\"clicks\": " + digits(n)); }, 4294967295,
      "t.json:1:107: widgets[0].clicks: 4294967296 is out of range [0, 4294967295]"},
+    {"uint64 seconds",
+     [](std::uint64_t n) {
+       return canvas("10", R"("widgets": [{"type": "VidTimestampBadge", "x": 0, "y": 0, "w": 4, )"
+                           R"("h": 4, "seconds": )" + digits(n) + "}]");
+     },
+     std::numeric_limits<std::uint64_t>::max(),
+     "t.json:1:114: widgets[0].seconds: 18446744073709551616 is out of range [0, "
+     "18446744073709551615]"},
 };
 
 class SceneLimit : public testing::TestWithParam<Limit> {};
