@@ -248,6 +248,17 @@ TEST(SceneHostRouting, AReleaseOverANeighbourGoesToTheWidgetHoldingThePointer) {
   EXPECT_EQ(button.clicks, 0u);
 }
 
+// A WebAssembly build cannot fork, so it has no death tests.
+#if GTEST_HAS_DEATH_TEST
+TEST(SceneHostDeathTest, ANullWidgetStopsTheProgramWhereTheSceneIsHandedOver) {
+  Scene scene;
+  scene.push_back(std::make_unique<Mp3EqSlider>(0, 0, 40, 200));
+  scene.push_back(nullptr);
+  EXPECT_DEATH(SceneHost(std::move(scene), 100, 200, 0),
+               "widget 1 of the scene is a null pointer");
+}
+#endif
+
 TEST(SceneHostRouting, AnswersWhatTheReceivingWidgetAnswered) {
   std::string log;
   SceneHost host(probes(&log), 300, 300, 0);
