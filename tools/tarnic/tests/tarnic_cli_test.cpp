@@ -11,8 +11,10 @@
 #define TARNIC_SANITIZED 1
 #endif
 #endif
-#if !defined(_WIN32) && !defined(TARNIC_SANITIZED)
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
+#if !defined(_WIN32) && !defined(TARNIC_SANITIZED)
 #define TARNIC_CAN_LIMIT_MEMORY 1
 #endif
 
@@ -237,6 +239,24 @@ TEST_F(Tool, RenderWithoutMemoryForItsCanvasReportsItWithStatusTwo) {
   EXPECT_FALSE(fs::exists(at("big.png")));
 #else
   GTEST_SKIP() << "no memory limit to set in this build";
+#endif
+}
+
+// A gallery whose index cannot be written (a file size limit the pictures fit) leaves no part
+// of itself behind.
+TEST_F(Tool, GalleryThatFailsLeavesNothingBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit to set before the program starts";
+#else
+  const Outcome outcome = sandbox_.run(TARNIC_TOOL, {"gallery", "-o", "out"}, [] {
+    const rlimit limit{40000, 40000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_THAT(outcome.err, HasSubstr("index.html: File too large"));
+  EXPECT_EQ(sandbox_.written_files(), std::set<std::string>{});
+  EXPECT_FALSE(fs::exists(at("out")));
+  EXPECT_FALSE(fs::exists(at("out.tarnic-partial")));
 #endif
 }
 
