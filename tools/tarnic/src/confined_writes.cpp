@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tarnic::tool {
 namespace {
@@ -64,16 +65,21 @@ Status check_confined_writes(const std::vector<CheckItem>& items, const CheckSet
   if (beside_goldens) {
     if (Status status = stays_inside(output, settings.golden_dir); !status.ok()) return status;
   }
-  constexpr std::array<std::string_view, 3> kFailureFiles = {".actual.png", ".diff.png",
-                                                             ".side-by-side.png"};
+  // A golden NAME.EXT's failure writes NAME.actual.png and the rest, NAME being its stem.
+  std::vector<std::string> goldens = {settings.picture_suffix};
+  if (settings.trace) goldens.emplace_back(".trace");
+  constexpr std::array<std::string_view, 4> kFailureFiles = {".actual.png", ".diff.png",
+                                                             ".side-by-side.png", ".actual.txt"};
   for (const CheckItem& item : items) {
-    if (settings.options.update.value_or(false)) {
-      const fs::path golden = settings.golden_dir / (item.name + ".png");
-      if (Status status = stays_inside(golden, settings.golden_dir); !status.ok()) return status;
-    }
-    for (const std::string_view suffix : kFailureFiles) {
-      const fs::path file = output / (item.name + std::string(suffix));
-      if (Status status = stays_inside(file, output); !status.ok()) return status;
+    for (const std::string& suffix : goldens) {
+      const fs::path golden = settings.golden_dir / (item.name + suffix);
+      if (settings.options.update.value_or(false)) {
+        if (Status status = stays_inside(golden, settings.golden_dir); !status.ok()) return status;
+      }
+      for (const std::string_view failure : kFailureFiles) {
+        const fs::path file = output / (golden.stem().string() + std::string(failure));
+        if (Status status = stays_inside(file, output); !status.ok()) return status;
+      }
     }
   }
   return {};
