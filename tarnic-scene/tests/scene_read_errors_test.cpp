@@ -200,7 +200,8 @@ TEST(SceneFileErrors, RefuseAnythingButWhiteSpaceAfterTheDocumentANulByteToo) {
   SceneFile scene;
   const Status status = parse_scene(
       "{\"width\": 10, \"height\": 10, \"widgets\": []}\n\0junk {{{{"sv, "t.json", scene);
-  EXPECT_EQ(status.error(), "t.json:2:1: a NUL byte after the value: only white space may follow it");
+  EXPECT_EQ(status.error(),
+            "t.json:2:1: a NUL byte after the value: only white space may follow it");
 }
 
 // An integer field written with a fraction of zero or an exponent is read from its digits, not
@@ -248,9 +249,11 @@ TEST(SceneNumbers, IntegerValuedRealsOutOfRangeOrWithAFractionAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    std::string text = R"({"width": 10, "height": 10, "widgets": [{"type": "VidTimestampBadge", )"
-                       R"("y": 0, "w": 4, "h": 4, )";
-    if (!std::string_view(c.field).starts_with("\"x\"")) text.insert(text.find("\"y\""), "\"x\": 0, ");
+    // The field at the end, after the rectangle's other sides; "x" unless the case gives it.
+    const bool gives_x = std::string_view(c.field).starts_with("\"x\"");
+    const std::string text =
+        std::string(R"({"width": 10, "height": 10, "widgets": [{"type": "VidTimestampBadge", )") +
+        (gives_x ? "" : R"("x": 0, )") + R"("y": 0, "w": 4, "h": 4, )";
     SceneFile scene;
     EXPECT_EQ(parse_scene(text + c.field + "}]}", "t.json", scene).error(), c.error);
   }
@@ -347,7 +350,8 @@ const Limit kLimits[] = {
      100000, "t.json:1:200179: a list holds at most 100000 items"},
     {"palette colours",
      [](std::uint64_t n) {
-       return canvas("10", "\"widgets\": [], \"palette\": {\"colors\": [" + repeated(n, "\"#000000\"") + "]}");
+       return canvas("10", "\"widgets\": [], \"palette\": {\"colors\": [" +
+                               repeated(n, "\"#000000\"") + "]}");
      },
      18, "t.json:1:247: palette.colors: a palette has at most 18 colours"},
     {"events",
@@ -360,7 +364,8 @@ const Limit kLimits[] = {
        if (rest % 2 != 0) events += R"(,{"type": "motion", "at": [1, 1]})";
        return canvas("10", "\"widgets\": [], \"events\": [" + events + "]");
      },
-     1000000, "t.json:1:61995: events[1000]: more than 1000000 events, clicks and drags taken apart"},
+     1000000,
+     "t.json:1:61995: events[1000]: more than 1000000 events, clicks and drags taken apart"},
     {"file bytes",
      [](std::uint64_t n) {
        const std::string scene = canvas("10");
