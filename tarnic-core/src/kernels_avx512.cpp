@@ -227,12 +227,31 @@ TARNIC_WIDE_CRC std::uint32_t crc_register_avx512(std::uint32_t crc, const std::
   return folding.finish(p + steps * WideCrc::kStep, n % WideCrc::kStep);
 }
 
+// A buffer that comes from memory rather than the caches is summed at the memory's speed only with
+// whole-line loads, each line asked for 16 steps ahead of its use: with loads across two lines and
+// the hardware's prefetching alone the sums took 1.4 times as long. Asking for lines past the end
+// is harmless, as a prefetch never faults.
+TARNIC_WIDE_ADLER void prefetch_step(const std::uint8_t* p) noexcept {
+  constexpr std::size_t kAhead = 16 * WideAdler::kStep;
+  for (std::size_t line = 0; line < WideAdler::kStep; line += 64) {
+    _mm_prefetch(reinterpret_cast<const char*>(p + kAhead + line), _MM_HINT_T0);
+  }
+}
+
 TARNIC_WIDE_ADLER AdlerSums adler_avx512(AdlerSums sums, const std::uint8_t* p,
                                                 std::size_t n) noexcept {
+  const std::size_t to_line = (64 - reinterpret_cast<std::uintptr_t>(p) % 64) % 64;
+  const std::size_t head = std::min(n, to_line);
+  sums = adler_avx2(sums, p, head);
+  p += head;
+  n -= head;
   while (n >= WideAdler::kStep) {
     const std::size_t steps = std::min(n / WideAdler::kStep, WideAdler::kMostSteps);
     WideAdler summing;
-    for (std::size_t i = 0; i < steps; ++i) summing.step(p + i * WideAdler::kStep);
+    for (std::size_t i = 0; i < steps; ++i) {
+      prefetch_step(p + i * WideAdler::kStep);
+      summing.step(p + i * WideAdler::kStep);
+    }
     sums = summing.close(sums, steps);
     p += steps * WideAdler::kStep;
     n -= steps * WideAdler::kStep;
