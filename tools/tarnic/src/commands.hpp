@@ -8,7 +8,7 @@
 
 namespace tarnic::tool {
 
-/// `tarnic render SCENE [-o OUT.png] [--stored|--fast|--best]`.
+/// `tarnic render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest]`.
 int run_render(std::span<const std::string_view> args);
 /// `tarnic trace SCENE`.
 int run_trace(std::span<const std::string_view> args);

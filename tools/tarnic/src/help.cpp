@@ -12,8 +12,8 @@ constexpr std::string_view kToolHelp =
 Renders, traces and checks scenes of media-player widgets.
 
 commands:
-  render SCENE [-o OUT.png] [--stored|--fast|--best] [--text]
-                                                       paint a scene into a PNG file
+  render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest]
+        [--text]                                       paint a scene into a PNG file
   trace SCENE                                          print the painter calls of a scene
   scene SCENE                                          print a scene as a scene file
   diff A.png B.png [-o DIFF.png]                       compare two pictures pixel by pixel
@@ -29,7 +29,7 @@ exit status: 0 success, 1 pictures differ or checks failed, 2 usage or input err
 )";
 
 constexpr std::string_view kRenderHelp =
-    R"(usage: tarnic render SCENE [-o OUT.png] [--stored|--fast|--best] [--text]
+    R"(usage: tarnic render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest] [--text]
 
 Paints SCENE (a built-in scene or a scene file, after its events) and saves it as a PNG file.
 
@@ -37,10 +37,11 @@ Paints SCENE (a built-in scene or a scene file, after its events) and saves it a
                         scene's name (a file's name without its extension)
   --text                draw the texts too, in DejaVu Sans at 12 pixels (found through
                         fontconfig); without it they are left out, as the canvas leaves them
-  --best                the smallest file (the default)
+  --smallest            a smaller file still, for files that are kept; some 40 times --best's time
+  --best                a small file in a few milliseconds (the default)
   --fast                little compression, about the time of --stored
   --stored              no compression
-All three give the same pixels. On an error nothing is written and no file is replaced.
+All four give the same pixels. On an error nothing is written and no file is replaced.
 )";
 
 constexpr std::string_view kTraceHelp =

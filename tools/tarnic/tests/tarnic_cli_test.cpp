@@ -231,7 +231,7 @@ TEST_F(Tool, RenderOfEachBuiltInGivesOrbisnapsPixelsWithEveryCompression) {
     const Outcome by_default = run({"render", scene});
     EXPECT_EQ(by_default.status, 0) << by_default.err;
     EXPECT_EQ(picture(scene + ".png"), expected) << scene;
-    for (const char* flag : {"--stored", "--fast", "--best"}) {
+    for (const char* flag : {"--stored", "--fast", "--best", "--smallest"}) {
       const std::string out = scene + flag + ".png";
       const Outcome outcome = run({"render", scene, flag, "-o", out});
       EXPECT_EQ(outcome.status, 0) << outcome.err;
