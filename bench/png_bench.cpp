@@ -238,6 +238,27 @@ BENCHMARK_CAPTURE(BM_PixelsToRgb, avx2, detail::pixels_to_rgb_avx2);
 BENCHMARK_CAPTURE(BM_PixelsToRgb, ssse3, detail::pixels_to_rgb_ssse3);
 BENCHMARK_CAPTURE(BM_PixelsToRgb, portable, detail::pixels_to_rgb_portable);
 
+using PixelsFromRgb = void (*)(const std::uint8_t*, std::size_t, Rgb*) noexcept;
+
+// And back, row by row, as the decoder converts them.
+void BM_RgbToPixels(benchmark::State& state, PixelsFromRgb convert) {
+  const Bytes& rgb = combined_rgb();
+  std::vector<Rgb> pixels(std::size_t{kCombinedWidth} * kCombinedHeight);
+  for (auto _ : state) {
+    for (std::size_t row = 0; row < kCombinedHeight; ++row) {
+      convert(rgb.data() + 3 * row * kCombinedWidth, kCombinedWidth,
+              pixels.data() + row * kCombinedWidth);
+    }
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  report_bytes(state, rgb.size());
+}
+BENCHMARK_CAPTURE(BM_RgbToPixels, dispatched, detail::rgb_to_pixels);
+BENCHMARK_CAPTURE(BM_RgbToPixels, vbmi, detail::rgb_to_pixels_vbmi);
+BENCHMARK_CAPTURE(BM_RgbToPixels, ssse3, detail::rgb_to_pixels_ssse3);
+BENCHMARK_CAPTURE(BM_RgbToPixels, portable, detail::rgb_to_pixels_portable);
+
 void BM_EncodePngFromRgb(benchmark::State& state) {
   const Bytes& rgb = combined_rgb();
   for (auto _ : state) {
