@@ -1,5 +1,6 @@
 // The fast path. A file it does not inflate to exactly its rows goes to libspng instead, whose
-// verdict then stands.
+// verdict then stands. A stream of stored blocks, as the core writes, is not inflated at all: its
+// rows are read where they lie in the file.
 
 #include "decode_fast.hpp"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -78,18 +80,79 @@ void look_up_indices(const std::uint8_t* indices, std::span<Rgb> line,
   for (; x < line.size(); ++x) line[x] = colours[indices[x]];
 }
 
-}  // namespace
+// The rows of the picture, each given as the unfiltered bytes of its pixels.
+class RowConverter {
+ public:
+  RowConverter(Bytes file, const Layout& layout, RowSink& sink)
+      : indexed_(layout.header.colour == kIndexed),
+        colours_(indexed_ ? plte_colours(file, layout) : std::array<Rgb, 256>{}),
+        sink_(sink) {}
 
-bool takes_fast_path(const Layout& layout) {
-  const Header& header = layout.header;
-  return header.depth == 8 && header.interlace == 0 && !layout.transparency &&
-         !layout.ancillary && (header.colour == kIndexed || header.colour == kTrueColour);
+  void convert(std::size_t y, const std::uint8_t* row) {
+    const std::span<Rgb> line = sink_.row(y);
+    if (indexed_) {
+      look_up_indices(row, line, colours_);
+    } else {
+      detail::rgb_to_pixels(row, line.size(), line.data());
+    }
+    sink_.done(y);
+  }
+
+ private:
+  bool indexed_;
+  std::array<Rgb, 256> colours_;
+  RowSink& sink_;
+};
+
+std::size_t pixel_bytes_of(const Layout& layout) {
+  return layout.header.colour == kIndexed ? 1 : 3;
 }
 
-bool decode_fast(Bytes file, const Layout& layout, RowSink& sink) {
+// Whether every row's filter type, the first of each `stride` bytes, is one of the five.
+bool has_known_filters(const StoredPieces& stored, std::size_t stride) {
+  std::size_t start = 0;
+  for (const Bytes piece : stored.pieces) {
+    for (std::size_t at = (stride - start % stride) % stride; at < piece.size(); at += stride) {
+      if (piece[at] > 4) return false;
+    }
+    start += piece.size();
+  }
+  return true;
+}
+
+// Rows filtered by None, as the core writes them, are converted straight from the file's stored
+// blocks; any other row is unfiltered in one of two rows kept aside, the row above in the other.
+bool decode_stored(Bytes file, const Layout& layout, const StoredPieces& stored,
+                   RowSink& sink) {
   const std::size_t height = layout.header.height;
-  const bool indexed = layout.header.colour == kIndexed;
-  const std::size_t pixel_bytes = indexed ? 1 : 3;
+  const std::size_t pixel_bytes = pixel_bytes_of(layout);
+  const std::size_t row_bytes = std::size_t{layout.header.width} * pixel_bytes;
+  const std::size_t stride = row_bytes + 1;
+  if (stored.total != stride * height) return false;
+  if (!has_known_filters(stored, stride)) return false;
+  std::vector<std::uint8_t> gathered;
+  RowConverter converter(file, layout, sink);
+  std::vector<std::uint8_t> unfiltered(2 * row_bytes);
+  const std::uint8_t* above = nullptr;
+  const auto convert = [&](std::size_t y, const std::uint8_t* row) {
+    const std::uint8_t* pixels = row + 1;
+    if (row[0] != 0) {
+      std::uint8_t* own = unfiltered.data() + (y % 2) * row_bytes;
+      std::copy_n(pixels, row_bytes, own);
+      detail::unfilter_row(row[0], own, above, row_bytes, pixel_bytes);
+      pixels = own;
+    }
+    converter.convert(y, pixels);
+    above = pixels;
+  };
+  for_each_stored_row(stored, stride, height, gathered, convert);
+  return true;
+}
+
+// Any other stream, inflated whole.
+bool decode_inflated(Bytes file, const Layout& layout, RowSink& sink) {
+  const std::size_t height = layout.header.height;
+  const std::size_t pixel_bytes = pixel_bytes_of(layout);
   const std::size_t row_bytes = std::size_t{layout.header.width} * pixel_bytes;
   const std::size_t stride = row_bytes + 1;
   std::vector<std::uint8_t> copy;
@@ -99,22 +162,28 @@ bool decode_fast(Bytes file, const Layout& layout, RowSink& sink) {
   for (std::size_t y = 0; y < height; ++y) {
     if (rows[y * stride] > 4) return false;
   }
-  const std::array<Rgb, 256> colours = indexed ? plte_colours(file, layout)
-                                               : std::array<Rgb, 256>{};
+  RowConverter converter(file, layout, sink);
   const std::uint8_t* above = nullptr;
   for (std::size_t y = 0; y < height; ++y) {
     std::uint8_t* row = rows.get() + y * stride + 1;
     detail::unfilter_row(row[-1], row, above, row_bytes, pixel_bytes);
-    const std::span<Rgb> line = sink.row(y);
-    if (indexed) {
-      look_up_indices(row, line, colours);
-    } else {
-      detail::rgb_to_pixels(row, line.size(), line.data());
-    }
-    sink.done(y);
+    converter.convert(y, row);
     above = row;
   }
   return true;
+}
+
+}  // namespace
+
+bool takes_fast_path(const Layout& layout) {
+  const Header& header = layout.header;
+  return header.depth == 8 && header.interlace == 0 && !layout.transparency &&
+         !layout.ancillary && (header.colour == kIndexed || header.colour == kTrueColour);
+}
+
+bool decode_fast(Bytes file, const Layout& layout, RowSink& sink) {
+  if (layout.stored) return decode_stored(file, layout, *layout.stored, sink);
+  return decode_inflated(file, layout, sink);
 }
 
 }  // namespace tarnic::decoding

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "decode_chunks.hpp"
 #include "tarnic/status.hpp"
@@ -63,6 +65,68 @@ class ImageData {
   std::size_t at_ = 0;
   std::size_t left_ = 0;
 };
+
+/// Follows the image data chunk by chunk while the walk takes the chunks' CRCs, and finds the
+/// payloads of a stream of stored blocks and their Adler-32 in the same pass over the bytes.
+class StoredStreamReader {
+ public:
+  /// The CRC continued over the data of the next IDAT chunk.
+  std::uint32_t crc_of(std::uint32_t crc, Bytes data);
+  /// The payloads of a stream of stored blocks that ended at the last chunk with the right
+  /// Adler-32; nothing for any other stream.
+  std::optional<StoredPieces> finish();
+
+ private:
+  enum class Part { ZlibHeader, BlockHeader, Payload, Trailer, Ended, NotStored };
+
+  std::uint32_t take_framing(std::uint32_t crc, Bytes& data);
+  void framing_complete();
+
+  Part part_ = Part::ZlibHeader;
+  std::uint8_t framing_[5] = {};
+  std::size_t framing_held_ = 0;
+  std::size_t payload_left_ = 0;
+  bool last_block_ = false;
+  std::uint32_t adler_ = 1;
+  StoredPieces stored_;
+};
+
+/// Hands each of the `count` rows of `stride` bytes the pieces hold to `row`, as a pointer to
+/// `stride` bytes: into the file where a row lies in one piece, else into `gathered`, where it
+/// stays until the row after the next is gathered, so that a row is still there as the one above
+/// the next. The pieces must hold exactly count * stride bytes.
+template <typename Row>
+void for_each_stored_row(const StoredPieces& stored, std::size_t stride, std::size_t count,
+                         std::vector<std::uint8_t>& gathered, Row&& row) {
+  gathered.resize(2 * stride);
+  std::size_t piece = 0;
+  std::size_t at = 0;
+  for (std::size_t y = 0; y < count; ++y) {
+    const Bytes current = stored.pieces[piece];
+    if (current.size() - at >= stride) {
+      row(y, current.data() + at);
+      at += stride;
+    } else {
+      std::uint8_t* const into = gathered.data() + (y % 2) * stride;
+      for (std::size_t filled = 0; filled < stride;) {
+        while (at == stored.pieces[piece].size()) {
+          ++piece;
+          at = 0;
+        }
+        const Bytes from = stored.pieces[piece];
+        const std::size_t n = std::min(stride - filled, from.size() - at);
+        std::copy_n(from.data() + at, n, into + filled);
+        filled += n;
+        at += n;
+      }
+      row(y, into);
+    }
+    while (piece + 1 < stored.pieces.size() && at == stored.pieces[piece].size()) {
+      ++piece;
+      at = 0;
+    }
+  }
+}
 
 /// Whether the zlib stream is made of stored blocks only, as the core's files are; for one that
 /// is, `fault` tells whether its Adler-32 is wrong.
