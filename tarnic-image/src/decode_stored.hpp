@@ -91,42 +91,46 @@ class StoredStreamReader {
   StoredPieces stored_;
 };
 
-/// Hands each of the `count` rows of `stride` bytes the pieces hold to `row`, as a pointer to
-/// `stride` bytes: into the file where a row lies in one piece, else into `gathered`, where it
-/// stays until the row after the next is gathered, so that a row is still there as the one above
-/// the next. The pieces must hold exactly count * stride bytes.
-template <typename Row>
-void for_each_stored_row(const StoredPieces& stored, std::size_t stride, std::size_t count,
-                         std::vector<std::uint8_t>& gathered, Row&& row) {
-  gathered.resize(2 * stride);
-  std::size_t piece = 0;
-  std::size_t at = 0;
-  for (std::size_t y = 0; y < count; ++y) {
-    const Bytes current = stored.pieces[piece];
-    if (current.size() - at >= stride) {
-      row(y, current.data() + at);
-      at += stride;
-    } else {
-      std::uint8_t* const into = gathered.data() + (y % 2) * stride;
-      for (std::size_t filled = 0; filled < stride;) {
-        while (at == stored.pieces[piece].size()) {
-          ++piece;
-          at = 0;
-        }
-        const Bytes from = stored.pieces[piece];
-        const std::size_t n = std::min(stride - filled, from.size() - at);
-        std::copy_n(from.data() + at, n, into + filled);
-        filled += n;
-        at += n;
-      }
-      row(y, into);
-    }
-    while (piece + 1 < stored.pieces.size() && at == stored.pieces[piece].size()) {
-      ++piece;
-      at = 0;
+/// Reads the payloads of a stream of stored blocks in order, across the pieces.
+class StoredCursor {
+ public:
+  explicit StoredCursor(const StoredPieces& stored) : pieces_(stored.pieces) {}
+
+  /// The next `count` bytes where they lie in one piece, moving past them; null, without moving,
+  /// where they do not.
+  const std::uint8_t* contiguous(std::size_t count) {
+    skip_ended_pieces();
+    if (piece_ == pieces_.size() || pieces_[piece_].size() - at_ < count) return nullptr;
+    const std::uint8_t* bytes = pieces_[piece_].data() + at_;
+    at_ += count;
+    return bytes;
+  }
+
+  /// Hands the next `count` bytes to `take` piece by piece, moving past them; the pieces must
+  /// hold them.
+  template <typename Take>
+  void take(std::size_t count, Take&& take) {
+    while (count > 0) {
+      skip_ended_pieces();
+      const std::size_t n = std::min(count, pieces_[piece_].size() - at_);
+      take(pieces_[piece_].subspan(at_, n));
+      at_ += n;
+      count -= n;
     }
   }
-}
+
+ private:
+  void skip_ended_pieces() {
+    while (piece_ < pieces_.size() && at_ == pieces_[piece_].size()) {
+      ++piece_;
+      at_ = 0;
+    }
+  }
+
+  const std::vector<Bytes>& pieces_;
+  std::size_t piece_ = 0;
+  std::size_t at_ = 0;
+};
 
 /// Whether the zlib stream is made of stored blocks only, as the core's files are; for one that
 /// is, `fault` tells whether its Adler-32 is wrong.

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -707,35 +709,45 @@ Status decode_by_rows(const Bytes& file, Image& image) {
       });
 }
 
+std::vector<std::tuple<Kind, int, int>> fast_kinds_masks_and_levels(std::span<const int> masks) {
+  std::vector<std::tuple<Kind, int, int>> cases;
+  for (const Kind& kind : kFastKinds) {
+    for (const int mask : masks) {
+      for (const int level : {6, 0}) cases.emplace_back(kind, mask, level);
+    }
+  }
+  return cases;
+}
+
 TEST(DecodeFastPath, UndoesEveryFilterAsLibspngDoes) {
   const int masks[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
                        PNG_FILTER_PAETH, PNG_ALL_FILTERS};
-  for (const Kind& kind : kFastKinds) {
-    for (const int mask : masks) {
-      SCOPED_TRACE(describe(kind) + ", filter mask " + std::to_string(mask));
-      const Source source = source_of(kind);
-      const Bytes one_chunk = libpng_file(kind, source, 6, {}, mask);
-      // The same stream cut into three IDAT chunks, which the decoder joins.
-      const Bytes three_chunks = with_chunks(
-          [](auto& c) {
-            TestChunk& data = *find(c, "IDAT");
-            const Bytes whole = data.data;
-            data.data.assign(whole.begin(), whole.begin() + 3);
-            insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 3, whole.begin() + 9)});
-            insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 9, whole.end())});
-          },
-          one_chunk);
-      for (const Bytes& file : {one_chunk, three_chunks}) {
-        Image fast;
-        Image reference;
-        Image rows;
-        ASSERT_TRUE(decode_png(file, fast).ok());
-        ASSERT_TRUE(detail::decode_png_with_libspng(file, reference).ok());
-        ASSERT_TRUE(decode_by_rows(file, rows).ok());
-        EXPECT_EQ(fast.pixels, expected_pixels(kind, source));
-        EXPECT_EQ(fast, reference);
-        EXPECT_EQ(rows, reference);
-      }
+  // Level 0 writes stored blocks, whose rows the decoder reads where they lie.
+  for (const auto& [kind, mask, level] : fast_kinds_masks_and_levels(masks)) {
+    SCOPED_TRACE(describe(kind) + ", filter mask " + std::to_string(mask) + ", level " +
+                 std::to_string(level));
+    const Source source = source_of(kind);
+    const Bytes one_chunk = libpng_file(kind, source, level, {}, mask);
+    // The same stream cut into three IDAT chunks, which the decoder joins.
+    const Bytes three_chunks = with_chunks(
+        [](auto& c) {
+          TestChunk& data = *find(c, "IDAT");
+          const Bytes whole = data.data;
+          data.data.assign(whole.begin(), whole.begin() + 3);
+          insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 3, whole.begin() + 9)});
+          insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 9, whole.end())});
+        },
+        one_chunk);
+    for (const Bytes& file : {one_chunk, three_chunks}) {
+      Image fast;
+      Image reference;
+      Image rows;
+      ASSERT_TRUE(decode_png(file, fast).ok());
+      ASSERT_TRUE(detail::decode_png_with_libspng(file, reference).ok());
+      ASSERT_TRUE(decode_by_rows(file, rows).ok());
+      EXPECT_EQ(fast.pixels, expected_pixels(kind, source));
+      EXPECT_EQ(fast, reference);
+      EXPECT_EQ(rows, reference);
     }
   }
 }
