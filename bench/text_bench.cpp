@@ -1,7 +1,8 @@
 // The combined scene painted through a TextPainter beside the canvas alone: with warm caches the
-// texts should cost at most half a plain paint again (1.5x), and the first paint of a new
-// typeface, which rasterises and shapes everything, at most 5 ms. Loading the font is measured on
-// its own.
+// texts, fitted into their widgets, should cost at most 0.6 of a plain paint again (1.6x), and
+// the first paint of a new typeface, which rasterises and shapes everything, at most 5 ms. The
+// same paint without the widgets' rectangles, whose texts are drawn at once and unfitted, shows
+// what fitting costs; loading the font is measured on its own.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,21 @@ void BM_CombinedPaintWithTextWarm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CombinedPaintWithTextWarm)->Unit(benchmark::kMicrosecond);
+
+void BM_CombinedPaintWithTextUnfitted(benchmark::State& state) {
+  const Typeface typeface = load_or_skip(state);
+  const Scene scene = build_combined_scene();
+  Canvas canvas(kCombinedWidth, kCombinedHeight);
+  TextPainter painter(canvas, typeface);
+  PaintContext context;
+  for (const auto& widget : scene) widget->paint(painter, context);  // fills the caches
+  for (auto _ : state) {
+    canvas.clear(kBackground);
+    for (const auto& widget : scene) widget->paint(painter, context);
+    benchmark::DoNotOptimize(canvas.pixels().data());
+  }
+}
+BENCHMARK(BM_CombinedPaintWithTextUnfitted)->Unit(benchmark::kMicrosecond);
 
 // Each iteration paints with a typeface loaded just before, outside the timing.
 void BM_CombinedFirstPaintWithText(benchmark::State& state) {

@@ -1,7 +1,11 @@
 // Drives the playground page in headless Chromium: clicks, drags, turns the wheel and types on
 // several widgets of the combined scene, then checks that the canvas shows exactly the pixels
-// `tarnic render --stored` paints for the same scene with the events the page forwarded, and that
-// the page's PNG download has that file's bytes. Prints the page's size and timings.
+// `tarnic render --stored` paints for the same scene with the events the page forwarded, that
+// the page's PNG download has that file's bytes, and that its exported scene file renders to them
+// too, also after fields were edited in the panel. Presses must land on the canvas pixel under the
+// pointer at device pixel ratios 1 and 2, scaled to fit or 1:1, scrolled or not, in a window
+// smaller than the scene; the layout must keep the panel in view and the canvas in place.
+// Prints the page's size and timings, and saves screenshots at 1280 x 800 and 1024 x 600.
 // Usage: node web/browser_test.mjs PLAYGROUND_DIR TARNIC [SCREENSHOT.png]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -88,17 +92,20 @@ function readPage(page) {
       eventTimes: [...stats.eventTimes],
       firstPaintAt: stats.firstPaintAt,
       ratio: window.devicePixelRatio,
+      cssWidth: canvas.getBoundingClientRect().width,
       panel: document.getElementById('focused').textContent,
+      exported: window.playground.exportScene(),
     };
   });
 }
 
-// Renders `sceneObject` with the native tool and compares the page's `shown` with it.
-function compareWithNative(shown, sceneObject, label) {
+// Renders `scene` (an object, or a scene file's text) with the native tool and compares the
+// page's `shown` with it.
+function compareWithNative(shown, scene, label) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnic-browser-'));
   const sceneFile = path.join(work, 'scene.json');
   const nativePng = path.join(work, 'native.png');
-  fs.writeFileSync(sceneFile, JSON.stringify(sceneObject));
+  fs.writeFileSync(sceneFile, typeof scene === 'string' ? scene : JSON.stringify(scene));
   execFileSync(tarnic, ['render', sceneFile, '--stored', '-o', nativePng]);
   const nativeBytes = fs.readFileSync(nativePng);
   fs.rmSync(work, { recursive: true });
@@ -130,6 +137,240 @@ function nativeFailure(text, name) {
   }
 }
 
+// The page's address on the test's server.
+let pageUrl = '';
+
+async function openPage(page) {
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => window.playground && window.playground.ready);
+  // Downloads are kept for the test instead of being saved.
+  await page.evaluate(() => {
+    window.downloads = [];
+    HTMLAnchorElement.prototype.click = function keep() {
+      window.downloads.push(this.download);
+    };
+  });
+}
+
+// A function from a canvas pixel to the middle of it in the page's CSS pixels, through the
+// canvas's box as it is now.
+async function pointAt(page) {
+  const box = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const { left, top, width, height } = canvas.getBoundingClientRect();
+    return { left, top, sx: width / canvas.width, sy: height / canvas.height };
+  });
+  return ([x, y]) => [box.left + (x + 0.5) * box.sx, box.top + (y + 0.5) * box.sy];
+}
+
+// Types `text` into the panel's input of field `name` and presses Enter.
+async function editField(page, name, text) {
+  const input = await page.$(`#fields input[data-field="${name}"]`);
+  if (!input) throw new Error(`no input for field ${name}`);
+  await input.click({ clickCount: 3 });
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+// Fields of the focused equaliser slider edited in the panel, with events before and after: the
+// export renders to the canvas's pixels. Values the scene reader refuses are refused with its
+// message, and change nothing.
+const REFUSED_VALUES = [
+  { field: 'gain_db', text: 'loud' },
+  { field: 'clicks', text: '-1' },
+  { field: 'clicks', text: '4294967296' },
+  { field: 'y', text: '2.5' },
+  { field: 'focused', text: 'yes' },
+  { field: 'accent', text: '#12345' },
+];
+
+async function checkFieldEdits(page, at, byType) {
+  const slider = byType('Mp3EqSlider');
+  await page.mouse.click(...at(centre(slider)));
+  await editField(page, 'gain_db', '7.5');
+  await editField(page, 'accent', '#ff8800');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  await page.mouse.click(...at([slider.x + Math.floor(slider.w / 2), slider.y + 12]));
+  await page.keyboard.press('ArrowUp');
+  const edited = await readPage(page);
+  const index = JSON.parse(edited.exported).widgets.findIndex((w) => w.type === 'Mp3EqSlider');
+  const checks = [
+    ['the edited fields are in the export',
+     JSON.parse(edited.exported).widgets[index].accent === '#FF8800', edited.panel],
+    ...compareWithNative(edited, edited.exported, 'exported scene after field edits'),
+  ];
+  for (const { field, text } of REFUSED_VALUES) {
+    const name = `${field} = ${text}`;
+    await editField(page, field, text);
+    const after = await readPage(page);
+    const shown = await page.evaluate(() => document.getElementById('error').textContent);
+    const refused = await page.$eval(`#fields input[data-field="${field}"]`,
+                                     (input) => input.classList.contains('refused'));
+    const file = JSON.parse(after.exported);
+    file.widgets[index][field] = jsonOf(text);
+    const native = nativeFailure(JSON.stringify(file, null, 1), 'edited.json');
+    checks.push(
+      [`${name}: refused with the scene reader's message`,
+       refused && shown.length > 0 && native.includes(shown) && shown.startsWith(`widgets[`),
+       `page "${shown}", tarnic "${native}"`],
+      [`${name}: changes neither the canvas nor the export`,
+       after.rgb === edited.rgb && after.exported === edited.exported, ''],
+    );
+    await page.keyboard.press('Escape');
+  }
+  return checks;
+}
+
+// What the page sends for a typed value: JSON as typed, anything else as a string.
+function jsonOf(text) {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return text;
+  }
+}
+
+// The picker shows the hosted scene's name, and both downloads are named after it.
+async function checkNames(page, name) {
+  await page.click('#download');
+  await page.click('#export');
+  const shown = await page.evaluate(() => {
+    const picker = document.getElementById('builtin');
+    const downloads = window.downloads.splice(0);
+    return { picked: picker.selectedOptions[0].textContent, downloads };
+  });
+  return [[`the picker shows "${name}" and the downloads are named after it`,
+           shown.picked === name &&
+           JSON.stringify(shown.downloads) === JSON.stringify([`${name}.png`, `${name}.json`]),
+           JSON.stringify(shown)]];
+}
+
+// Boxes of the page's parts, in CSS pixels.
+function layoutOf(page) {
+  return page.evaluate(() => {
+    const box = (selector) => {
+      const { left, top, right, bottom } = document.querySelector(selector).getBoundingClientRect();
+      return { left, top, right, bottom };
+    };
+    const canvas = document.getElementById('canvas');
+    return {
+      canvas: box('#canvas'), aside: box('aside'), header: box('header'),
+      width: canvas.width, height: canvas.height, rendering: getComputedStyle(canvas).imageRendering,
+      status: document.getElementById('status').textContent,
+    };
+  });
+}
+
+// At 1280 x 800 the combined scene is scaled down, nearest neighbour, beside a panel in view; at
+// 800 pixels wide an event leaves the header's height and the canvas in place; 1:1 shows one
+// canvas pixel per device pixel.
+async function checkLayout(page, screenshotPath) {
+  const checks = [];
+  const shoot = async (size) => {
+    if (screenshotPath) {
+      await page.screenshot({ path: screenshotPath.replace(/\.png$/, `-${size}.png`) });
+    }
+  };
+  await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+  await openPage(page);
+  const laptop = await layoutOf(page);
+  checks.push(['1280 x 800: the canvas is scaled down to fit, nearest neighbour',
+               laptop.canvas.right <= 1280 && laptop.canvas.bottom <= 800 &&
+               laptop.canvas.right - laptop.canvas.left < laptop.width &&
+               laptop.rendering === 'pixelated', JSON.stringify(laptop)],
+              ['1280 x 800: the side panel is in view beside it',
+               laptop.aside.left >= laptop.canvas.right && laptop.aside.right <= 1280 &&
+               laptop.aside.bottom > laptop.aside.top + 400, JSON.stringify(laptop)]);
+  await page.mouse.click(...(await pointAt(page))([300, 200]));
+  await shoot('1280x800');
+
+  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  await openPage(page);
+  const before = await layoutOf(page);
+  await page.mouse.click(...(await pointAt(page))([100, 100]));
+  const after = await layoutOf(page);
+  checks.push(['800 x 600: an event moves neither the header nor the canvas',
+               after.status !== before.status &&
+               JSON.stringify([after.header, after.canvas]) ===
+               JSON.stringify([before.header, before.canvas]),
+               `${JSON.stringify(before)} then ${JSON.stringify(after)}`]);
+
+  for (const ratio of [1, 2]) {
+    await page.setViewport({ width: 1024, height: 600, deviceScaleFactor: ratio });
+    await openPage(page);
+    await page.click('#one-to-one');
+    const exact = await layoutOf(page);
+    checks.push([`1:1 at ratio ${ratio}: one canvas pixel per device pixel`,
+                 (exact.canvas.right - exact.canvas.left) * ratio === exact.width &&
+                 (exact.canvas.bottom - exact.canvas.top) * ratio === exact.height,
+                 JSON.stringify(exact)]);
+  }
+  await page.setViewport({ width: 1024, height: 600, deviceScaleFactor: 1 });
+  await openPage(page);
+  await shoot('1024x600');
+  return checks;
+}
+
+// Presses on the combined scene just opened in a 1024 x 600 window, each case at a device pixel
+// ratio, scaled to fit or 1:1, with the stage scrolled by `scroll` first. The targets are spread
+// over the part of the canvas in view (fractions of it), each made an odd pixel.
+const POINTER_CASES = [
+  { ratio: 1, exact: true, scroll: [0, 0] },
+  { ratio: 2, exact: true, scroll: [0, 0] },
+  { ratio: 1, exact: false, scroll: [0, 0] },
+  { ratio: 2, exact: false, scroll: [0, 0] },
+  { ratio: 1, exact: true, scroll: [400, 300] },
+  { ratio: 2, exact: true, scroll: [300, 250] },
+];
+const TARGETS = [[0.1, 0.95], [0.5, 0.5], [0.93, 0.07], [0.31, 0.77]];
+
+async function checkPointer(page, { ratio, exact, scroll }) {
+  const label = `ratio ${ratio}, ${exact ? '1:1' : 'fit'}, scrolled by ${scroll.join(', ')}`;
+  await page.setViewport({ width: 1024, height: 600, deviceScaleFactor: ratio });
+  await openPage(page);
+  if (exact) await page.click('#one-to-one');
+  const view = await page.evaluate(([dx, dy]) => {
+    const stage = document.getElementById('stage');
+    stage.scrollTo(dx, dy);
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    const inside = stage.getBoundingClientRect();
+    const toPixel = (x, y) => [(x - box.left) * canvas.width / box.width,
+                               (y - box.top) * canvas.height / box.height];
+    const from = toPixel(Math.max(box.left, inside.left + stage.clientLeft),
+                         Math.max(box.top, inside.top + stage.clientTop));
+    const to = toPixel(Math.min(box.right, inside.left + stage.clientLeft + stage.clientWidth),
+                       Math.min(box.bottom, inside.top + stage.clientTop + stage.clientHeight));
+    return { from, to, scrolled: [stage.scrollLeft, stage.scrollTop], ratio: devicePixelRatio };
+  }, scroll);
+  const pixels = TARGETS.map(([fx, fy]) => [
+    Math.floor(view.from[0] + fx * (view.to[0] - view.from[0] - 2)) | 1,
+    Math.floor(view.from[1] + fy * (view.to[1] - view.from[1] - 2)) | 1]);
+  const at = await pointAt(page);
+  for (const pixel of pixels) {
+    await page.mouse.move(...at(pixel));
+    await page.mouse.down();
+    await page.mouse.up();
+  }
+  const landed = await page.evaluate(() => {
+    const stage = document.getElementById('stage');
+    return { events: JSON.parse(window.playground.exportScene()).events,
+             scrolled: [stage.scrollLeft, stage.scrollTop] };
+  });
+  const expected = pixels.flatMap((pixel) => [
+    { type: 'motion', at: pixel }, { type: 'press', at: pixel, button: 1 },
+    { type: 'release', at: pixel, button: 1 }]);
+  return [[`${label}: each press lands on the canvas pixel under the pointer`,
+           view.ratio === ratio && JSON.stringify(landed.events) === JSON.stringify(expected) &&
+           JSON.stringify(landed.scrolled) === JSON.stringify(view.scrolled),
+           `aimed at ${JSON.stringify(pixels)} in ${JSON.stringify(view)}, got ` +
+           `${JSON.stringify(landed)}`]];
+}
+
 async function main() {
   const scene = JSON.parse(execFileSync(tarnic, ['scene', 'combined'], { encoding: 'utf8' }));
   const byType = (type) => {
@@ -142,7 +383,7 @@ async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--force-device-scale-factor=1'],
+    args: ['--no-sandbox', '--disable-gpu'],
   });
   let failed = false;
   try {
@@ -151,11 +392,10 @@ async function main() {
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
     const started = Date.now();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    await page.waitForFunction(() => window.playground && window.playground.ready);
+    pageUrl = `http://127.0.0.1:${server.address().port}/`;
+    await openPage(page);
     const loadMs = Date.now() - started;
-    const box = await (await page.$('#canvas')).boundingBox();
-    const at = ([x, y]) => [box.x + x + 0.5, box.y + y + 0.5];
+    const at = await pointAt(page);
 
     // Interactions on several widgets: clicks, drags, the wheel, arrows and characters.
     const click = async (point) => {
@@ -195,9 +435,13 @@ async function main() {
     if (screenshotPath) await page.screenshot({ path: screenshotPath });
     const checks = [
       ['no error on the page', errors.length === 0, errors.join('; ')],
-      ['one canvas pixel per device pixel', result.ratio === 1, `ratio ${result.ratio}`],
+      ['one canvas pixel per device pixel where the scene fits',
+       result.ratio === 1 && result.cssWidth === result.width,
+       `ratio ${result.ratio}, ${result.cssWidth} CSS pixels for ${result.width}`],
       ['events reached a widget', result.forwarded.length > 20, `${result.forwarded.length}`],
       ...compareWithNative(result, { ...scene, events: result.forwarded }, 'combined scene'),
+      ...compareWithNative(result, result.exported, 'exported combined scene'),
+      ...await checkFieldEdits(page, at, byType),
     ];
 
     // Scene files through the paste path: the same file twice, so that the second must keep the
@@ -213,9 +457,12 @@ async function main() {
                                          paletteScene);
       checks.push([`scene file with a palette loads (${round})`, status === true, `${status}`]);
     }
+    checks.push(...await checkNames(page, 'dark'));
     const afterPalette = await readPage(page);
     checks.push(...compareWithNative(afterPalette, JSON.parse(paletteScene),
-                                     'scene file with a palette, loaded twice'));
+                                     'scene file with a palette, loaded twice'),
+                ...compareWithNative(afterPalette, afterPalette.exported,
+                                     'exported scene file with a palette and its own events'));
     const broken = paletteScene.replace('"theme_index": 4', '"theme_index": "four"');
     if (broken === paletteScene) throw new Error('no theme_index to break');
     const loadedBroken = await page.evaluate(
@@ -226,7 +473,13 @@ async function main() {
                 ['with the error tarnic prints', nativeError.includes(shownError) &&
                  shownError.length > 0, `page "${shownError}", tarnic "${nativeError}"`]);
     const afterBroken = await readPage(page);
-    checks.push(['and the picture stays', afterBroken.rgb === afterPalette.rgb, '']);
+    checks.push(['and the picture stays', afterBroken.rgb === afterPalette.rgb, ''],
+                ...await checkNames(page, 'dark'));
+
+    const layoutStarted = Date.now();
+    checks.push(...await checkLayout(page, screenshotPath));
+    for (const pointerCase of POINTER_CASES) checks.push(...await checkPointer(page, pointerCase));
+    const layoutMs = Date.now() - layoutStarted;
 
     for (const [name, ok, detail] of checks) {
       console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${ok ? '' : `: ${detail}`}`);
@@ -244,6 +497,7 @@ async function main() {
                 `${quantile(0.5).toFixed(3)} ms, 95% ${quantile(0.95).toFixed(3)} ms, ` +
                 `max ${times[times.length - 1].toFixed(3)} ms`);
     console.log(`focused at the end: ${result.panel}; ${result.forwarded.length} events forwarded`);
+    console.log(`layout and pointer cases: ${layoutMs} ms; the whole test: ${Date.now() - started} ms`);
   } finally {
     await browser.close();
     server.close();

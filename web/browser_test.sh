@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the playground in headless Chromium against the native tarnic tool of NATIVE_TREE:
 # installs puppeteer-core into web/node_modules from web/package-lock.json, builds the page into
-# build-web/playground, and runs web/browser_test.mjs, which saves a screenshot beside the page.
+# build-web/playground, and runs web/browser_test.mjs, which saves screenshots beside the page
+# (after its interactions, and at 1280 x 800 and 1024 x 600).
 # Usage: web/browser_test.sh [NATIVE_TREE]   (default build-test; needs Chromium at
 # /usr/bin/chromium, or the path in CHROMIUM)
 set -euo pipefail

@@ -90,6 +90,9 @@ class SceneReader {
   explicit SceneReader(JsonError& failure) : failure_(failure) {}
 
   bool read_scene(const JsonValue& root, SceneFile& scene);
+  bool read_field(const JsonValue& value, Widget& widget, std::string_view name,
+                  const std::string& where);
+  bool read_fields(const JsonValue& object, Widget& widget, const std::string& where);
 
  private:
   bool fail(std::size_t offset, std::string message) {
@@ -414,14 +417,34 @@ bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
   }
   std::unique_ptr<Widget> widget =
       type->make(rectangle[0], rectangle[1], rectangle[2], rectangle[3], kind);
-  bool ok = true;
-  for_each_field(*widget, [&](std::string_view name, auto&& field) {
-    const JsonMember* member = ok ? value.find(name) : nullptr;
-    if (member != nullptr) ok = read_value(member->value, where + "." + std::string(name), field);
-  });
-  if (!ok || !read_id(value, where, scene)) return false;
+  if (!read_fields(value, *widget, where) || !read_id(value, where, scene)) return false;
   scene.widgets.push_back(std::move(widget));
   return true;
+}
+
+// The members of `object` that name fields of `widget`, each into its field.
+bool SceneReader::read_fields(const JsonValue& object, Widget& widget, const std::string& where) {
+  bool ok = true;
+  for_each_field(widget, [&](std::string_view name, auto&& field) {
+    const JsonMember* member = ok ? object.find(name) : nullptr;
+    if (member != nullptr) ok = read_value(member->value, where + "." + std::string(name), field);
+  });
+  return ok;
+}
+
+// One field of a widget already made, read as `read_widget` reads it from a widget's object.
+bool SceneReader::read_field(const JsonValue& value, Widget& widget, std::string_view name,
+                             const std::string& where) {
+  std::vector<std::string_view> names;
+  for_each_field(widget, [&](std::string_view field_name, auto&&) { names.push_back(field_name); });
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    return fail(0, where + ": unknown field " + quote(name) + " of " +
+                       std::string(widget.type_name()) + did_you_mean(name, names));
+  }
+  JsonValue object;
+  object.type = JsonValue::Type::Object;
+  object.members.push_back({std::string(name), 0, value});
+  return read_fields(object, widget, where);
 }
 
 bool SceneReader::read_id(const JsonValue& widget, const std::string& where, SceneFile& scene) {
@@ -701,6 +724,20 @@ Status parse_scene(std::string_view text, std::string_view file_name, SceneFile&
   SceneReader reader(error);
   if (!reader.read_scene(document, read)) return Status::failure(located(file_name, text, error));
   scene = std::move(read);
+  return {};
+}
+
+Status set_field(Widget& widget, std::string_view name, std::string_view value,
+                 std::string_view where) {
+  JsonValue document;
+  JsonError error;
+  if (!parse_json(value, document, error)) {
+    return Status::failure(std::string(where) + "." + std::string(name) + ": " + error.message);
+  }
+  SceneReader reader(error);
+  if (!reader.read_field(document, widget, name, std::string(where))) {
+    return Status::failure(error.message);
+  }
   return {};
 }
 

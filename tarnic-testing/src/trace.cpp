@@ -1,8 +1,9 @@
-// Trace goldens: the recorded calls against the lines of a text file, and on a failure a
-// unified diff in the message and the recording in the output folder.
+// Trace goldens: the recorded calls, or the lines of a trace's text, against the lines of a text
+// file, and on a failure a unified diff in the message and the trace in the output folder.
 
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,15 +32,39 @@ std::vector<std::string> lines_of(std::string_view text) {
   return lines;
 }
 
-GoldenResult write_golden(const RecordingPainter& actual, const fs::path& golden,
-                          std::string_view what, GoldenFound found) {
+// What is matched against a golden: a recording's calls, or the lines of a trace's text.
+class Actual {
+ public:
+  explicit Actual(const RecordingPainter& painter) : painter_(&painter) {}
+  explicit Actual(std::string_view text) : split_(lines_of(text)), text_(text) {}
+
+  [[nodiscard]] std::span<const std::string> lines() const {
+    return painter_ != nullptr ? std::span<const std::string>(painter_->calls()) : split_;
+  }
+  // Built when a file is written, not on every match.
+  [[nodiscard]] std::string text() const {
+    return painter_ != nullptr ? painter_->text() : std::string(text_);
+  }
+  [[nodiscard]] std::string_view name() const {
+    return painter_ != nullptr ? "recording" : "trace";
+  }
+  [[nodiscard]] std::string_view unit() const { return painter_ != nullptr ? "calls" : "lines"; }
+
+ private:
+  const RecordingPainter* painter_ = nullptr;
+  std::vector<std::string> split_;
+  std::string_view text_;
+};
+
+GoldenResult write_golden(const Actual& actual, const fs::path& golden, std::string_view what,
+                          GoldenFound found) {
   const Status written = detail::write_text_file(golden, actual.text());
   if (!written.ok()) return {false, "cannot update the golden trace: " + written.error(), found};
   return {true, std::string(what) + " golden trace " + golden.string(), found};
 }
 
-GoldenResult failure(const RecordingPainter& actual, const fs::path& golden,
-                     const GoldenOptions& options, GoldenFound found, std::string text) {
+GoldenResult failure(const Actual& actual, const fs::path& golden, const GoldenOptions& options,
+                     GoldenFound found, std::string text) {
   detail::Outputs outputs(golden, options);
   if (outputs.make_folder().ok()) {
     const fs::path file = outputs.file(".actual.txt");
@@ -55,9 +80,8 @@ GoldenResult truncated(const RecordingPainter& actual, const fs::path& golden) {
                      " were dropped, so it is neither compared nor written"};
 }
 
-GoldenResult match_trace(const RecordingPainter& actual, const fs::path& golden,
+GoldenResult match_trace(const Actual& actual, const fs::path& golden,
                          const GoldenOptions& options) {
-  if (actual.truncated()) return truncated(actual, golden);
   const bool update = detail::update_mode(options);
   if (detail::golden_missing(golden)) {
     if (update) return write_golden(actual, golden, "wrote the missing", GoldenFound::Missing);
@@ -75,16 +99,20 @@ GoldenResult match_trace(const RecordingPainter& actual, const fs::path& golden,
   }
   const std::vector<std::string> expected = lines_of(text);
   const std::string diff =
-      detail::unified_diff(expected, actual.calls(), golden.string(), "recording");
+      detail::unified_diff(expected, actual.lines(), golden.string(), actual.name());
   if (diff.empty()) return {true, {}, GoldenFound::Match};
   if (update) {
     return write_golden(actual, golden, "replaced the different", GoldenFound::Different);
   }
   return failure(actual, golden, options, GoldenFound::Different,
                  "golden trace " + golden.string() + " (" + std::to_string(expected.size()) +
-                     " lines) differs from the recording (" +
-                     std::to_string(actual.calls().size()) + " calls):\n" +
-                     diff.substr(0, diff.size() - 1));
+                     " lines) differs from the " + std::string(actual.name()) + " (" +
+                     std::to_string(actual.lines().size()) + " " + std::string(actual.unit()) +
+                     "):\n" + diff.substr(0, diff.size() - 1));
+}
+
+GoldenResult cannot_match(const fs::path& golden, const std::exception& error) {
+  return {false, "cannot match golden trace " + golden.string() + ": " + error.what()};
 }
 
 }  // namespace
@@ -92,9 +120,28 @@ GoldenResult match_trace(const RecordingPainter& actual, const fs::path& golden,
 GoldenResult match_trace_golden(const RecordingPainter& actual, const fs::path& golden,
                                 const GoldenOptions& options) {
   try {
-    return match_trace(actual, golden, options);
+    if (actual.truncated()) return truncated(actual, golden);
+    return match_trace(Actual(actual), golden, options);
   } catch (const std::exception& error) {
-    return {false, "cannot match golden trace " + golden.string() + ": " + error.what()};
+    return cannot_match(golden, error);
+  }
+}
+
+GoldenResult match_trace_golden(std::string_view trace, const fs::path& golden,
+                                const GoldenOptions& options) {
+  try {
+    return match_trace(Actual(trace), golden, options);
+  } catch (const std::exception& error) {
+    return cannot_match(golden, error);
+  }
+}
+
+bool holds_same_trace(std::string_view trace, const fs::path& golden) {
+  try {
+    std::string text;
+    return detail::read_text_file(golden, text).ok() && lines_of(text) == lines_of(trace);
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

@@ -262,6 +262,39 @@ TEST_F(TraceGoldens, TruncatedRecordingFailsAndWritesNothingEvenInTheUpdateMode)
   }
 }
 
+// A trace's text, as a scene's trace gives it, goes through the same match as a recording.
+TEST_F(TraceGoldens, TraceTextMatchesByItsLinesAndIsWrittenAsGiven) {
+  const std::string trace = "widget 1 Mp3EqSlider 0 0 4 4\nfill_rect 1 0 1 1\n";
+  write_golden("widget 1 Mp3EqSlider 0 0 4 4\r\nfill_rect 1 0 1 1");
+  EXPECT_TRUE(match_trace_golden(trace, golden_, options_).matched);
+
+  const std::string changed = "widget 1 Mp3EqSlider 0 0 4 4\nfill_rect 2 0 1 1\n";
+  const GoldenResult result = match_trace_golden(changed, golden_, options_);
+  EXPECT_EQ(result.found, GoldenFound::Different);
+  EXPECT_THAT(result.message, HasSubstr(" (2 lines) differs from the trace (2 lines):\n"));
+  EXPECT_EQ(diff_of(result.message), "--- " + golden_.string() + "\n+++ trace\n@@ -1,2 +1,2 @@\n"
+                                     " widget 1 Mp3EqSlider 0 0 4 4\n-fill_rect 1 0 1 1\n"
+                                     "+fill_rect 2 0 1 1");
+  EXPECT_EQ(test::read_text(out_ / "scene.actual.txt"), changed);
+
+  update_.set("1");
+  EXPECT_TRUE(match_trace_golden(changed, golden_, options_).matched);
+  EXPECT_EQ(test::read_text(golden_), changed);
+}
+
+TEST_F(TraceGoldens, QuickLookAtATraceHoldsOnlyForTheSameLinesAndWritesNothing) {
+  EXPECT_FALSE(holds_same_trace("fill_rect 1 0 1 1\n", golden_)) << "missing";
+  write_golden("fill_rect 1 0 1 1\r\n");
+  EXPECT_TRUE(holds_same_trace("fill_rect 1 0 1 1\n", golden_));
+  EXPECT_TRUE(holds_same_trace("fill_rect 1 0 1 1", golden_));
+  EXPECT_FALSE(holds_same_trace("fill_rect 1 0 1 1\nfill_rect 1 0 1 1\n", golden_));
+  EXPECT_FALSE(holds_same_trace("", golden_));
+  fs::remove(golden_);
+  fs::create_directories(golden_);
+  EXPECT_FALSE(holds_same_trace("", golden_)) << "unreadable";
+  EXPECT_FALSE(fs::exists(out_));
+}
+
 TEST_F(TraceGoldens, OutputFolderThatCannotBeMadeIsNamedInTheFailure) {
   std::ofstream(dir_ / "file") << "not a folder";
   options_.output_dir = dir_ / "file" / "out";

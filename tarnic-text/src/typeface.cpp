@@ -32,12 +32,14 @@ struct Glyph {
   std::vector<std::uint8_t> coverage;
 };
 
-/// A glyph of a shaped text: its index and its offset from the text's origin in 1/64 pixel,
-/// x rightwards and y upwards.
+/// A glyph of a shaped text: its index, its offset from the text's origin in 1/64 pixel, x
+/// rightwards and y upwards, its advance, and the byte offset of the cluster it belongs to.
 struct PlacedGlyph {
   std::uint32_t index = 0;
   std::int64_t x = 0;
   std::int64_t y = 0;
+  std::int64_t advance = 0;
+  std::uint32_t cluster = 0;
 };
 
 /// A shaped piece of text: its glyphs in visual order and its advance in 1/64 pixel.
@@ -194,7 +196,8 @@ ShapedRun shape(TypefaceData& data, std::string_view text) {
   std::int64_t pen_y = 0;
   for (unsigned int i = 0; i < count; ++i) {
     run.glyphs.push_back({infos[i].codepoint, pen_x + positions[i].x_offset,
-                          pen_y + positions[i].y_offset});
+                          pen_y + positions[i].y_offset, positions[i].x_advance,
+                          infos[i].cluster});
     pen_x += positions[i].x_advance;
     pen_y += positions[i].y_advance;
   }
@@ -409,12 +412,84 @@ void Typeface::draw(Canvas& canvas, std::int32_t x, std::int32_t y, std::string_
   composite(canvas, stamps, left, top, right, bottom);
 }
 
+namespace {
+
+/// Appends to `out` the places where the shaped piece `run`, which begins at byte `begin` of its
+/// text and at `origin` (1/64 pixel) of its advance, may be cut; false once one lies beyond
+/// `width` pixels. A cut's advance is that of the glyphs of every earlier cluster, whichever
+/// direction they were laid out in.
+bool add_cuts(const ShapedRun& run, std::size_t begin, std::int64_t origin, std::int32_t width,
+              std::vector<TextCut>& out) {
+  std::vector<std::pair<std::uint32_t, std::int64_t>> clusters;
+  clusters.reserve(run.glyphs.size());
+  for (const PlacedGlyph& glyph : run.glyphs) clusters.emplace_back(glyph.cluster, glyph.advance);
+  std::sort(clusters.begin(), clusters.end());
+  std::int64_t before = origin;
+  for (std::size_t i = 0; i < clusters.size(); ++i) {
+    if (i == 0 || clusters[i].first != clusters[i - 1].first) {
+      const std::int64_t pixels = round_64ths(before);
+      out.push_back({begin + clusters[i].first,
+                     static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                         pixels, 0, std::numeric_limits<std::int32_t>::max()))});
+      if (pixels > width) return false;
+    }
+    before += clusters[i].second;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<TextCut> Typeface::cuts(std::string_view text, std::int32_t width) const {
+  std::vector<TextCut> out;
+  if (!data_ || text.empty()) return out;
+  const std::lock_guard lock(data_->mutex);
+  std::int64_t origin = 0;
+  for (std::size_t begin = 0; begin < text.size();) {
+    const bool whole = text.size() <= kMostCachedBytes;
+    const std::size_t end = whole ? text.size() : piece_end(text, begin);
+    const std::shared_ptr<const ShapedRun> run =
+        whole ? cached_run(*data_, text)
+              : std::make_shared<const ShapedRun>(shape(*data_, text.substr(begin, end - begin)));
+    if (!add_cuts(*run, begin, origin, width, out)) return out;
+    origin += run->advance;
+    begin = end;
+  }
+  const std::int64_t total = round_64ths(origin);
+  out.push_back({text.size(), static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                  total, 0, std::numeric_limits<std::int32_t>::max()))});
+  return out;
+}
+
+PixelBox Typeface::ink_box(std::string_view text) const {
+  if (!data_ || text.empty()) return {};
+  PixelBox ink{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
+               std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+  std::int64_t advance = 0;
+  {
+    const std::lock_guard lock(data_->mutex);
+    for_each_piece(*data_, text, [&](const ShapedRun& run, std::int64_t origin) {
+      for (const PlacedGlyph& placed : run.glyphs) {
+        const Glyph& glyph = cached_glyph(*data_, placed.index);
+        if (glyph.coverage.empty()) continue;
+        const std::int64_t left = round_64ths(origin + placed.x) + glyph.left;
+        const std::int64_t top = -round_64ths(placed.y) - glyph.top;
+        ink = {std::min(ink.left, left), std::min(ink.top, top),
+               std::max(ink.right, left + glyph.width), std::max(ink.bottom, top + glyph.rows)};
+      }
+      advance = origin + run.advance;
+      return true;
+    });
+  }
+  // What draw leaves out of the text's box.
+  ink = {std::max<std::int64_t>(ink.left, 0), std::max<std::int64_t>(ink.top, -data_->ascent),
+         std::min(ink.right, round_64ths(advance)),
+         std::min<std::int64_t>(ink.bottom, data_->descent)};
+  return ink.empty() ? PixelBox{} : ink;
+}
+
 TextPainter::TextPainter(Canvas& canvas, Typeface typeface) noexcept
     : ForwardingPainter(canvas), canvas_(canvas), typeface_(std::move(typeface)) {}
-
-void TextPainter::draw_text(std::int32_t x, std::int32_t y, std::string_view text) {
-  typeface_.draw(canvas_, x, y, text);
-}
 
 std::int32_t TextPainter::text_width(std::string_view text) const {
   const std::optional<Font> font = canvas_.font();

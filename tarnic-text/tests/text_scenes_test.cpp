@@ -107,12 +107,15 @@ TEST_P(TextScenes, LeaveInkOnlyInsideTheBoxesOfTheirTexts) {
 }
 
 // The widgets leave out calls outside the paint area; replaying every call a recording painter
-// receives (it answers no area) must give the same pixels, whole and clipped.
+// receives (it answers no area), each widget's between its rectangle's begin and end, must give
+// the same pixels, whole and clipped.
 TEST_P(TextScenes, DrawEveryTextTheirRecordedCallsDraw) {
   TARNIC_TYPEFACE_OR_SKIP(typeface);
   const SceneCase& scene = GetParam();
-  RecordingPainter recording;
-  test::paint_scene(scene.build(), recording);
+  const Scene widgets = scene.build();
+  std::vector<RecordingPainter> recordings(widgets.size());
+  PaintContext context;
+  for (std::size_t i = 0; i < widgets.size(); ++i) widgets[i]->paint(recordings[i], context);
   struct Clip {
     std::int32_t x, y, w, h;
   };
@@ -132,8 +135,13 @@ TEST_P(TextScenes, DrawEveryTextTheirRecordedCallsDraw) {
     Canvas replayed(scene.width, scene.height, test::kSceneBackground);
     replayed.set_clip(clip.x, clip.y, clip.w, clip.h);
     TextPainter replay_painter(replayed, typeface);
-    for (const std::string& line : recording.calls()) {
-      ASSERT_TRUE(fuzz::replay(line, replay_painter)) << line;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+      const WidgetCore& core = widgets[i]->core();
+      replay_painter.begin_widget(core.x, core.y, core.w, core.h);
+      for (const std::string& line : recordings[i].calls()) {
+        ASSERT_TRUE(fuzz::replay(line, replay_painter)) << line;
+      }
+      replay_painter.end_widget();
     }
     EXPECT_TRUE(std::ranges::equal(direct.pixels(), replayed.pixels()));
   }

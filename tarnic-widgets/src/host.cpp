@@ -352,7 +352,12 @@ void SceneHost::paint(Canvas& canvas) const {
 
 void SceneHost::paint(Painter& painter) const {
   PaintContext context;
-  for (const auto& widget : scene_) widget->paint(painter, context);
+  for (const auto& widget : scene_) {
+    const WidgetCore& core = widget->core();
+    painter.begin_widget(core.x, core.y, core.w, core.h);
+    widget->paint(painter, context);
+    painter.end_widget();
+  }
 }
 
 void SceneHost::repaint_damage(Canvas& canvas) {

@@ -14,7 +14,12 @@ inline constexpr Rgb kSceneBackground = 0x111827;
 
 inline void paint_scene(const Scene& scene, Painter& painter) {
   PaintContext context;
-  for (const auto& widget : scene) widget->paint(painter, context);
+  for (const auto& widget : scene) {
+    const WidgetCore& core = widget->core();
+    painter.begin_widget(core.x, core.y, core.w, core.h);
+    widget->paint(painter, context);
+    painter.end_widget();
+  }
 }
 
 /// The picture orbisnap saves for `scene`.

@@ -1,9 +1,11 @@
 // The playground page: forwards pointer, wheel and key events to the widgets in the WebAssembly
-// module, puts the pixels they repaint on the canvas at one canvas pixel per device pixel, and
-// shows the focused widget. window.playground holds what the browser test reads.
+// module, puts the pixels they repaint on the canvas (scaled down to fit the window, or one canvas
+// pixel per device pixel), shows the focused widget and lets its fields be edited.
+// window.playground holds what the browser test reads.
 'use strict';
 
 const BUTTONS = [1, 2, 3];  // DOM buttons 0, 1, 2: left, middle, right
+const BUTTON_BITS = [1, 4, 2];  // the same buttons in a pointer event's `buttons`
 const WHEEL_UP = 4;
 const WHEEL_DOWN = 5;
 const ARROWS = { ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3 };
@@ -44,16 +46,48 @@ createPlayground().then((module) => {
   }
 
   function showLoaded() {
-    const width = module._playground_width(p);
-    const height = module._playground_height(p);
-    const ratio = window.devicePixelRatio || 1;
-    canvas.width = width;
-    canvas.height = height;
-    canvas.style.width = `${width / ratio}px`;
-    canvas.style.height = `${height / ratio}px`;
+    canvas.width = module._playground_width(p);
+    canvas.height = module._playground_height(p);
+    fitCanvas();
     putDirty();
     showFocus();
     $('error').textContent = '';
+  }
+
+  // One canvas pixel per device pixel, scaled down (nearest neighbour) to fit the stage unless
+  // 1:1 is asked for.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const stage = $('stage');
+    const width = canvas.width / ratio;
+    const height = canvas.height / ratio;
+    const scale = $('one-to-one').checked ? 1
+      : Math.min(1, stage.clientWidth / width, stage.clientHeight / height);
+    canvas.style.width = `${width * scale}px`;
+    canvas.style.height = `${height * scale}px`;
+  }
+
+  // A change of the device pixel ratio (zoom, another screen) refits the canvas.
+  function watchPixelRatio() {
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => {
+      fitCanvas();
+      watchPixelRatio();
+    }, { once: true });
+  }
+
+  // The picker shows the hosted scene: a built-in by its entry, a file by its name.
+  let fileText = null;
+  function showSceneName() {
+    const name = module.UTF8ToString(module._playground_name(p));
+    const option = $('file-option');
+    if (fileText === null) {
+      $('builtin').value = name;
+      return;
+    }
+    option.textContent = name;
+    option.hidden = false;
+    $('builtin').value = 'file';
   }
 
   function loaded(status) {
@@ -67,30 +101,110 @@ createPlayground().then((module) => {
   }
 
   function loadBuiltin(name) {
-    return loaded(withText(name, (text) => module._playground_load_builtin(p, text)));
+    const ok = loaded(withText(name, (text) => module._playground_load_builtin(p, text)));
+    if (ok) fileText = null;
+    showSceneName();
+    return ok;
   }
 
   function loadScene(text, fileName) {
-    return loaded(withText(text, (t) => withText(fileName,
+    const ok = loaded(withText(text, (t) => withText(fileName,
       (name) => module._playground_load_scene(p, t, name))));
+    if (ok) fileText = { text, fileName };
+    showSceneName();
+    return ok;
   }
 
+  function sceneName() {
+    return module.UTF8ToString(module._playground_name(p));
+  }
+
+  // The panel keeps its inputs while the same widget stays focused, so that an event does not
+  // throw away a value being typed.
+  let shownWidget = null;
   function showFocus() {
     const focus = JSON.parse(module.UTF8ToString(module._playground_focus_json(p)));
     const fields = $('fields');
-    fields.replaceChildren();
     if (!focus) {
+      shownWidget = null;
+      fields.replaceChildren();
       $('focused').textContent = 'No widget focused';
       $('trace').textContent = '';
       return;
     }
-    $('focused').textContent = `Widget ${focus.index + 1}: ${focus.type}`;
-    for (const [name, value] of focus.fields) {
-      const row = fields.insertRow();
-      row.insertCell().textContent = name;
-      row.insertCell().textContent = value;
+    const key = `${focus.index} ${focus.type}`;
+    if (key !== shownWidget) {
+      shownWidget = key;
+      fields.replaceChildren();
+      for (const field of focus.fields) fields.append(fieldRow(...field));
     }
+    // Numbered as a scene file and the reader's messages number it.
+    $('focused').textContent = `widgets[${focus.index}]: ${focus.type}`;
+    focus.fields.forEach(([, value], i) => {
+      const input = fields.rows[i].querySelector('input');
+      input.dataset.shown = value;
+      if (document.activeElement !== input) input.value = value;
+    });
     $('trace').textContent = focus.trace;
+  }
+
+  // One field: its name (with its type and range as a hint) and its value, edited in place.
+  function fieldRow(name, value, type, range) {
+    const row = document.createElement('tr');
+    const label = row.insertCell();
+    label.textContent = name;
+    label.title = range ? `${type}, ${range}` : type;
+    const input = document.createElement('input');
+    input.value = value;
+    input.dataset.shown = value;
+    input.dataset.field = name;
+    input.spellcheck = false;
+    input.addEventListener('change', () => setField(name, input.value, type));
+    input.addEventListener('keydown', (event) => {
+      if (event.key !== 'Escape') return;
+      input.value = input.dataset.shown;
+      input.classList.remove('refused');
+      $('error').textContent = '';
+    });
+    row.insertCell().append(input);
+    if (range) {
+      const hint = row.insertCell();
+      hint.className = 'range';
+      hint.textContent = range;
+    }
+    return row;
+  }
+
+  // A value as a scene file writes it; what is not JSON, and anything given to a text field
+  // that is not a JSON string, is taken as a string, so that #ff8800, nan or a title need no
+  // quotes.
+  function asJson(text, type) {
+    try {
+      const value = JSON.parse(text);
+      if (type !== 'text' || typeof value === 'string') return text;
+    } catch {
+      // not JSON: a string
+    }
+    return JSON.stringify(text);
+  }
+
+  // Sets a field of the focused widget; the module checks it as the scene reader would. A value
+  // left as shown is no edit. Once set, keys go to the widgets again.
+  function setField(name, text, type) {
+    const input = [...$('fields').querySelectorAll('input')].find((i) => i.dataset.field === name);
+    if (input && text === input.dataset.shown) return true;
+    const status = withText(name, (n) => withText(asJson(text, type),
+      (v) => module._playground_set_field(p, n, v)));
+    if (status !== 0) {
+      $('error').textContent = module.UTF8ToString(module._playground_text(p));
+      input?.classList.add('refused');
+      return false;
+    }
+    input?.classList.remove('refused');
+    stats.forwarded.length = 0;  // the exported scene starts from the edited widgets
+    showLoaded();
+    $('stage').focus({ preventScroll: true });
+    return true;
   }
 
   // Runs one event in the module; repaints and refreshes the panel when it changed anything.
@@ -107,41 +221,76 @@ createPlayground().then((module) => {
     return result;
   }
 
-  // Canvas pixels under the pointer: one per device pixel.
+  // The canvas pixel under the pointer, from the event's fractional position against the
+  // canvas's box as it is now, whatever its scale, the scroll or the device pixel ratio.
   function position(event) {
     const box = canvas.getBoundingClientRect();
-    const scale = canvas.width / box.width;
-    return [Math.floor((event.clientX - box.left) * scale),
-            Math.floor((event.clientY - box.top) * scale)];
+    return [Math.floor((event.clientX - box.left) * (canvas.width / box.width)),
+            Math.floor((event.clientY - box.top) * (canvas.height / box.height))];
   }
 
-  canvas.addEventListener('mousedown', (event) => {
-    if (!(event.button in BUTTONS)) return;
-    event.preventDefault();
-    $('stage').focus();
-    const [x, y] = position(event);
-    const button = BUTTONS[event.button];
+  // The DOM buttons the widgets were told are down, so that a cancelled pointer lets them go.
+  const down = new Set();
+
+  function press([x, y], domButton) {
+    down.add(domButton);
+    const button = BUTTONS[domButton];
     handle([{ type: 'press', at: [x, y], button }],
            () => module._playground_press(p, x, y, button));
-  });
-  // A release outside the canvas still ends a drag.
-  window.addEventListener('mouseup', (event) => {
-    if (!(event.button in BUTTONS)) return;
-    const [x, y] = position(event);
-    const button = BUTTONS[event.button];
+  }
+
+  function release([x, y], domButton) {
+    down.delete(domButton);
+    const button = BUTTONS[domButton];
     handle([{ type: 'release', at: [x, y], button }],
            () => module._playground_release(p, x, y, button));
+  }
+
+  // The position is read first: focusing the stage could scroll it. The canvas holds the
+  // pointer until the last button is up, so a release outside it still ends a drag.
+  let lastPointer = null;
+  canvas.addEventListener('pointerdown', (event) => {
+    if (!(event.button in BUTTONS)) return;
+    const at = position(event);
+    event.preventDefault();
+    canvas.setPointerCapture(event.pointerId);
+    $('stage').focus({ preventScroll: true });
+    press(at, event.button);
   });
-  window.addEventListener('mousemove', (event) => {
-    if (event.target !== canvas && event.buttons === 0) return;
-    const [x, y] = position(event);
-    handle([{ type: 'motion', at: [x, y] }], () => module._playground_motion(p, x, y));
+  canvas.addEventListener('pointerup', (event) => {
+    if (event.button in BUTTONS) release(position(event), event.button);
   });
+  // A second button pressed or released while one is down comes as a move with its `button`.
+  canvas.addEventListener('pointermove', (event) => {
+    const at = position(event);
+    lastPointer = { clientX: event.clientX, clientY: event.clientY };
+    if (event.button in BUTTONS) {
+      if (event.buttons & BUTTON_BITS[event.button]) press(at, event.button);
+      else release(at, event.button);
+      return;
+    }
+    handle([{ type: 'motion', at }], () => module._playground_motion(p, ...at));
+  });
+  canvas.addEventListener('pointerleave', () => { lastPointer = null; });
+  canvas.addEventListener('pointercancel', (event) => {
+    for (const button of [...down]) release(position(event), button);
+  });
+  // The browser's own press handling (focus, selection) would come after ours.
+  canvas.addEventListener('mousedown', (event) => event.preventDefault());
+
+  // A wheel event carries whole CSS pixels only: the last pointer position, a fraction of a
+  // pixel from it, reaches every canvas pixel where that does not.
+  function wheelPosition(event) {
+    const near = lastPointer && Math.abs(lastPointer.clientX - event.clientX) < 1 &&
+      Math.abs(lastPointer.clientY - event.clientY) < 1;
+    return position(near ? lastPointer : event);
+  }
+
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('wheel', (event) => {
     if (event.deltaY === 0) return;
     event.preventDefault();
-    const [x, y] = position(event);
+    const [x, y] = wheelPosition(event);
     const button = event.deltaY < 0 ? WHEEL_UP : WHEEL_DOWN;
     handle([{ type: 'press', at: [x, y], button }, { type: 'release', at: [x, y], button }],
            () => {
@@ -168,7 +317,14 @@ createPlayground().then((module) => {
     }
   });
 
-  $('builtin').addEventListener('change', (event) => loadBuiltin(event.target.value));
+  $('builtin').addEventListener('change', (event) => {
+    if (event.target.value !== 'file') loadBuiltin(event.target.value);
+    else if (fileText) loadScene(fileText.text, fileText.fileName);
+  });
+  $('open').addEventListener('click', () => $('file').click());
+  $('one-to-one').addEventListener('change', fitCanvas);
+  window.addEventListener('resize', fitCanvas);
+  watchPixelRatio();
   const loadFile = (file) => file.text().then((text) => loadScene(text, file.name));
   $('file').addEventListener('change', (event) => {
     if (event.target.files.length) loadFile(event.target.files[0]);
@@ -190,15 +346,26 @@ createPlayground().then((module) => {
     const size = module._playground_encode_png(p);
     return new Uint8Array(module.HEAPU8.buffer, module._playground_png(p), size).slice();
   }
-  $('download').addEventListener('click', () => {
+  // The scene as a file `tarnic render` paints as the canvas shows it: the widgets it started
+  // from, its own events and every event given since.
+  function exportScene() {
+    return module.UTF8ToString(module._playground_export_scene(p));
+  }
+
+  function download(bytes, type, fileName) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([pngBytes()], { type: 'image/png' }));
-    link.download = `${$('builtin').value}.png`;
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = fileName;
     link.click();
     URL.revokeObjectURL(link.href);
-  });
+  }
+  $('download').addEventListener('click',
+    () => download(pngBytes(), 'image/png', `${sceneName()}.png`));
+  $('export').addEventListener('click',
+    () => download(exportScene(), 'application/json', `${sceneName()}.json`));
 
-  Object.assign(window.playground, { loadBuiltin, loadScene, pngBytes });
+  Object.assign(window.playground,
+                { loadBuiltin, loadScene, pngBytes, exportScene, setField, sceneName });
   loadBuiltin($('builtin').value);
   stats.firstPaintAt = performance.now();
   window.playground.ready = true;

@@ -1,29 +1,51 @@
 // The browser playground's module: a scene read from a scene file or built in, hosted by a
 // SceneHost on a canvas, and the few C functions the page calls. Each handled event repaints the
-// damage and refreshes the RGBA copy of the pixels that the page puts on its canvas.
+// damage and refreshes the RGBA copy of the pixels that the page puts on its canvas. Every event
+// is also recorded, so that the page can export the scene as a file that `tarnic render` paints
+// as the canvas shows it.
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "tarnic/canvas.hpp"
 #include "tarnic/png.hpp"
+#include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
 
 namespace {
 
+using tarnic::SceneEvent;
 using tarnic::SceneFile;
+using tarnic::Widget;
+
+/// A hosted scene's start: a built-in scene by name, or a scene file's text (the loaded one, or
+/// the one written from the widgets a field edit left) with the file name it is read under.
+struct Origin {
+  std::string builtin;
+  std::string text;
+  std::string file_name;
+};
+
+/// The scene `origin` gives, with its widgets as they started and its own events. It was read
+/// once when it was hosted, so it reads again.
+SceneFile origin_scene(const Origin& origin) {
+  if (!origin.builtin.empty()) return std::move(*tarnic::builtin_scene(origin.builtin));
+  SceneFile scene;
+  static_cast<void>(tarnic::parse_scene(origin.text, origin.file_name, scene));
+  return scene;
+}
 
 /// One loaded scene with everything the page reads back; the page holds a pointer to it.
 struct Playground {
@@ -35,7 +57,71 @@ struct Playground {
   std::array<std::int32_t, 4> dirty{};
   std::vector<std::uint8_t> png;
   std::string text;  // the last error, or the last answer of playground_focus_json
+  // Where the hosted scene came from, read again for an export; its canvas, palette, name and
+  // ids (without widgets); and every event given to the host since: what an export writes.
+  Origin origin;
+  SceneFile settings;
+  std::vector<SceneEvent> played;
 };
+
+/// A widget of the same type with every field of `widget`, as reading its scene-file text back
+/// makes it: the scene-file round trip is what keeps the copy's pixels those of the original.
+/// Every hosted widget comes from a scene file or a built-in scene, so its type is registered.
+std::unique_ptr<Widget> copy_widget(const tarnic::Widget& widget) {
+  const tarnic::WidgetType* type = tarnic::find_widget_type(widget.type_name());
+  const auto fields = tarnic::describe_fields(widget);
+  std::uint8_t kind = 0;
+  for (const auto& [name, value] : fields) {
+    if (name == "kind") std::from_chars(value.data(), value.data() + value.size(), kind);
+  }
+  const tarnic::WidgetCore& core = widget.core();
+  std::unique_ptr<Widget> copy = type->make(core.x, core.y, core.w, core.h, kind);
+  for (const auto& [name, value] : fields) {
+    // The text is what the writer wrote, which the reader takes back.
+    static_cast<void>(tarnic::set_field(*copy, name, value, "copy"));
+  }
+  return copy;
+}
+
+tarnic::Scene copy_widgets(const tarnic::Scene& widgets) {
+  tarnic::Scene copies;
+  copies.reserve(widgets.size());
+  for (const auto& widget : widgets) copies.push_back(copy_widget(*widget));
+  return copies;
+}
+
+/// `scene`'s canvas, palette, name and ids with `widgets` and no events.
+SceneFile with_widgets(const SceneFile& scene, tarnic::Scene widgets) {
+  SceneFile out;
+  out.name = scene.name;
+  out.width = scene.width;
+  out.height = scene.height;
+  out.background = scene.background;
+  out.palette = scene.palette;
+  out.ids = scene.ids;
+  out.widgets = std::move(widgets);
+  return out;
+}
+
+/// `text` as a JSON string: quotes, backslashes and control characters escaped, the other bytes
+/// as they are.
+std::string json_text(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[static_cast<unsigned char>(c) >> 4];
+      out += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
 
 /// Copies the pixels of `area` (inside the canvas) into `rgba`, opaque.
 void refresh_rgba(Playground& p, tarnic::Rect area) {
@@ -74,7 +160,10 @@ tarnic::Rect bounds(std::span<const tarnic::Rect> damage) {
 }
 
 /// Hosts `scene` after its events, as `tarnic render` paints it, and paints it whole.
-void host_scene(Playground& p, SceneFile scene) {
+void host_scene(Playground& p, SceneFile scene, Origin origin) {
+  p.origin = std::move(origin);
+  p.settings = with_widgets(scene, {});
+  p.played.clear();
   p.host.reset();
   // The old palette goes first: it restores the one before it, which would undo the new one.
   p.palette.reset();
@@ -85,6 +174,23 @@ void host_scene(Playground& p, SceneFile scene) {
   p.canvas = tarnic::Canvas(p.host->width(), p.host->height(), p.host->background());
   p.host->paint(p.canvas);
   refresh_rgba(p, {0, 0, p.canvas.width(), p.canvas.height()});
+}
+
+/// A press, release or motion at (x, y), with `button` for the first two.
+SceneEvent pointer_event(SceneEvent::Kind kind, int x, int y, int button) {
+  SceneEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  event.button = button;
+  return event;
+}
+
+/// Records `event` for the export, when a scene is hosted to receive it.
+bool record(Playground& p, const SceneEvent& event) {
+  if (!p.host) return false;
+  p.played.push_back(event);
+  return true;
 }
 
 /// Repaints what the last event damaged; answers `handled` with bit 1 set when pixels changed.
@@ -116,7 +222,7 @@ EMSCRIPTEN_KEEPALIVE int playground_load_builtin(Playground* p, const char* name
     p->text = std::string("no built-in scene '") + name + "'";
     return 1;
   }
-  host_scene(*p, std::move(*scene));
+  host_scene(*p, std::move(*scene), {name, {}, {}});
   return 0;
 }
 
@@ -129,7 +235,7 @@ EMSCRIPTEN_KEEPALIVE int playground_load_scene(Playground* p, const char* text,
     p->text = read.error();
     return 1;
   }
-  host_scene(*p, std::move(scene));
+  host_scene(*p, std::move(scene), {{}, text, file_name});
   return 0;
 }
 
@@ -152,28 +258,37 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* playground_dirty(Playground* p) {
 
 /// A pointer press of `button` (1 to 5; 4 and 5 are the wheel) at (x, y).
 EMSCRIPTEN_KEEPALIVE int playground_press(Playground* p, int x, int y, int button) {
-  return p->host ? after_event(*p, p->host->press(x, y, button)) : 0;
+  if (!record(*p, pointer_event(SceneEvent::Kind::Press, x, y, button))) return 0;
+  return after_event(*p, p->host->press(x, y, button));
 }
 /// A pointer release of `button` at (x, y).
 EMSCRIPTEN_KEEPALIVE int playground_release(Playground* p, int x, int y, int button) {
-  return p->host ? after_event(*p, p->host->release(x, y, button)) : 0;
+  if (!record(*p, pointer_event(SceneEvent::Kind::Release, x, y, button))) return 0;
+  return after_event(*p, p->host->release(x, y, button));
 }
 /// A pointer motion to (x, y).
 EMSCRIPTEN_KEEPALIVE int playground_motion(Playground* p, int x, int y) {
-  return p->host ? after_event(*p, p->host->motion(x, y)) : 0;
+  if (!record(*p, pointer_event(SceneEvent::Kind::Motion, x, y, 1))) return 0;
+  return after_event(*p, p->host->motion(x, y));
 }
 /// A key: `tag` 0-3 the arrows Left, Right, Up, Down, 17 a character whose code is `payload`.
 EMSCRIPTEN_KEEPALIVE int playground_key(Playground* p, int tag, unsigned payload) {
-  const tarnic::Key key{static_cast<tarnic::KeyTag>(tag), payload};
-  return p->host ? after_event(*p, p->host->key(key)) : 0;
+  SceneEvent event;
+  event.kind = SceneEvent::Kind::Key;
+  event.key = {static_cast<tarnic::KeyTag>(tag), payload};
+  if (!record(*p, event)) return 0;
+  return after_event(*p, p->host->key(event.key));
 }
 /// Tab (`forwards`) or Shift+Tab: the focus moves to the next or previous focusable widget.
 EMSCRIPTEN_KEEPALIVE int playground_focus_step(Playground* p, int forwards) {
-  if (!p->host) return 0;
+  SceneEvent event;
+  event.kind = forwards != 0 ? SceneEvent::Kind::FocusNext : SceneEvent::Kind::FocusPrevious;
+  if (!record(*p, event)) return 0;
   return after_event(*p, forwards != 0 ? p->host->focus_next() : p->host->focus_previous());
 }
 
-/// The focused widget as JSON text: {"index", "type", "fields": [[name, value]...], "trace"},
+/// The focused widget as JSON text: {"index", "type", "fields": [[name, value, field type,
+/// range]...], "trace"},
 /// or "null" without one. Valid until the next call that sets playground_text.
 EMSCRIPTEN_KEEPALIVE const char* playground_focus_json(Playground* p) {
   const std::optional<std::size_t> index = p->host ? p->host->focused() : std::nullopt;
@@ -182,15 +297,60 @@ EMSCRIPTEN_KEEPALIVE const char* playground_focus_json(Playground* p) {
   tarnic::RecordingPainter painter;
   tarnic::PaintContext context;
   widget.paint(painter, context);
-  nlohmann::json fields = nlohmann::json::array();
-  for (auto& [name, value] : tarnic::describe_fields(widget)) {
-    fields.push_back({std::move(name), std::move(value)});
+  const tarnic::WidgetType* type = tarnic::find_widget_type(widget.type_name());
+  const auto registered = type != nullptr ? tarnic::scene_fields(*type)
+                                          : std::span<const tarnic::WidgetField>();
+  const auto described = tarnic::describe_fields(widget);
+  std::string fields;
+  for (std::size_t i = 0; i < described.size(); ++i) {
+    const auto& [name, value] = described[i];
+    const bool known = i < registered.size() && registered[i].name == name;
+    const std::string_view field_type = known ? tarnic::field_type_name(registered[i].type) : "";
+    const std::string_view range = known ? registered[i].range : "";
+    fields += std::string(i > 0 ? ",[" : "[") + json_text(name) + "," + json_text(value) + "," +
+              json_text(field_type) + "," + json_text(range) + "]";
   }
-  const nlohmann::json answer = {{"index", *index},
-                                 {"type", widget.type_name()},
-                                 {"fields", std::move(fields)},
-                                 {"trace", painter.text()}};
-  p->text = answer.dump();
+  p->text = "{\"index\":" + std::to_string(*index) + ",\"type\":" +
+            json_text(widget.type_name()) + ",\"fields\":[" + fields +
+            "],\"trace\":" + json_text(painter.text()) + "}";
+  return p->text.c_str();
+}
+
+/// Sets field `name` of the focused widget from `value`, its JSON as a scene file gives it, and
+/// repaints the canvas whole; answers 0, or 1 with the scene reader's error in playground_text
+/// ("widgets[3].gain_db: ...") and nothing changed. The scene an export writes starts from the
+/// widgets as the edit leaves them, as no event can make the edit.
+EMSCRIPTEN_KEEPALIVE int playground_set_field(Playground* p, const char* name, const char* value) {
+  const std::optional<std::size_t> index = p->host ? p->host->focused() : std::nullopt;
+  if (!index) {
+    p->text = "no widget is focused";
+    return 1;
+  }
+  tarnic::Scene widgets = copy_widgets(p->host->scene());
+  const std::string where = "widgets[" + std::to_string(*index) + "]";
+  if (const tarnic::Status set = tarnic::set_field(*widgets[*index], name, value, where);
+      !set.ok()) {
+    p->text = set.error();
+    return 1;
+  }
+  SceneFile edited = with_widgets(p->settings, std::move(widgets));
+  Origin origin{{}, tarnic::write_scene(edited), edited.name + ".json"};
+  host_scene(*p, std::move(edited), std::move(origin));
+  return 0;
+}
+
+/// The hosted scene's name: the scene file's stem, or the built-in scene's name.
+EMSCRIPTEN_KEEPALIVE const char* playground_name(Playground* p) {
+  return p->settings.name.c_str();
+}
+
+/// The scene as a scene file: the widgets it started from and its events, then every event given
+/// since, which `tarnic render` paints as the canvas shows it. Valid until the next call that
+/// sets playground_text.
+EMSCRIPTEN_KEEPALIVE const char* playground_export_scene(Playground* p) {
+  SceneFile scene = origin_scene(p->origin);
+  scene.events.insert(scene.events.end(), p->played.begin(), p->played.end());
+  p->text = tarnic::write_scene(scene);
   return p->text.c_str();
 }
 

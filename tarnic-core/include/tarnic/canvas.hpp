@@ -129,6 +129,14 @@ class Painter {
   /// same pixels, as long as it leaves the same colour and line width. Nothing (the default) when
   /// every call counts, as for a painter that records calls.
   virtual std::optional<PaintArea> paint_area() const noexcept { return std::nullopt; }
+  /// Says that the calls up to `end_widget` paint one widget, whose rectangle is [x, x + w) x
+  /// [y, y + h) (empty when w or h is below 1), so that a painter which adds what the canvas does
+  /// not draw, such as text, can keep it inside; does nothing by default. Hosts that paint
+  /// widgets call it around each `paint`; widgets never do.
+  virtual void begin_widget(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*w*/,
+                            std::int32_t /*h*/) {}
+  /// Ends the widget `begin_widget` began; does nothing by default.
+  virtual void end_widget() {}
 };
 
 /// Number of characters (bytes that are not UTF-8 continuation bytes) in `text`.

@@ -65,6 +65,10 @@ class ForwardingPainter : public Painter {
     target_.draw_image(x, y, w, h, source);
   }
   std::optional<PaintArea> paint_area() const noexcept override { return target_.paint_area(); }
+  void begin_widget(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
+    target_.begin_widget(x, y, w, h);
+  }
+  void end_widget() override { target_.end_widget(); }
 
  private:
   Painter& target_;

@@ -73,6 +73,13 @@ Status read_scene_file(const std::filesystem::path& path, SceneFile& scene);
 /// and as the scene's name (its stem).
 Status parse_scene(std::string_view text, std::string_view file_name, SceneFile& scene);
 
+/// Sets the field `name` of `widget` (its scene-file name) from `value`, the field's JSON as a
+/// scene file gives it, with the checks the scene reader makes of it. On failure `widget` is
+/// unchanged and the error is the reader's "WHERE.NAME: what is wrong", `where` naming the widget
+/// ("widgets[3]"); an unknown name comes with the closest known one.
+Status set_field(Widget& widget, std::string_view name, std::string_view value,
+                 std::string_view where);
+
 /// The scene as a scene file: canvas, palette, every field of every widget, its ids and its
 /// events, in a fixed order and layout. Reading it back gives the same scene.
 std::string write_scene(const SceneFile& scene);

@@ -2,9 +2,9 @@
 
 /// \file
 /// Golden tests for hosts: `match_golden` checks a canvas against a committed PNG picture and
-/// `match_trace_golden` a `RecordingPainter`'s calls against a committed text file. Neither ever
-/// passes silently: a missing golden fails and says how to create it, and goldens are only
-/// written in the explicit update mode.
+/// `match_trace_golden` a `RecordingPainter`'s calls, or a trace's text, against a committed text
+/// file. Neither ever passes silently: a missing golden fails and says how to create it, and
+/// goldens are only written in the explicit update mode.
 ///
 /// The environment steers both, unless `GoldenOptions` says otherwise:
 /// - `TARNIC_UPDATE_GOLDENS=1` (exactly "1") is the update mode: a golden that is missing,
@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tarnic/canvas.hpp"
 #include "tarnic/image.hpp"
@@ -128,5 +129,16 @@ GoldenResult match_golden(const Canvas& actual, const std::filesystem::path& gol
 GoldenResult match_trace_golden(const RecordingPainter& actual,
                                 const std::filesystem::path& golden,
                                 const GoldenOptions& options = {});
+
+/// The same match for a trace's text, such as `trace_scene` gives: its lines are split as a
+/// golden's are (a CR before a newline and the empty piece after the last newline dropped), a
+/// mismatch's diff and message call it "trace", and the update mode writes the text as given.
+GoldenResult match_trace_golden(std::string_view trace, const std::filesystem::path& golden,
+                                const GoldenOptions& options = {});
+
+/// Whether the text file at `golden` holds the lines of `trace`, split as `match_trace_golden`
+/// splits them: the quick look that writes nothing. False for a file that is missing or
+/// unreadable.
+bool holds_same_trace(std::string_view trace, const std::filesystem::path& golden);
 
 }  // namespace tarnic::testing

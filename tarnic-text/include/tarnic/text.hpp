@@ -11,10 +11,14 @@
 /// 0 leaves p. The same FreeType, HarfBuzz and font file therefore give the same bytes on every
 /// build. This is the one place in tarnic where pixels blend.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tarnic/canvas.hpp"
 #include "tarnic/forwarding_painter.hpp"
@@ -30,13 +34,22 @@ struct TypefaceData;
 inline constexpr std::string_view kDejaVuSansPath =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-/// The pixel size the widget layouts are drawn for: captions sit 14 pixels below a panel's top
-/// and stacked lines lie 13 to 15 pixels apart.
-inline constexpr std::int32_t kDefaultPixelSize = 12;
+/// The pixel size the widget layouts are drawn for: captions sit 14 pixels below a panel's top,
+/// stacked lines lie 12 to 15 pixels apart, and a readout such as a date has about 6 pixels per
+/// character; at this size DejaVu Sans keeps to that.
+inline constexpr std::int32_t kDefaultPixelSize = 10;
 
 /// The file of DejaVu Sans as fontconfig finds it, else `kDejaVuSansPath` where that file
 /// exists; empty when neither holds.
 std::string default_font_path();
+
+/// A place where a text may be cut without splitting what shaping keeps together (a base and its
+/// marks, a ligature): the byte offset at which a cluster begins, and the advance in pixels of
+/// the clusters before it.
+struct TextCut {
+  std::size_t offset = 0;     ///< The cluster's first byte.
+  std::int32_t advance = 0;   ///< The shaped advance of the clusters before it, saturating.
+};
 
 /// A font face at one pixel size with its caches of rasterised glyphs and shaped texts.
 ///
@@ -95,12 +108,39 @@ class Typeface {
   /// Draws `text` onto `canvas` with its baseline origin at (x, y) in the canvas's colour; what
   /// `TextPainter::draw_text` does.
   void draw(Canvas& canvas, std::int32_t x, std::int32_t y, std::string_view text) const;
+  /// The places where `text` may be cut, in byte order from offset 0 on, up to and with the first
+  /// whose advance exceeds `width`; where none does, the last is the text's end with its whole
+  /// advance. Empty when the typeface or the text is. Costs the shaping of the text as far as
+  /// that width, plus one piece.
+  [[nodiscard]] std::vector<TextCut> cuts(std::string_view text, std::int32_t width) const;
+  /// The pixels `draw` may ink for `text` drawn with its baseline origin at (0, 0): the boxes of
+  /// its glyphs' coverage, within the text's box; an empty box (all 0) when none inks. Costs the
+  /// glyphs of the whole text.
+  [[nodiscard]] PixelBox ink_box(std::string_view text) const;
 
  private:
   explicit Typeface(std::shared_ptr<detail::TypefaceData> data) noexcept;
 
   std::shared_ptr<detail::TypefaceData> data_;
 };
+
+/// A text as a widget draws it: its baseline origin and its bytes.
+struct PlacedText {
+  std::int32_t x = 0;  ///< The baseline origin's column.
+  std::int32_t y = 0;  ///< The baseline's row.
+  std::string text;    ///< UTF-8, as given to `draw_text`.
+};
+
+/// Pixels between a widget's right edge and the end of a text's room: its frame and a margin.
+inline constexpr std::int32_t kFitEdgeRoom = 4;
+/// Pixels kept free before a text of the same widget that starts to the right on its line.
+inline constexpr std::int32_t kFitTextGap = 6;
+
+/// What `TextPainter::end_widget` draws of the texts of a widget whose rectangle is `box`, in
+/// their order: each as it fits (see `TextPainter`), empty where it is left out. An empty box
+/// leaves all out.
+std::vector<std::string> fit_texts(const Typeface& typeface, const PixelBox& box,
+                                   std::span<const PlacedText> texts);
 
 /// A painter over a canvas that forwards every call to it, so that everything but text is the
 /// canvas's own pixels, clip included, and renders `draw_text` with a typeface. Its paint area is
@@ -115,6 +155,18 @@ class Typeface {
 /// gives it: characters times that advance answer both, as on the canvas, so a layout a host made
 /// for such a font stays as it was; the glyphs still draw shaped, in their own box.
 /// An empty typeface draws no text and measures as the canvas does.
+///
+/// Fitting: between `begin_widget` and `end_widget`, the texts a widget draws are kept and drawn
+/// by `end_widget`, over the widget's other pixels, so that each one fits its widget:
+/// - its room ends `kFitEdgeRoom` pixels inside the widget's right edge, and `kFitTextGap` pixels
+///   before the origin of a text of the same widget that starts right of it and whose ink shares
+///   a row with its own (of two at one origin, the later keeps the room);
+/// - a text wider than its room is cut at the last cluster after which the rest, spaces at its
+///   end removed, with "…" (U+2026) appended fits the room, shaped as drawn: a cut never splits
+///   a cluster; where not even "…" fits, the text is left out;
+/// - its ink is clipped to the widget's rectangle (and the canvas's clip).
+/// No ink of a text then leaves its widget, and texts of one widget whose ink shares a row keep
+/// apart; every other pixel is the canvas's own. Texts outside a widget draw at once and in full.
 class TextPainter final : public ForwardingPainter {
  public:
   /// Paints onto `canvas`, which must outlive the painter, with `typeface`.
@@ -131,10 +183,22 @@ class TextPainter final : public ForwardingPainter {
   std::int32_t text_width(std::string_view text) const override;
   /// The same as `text_width`.
   std::int32_t measure_text(std::string_view text) const override { return text_width(text); }
+  /// Keeps the texts up to `end_widget` to fit them into [x, x + w) x [y, y + h) (see the class);
+  /// a widget still open is ended first. w or h below 1 leaves all of them out.
+  void begin_widget(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
+  /// Draws the open widget's texts fitted (see the class), each in the colour it was drawn
+  /// with, and leaves the canvas's colour and clip as they were; nothing when no widget is open.
+  /// Costs, per text, its shaping as far as its room and, for one that is cut, a few more
+  /// shapings of its start.
+  void end_widget() override;
 
  private:
   Canvas& canvas_;
   Typeface typeface_;
+  // The open widget's rectangle, and its texts with their colours, waiting for end_widget.
+  std::optional<PixelBox> widget_;
+  std::vector<PlacedText> kept_;
+  std::vector<Rgb> kept_colors_;
 };
 
 }  // namespace tarnic

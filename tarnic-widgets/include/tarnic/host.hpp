@@ -85,7 +85,9 @@ class SceneHost {
   /// Clears `canvas` to the background and paints every widget in order, starting from the
   /// drawing state of a new canvas: no clip, colour 0, line width 1 and, for the widgets, no font.
   void paint(Canvas& canvas) const;
-  /// Makes the painter calls of `paint` for every widget in order, for a recording painter.
+  /// Makes the painter calls of `paint` for every widget in order, for a recording painter or
+  /// one that draws text; each widget's calls lie between `begin_widget` with its rectangle and
+  /// `end_widget`.
   void paint(Painter& painter) const;
   /// Repaints the damage onto `canvas`, which must hold this host's last full paint and the
   /// repaints since, then forgets the damage: each rectangle is cleared to the background and

@@ -85,15 +85,22 @@ class CanvasPool {
 };
 
 std::filesystem::path golden_of(const CheckItem& item, const CheckSettings& settings) {
-  return settings.golden_dir / (item.name + ".png");
+  return settings.golden_dir / (item.name + settings.picture_suffix);
+}
+
+std::filesystem::path trace_golden_of(const CheckItem& item, const CheckSettings& settings) {
+  return settings.golden_dir / (item.name + ".trace");
 }
 
 GoldenResult cannot_check(const CheckItem& item, const std::string& why) {
   return {false, "cannot check " + item.name + ": " + why, GoldenFound::Nothing, {}};
 }
 
-std::string progress_line(const std::string& name, const GoldenResult& result) {
-  return name + ": " + outcome_name(result);
+std::string progress_line(const std::string& name, const GoldenResult& result,
+                          const std::optional<GoldenResult>& trace) {
+  std::string line = name + ": " + outcome_name(result);
+  if (trace) line += ", trace " + outcome_name(*trace);
+  return line;
 }
 
 // The state of a run: what the first reading found of each scene, and the results so far.
@@ -105,15 +112,43 @@ struct Run {
   std::vector<Status> read;                    // by position: whether the scene could be read
   std::vector<std::optional<Palette>> palettes;  // by position, once read
   std::vector<GoldenResult> results;           // by position
+  std::vector<GoldenResult> traces;            // by position, where the settings ask for them
   std::vector<char> settled;                   // by position: whether the result is final
 
-  void settle(std::size_t position, GoldenResult result) {
+  void settle(std::size_t position, GoldenResult result,
+              std::optional<GoldenResult> trace = std::nullopt) {
     results[position] = std::move(result);
     settled[position] = 1;
-    progress.done(position, progress_line(items[position].name, results[position]),
-                  !results[position].matched);
+    const bool failed = !results[position].matched || (trace && !trace->matched);
+    progress.done(position, progress_line(items[position].name, results[position], trace),
+                  failed);
+    if (trace) traces[position] = std::move(*trace);
   }
 };
+
+GoldenResult matched() { return {true, {}, GoldenFound::Match, {}}; }
+
+// Whether the scene's trace golden holds its trace, where the settings ask for one; the scene is
+// read again, since painting its picture used it up. Writes nothing.
+bool trace_holds(const Run& run, const CheckItem& item) {
+  if (!run.settings.trace) return true;
+  SceneFile scene;
+  if (!load_scene(item.operand, scene).ok()) return false;
+  return testing::holds_same_trace(trace_scene(std::move(scene)),
+                                   trace_golden_of(item, run.settings));
+}
+
+// The scene's trace matched through tarnic::testing, which reports and writes what the options
+// ask; nothing where the settings ask for no traces.
+std::optional<GoldenResult> match_trace(const Run& run, const CheckItem& item) {
+  if (!run.settings.trace) return std::nullopt;
+  SceneFile scene;
+  if (Status read = load_scene(item.operand, scene); !read.ok()) {
+    return cannot_check(item, read.error());
+  }
+  return testing::match_trace_golden(trace_scene(std::move(scene)),
+                                     trace_golden_of(item, run.settings), run.settings.options);
+}
 
 // The first pass, with no palette active: reads every scene, and settles each scene without a
 // palette whose golden holds its pixels, which the common run of a suite leaves nothing else to
@@ -127,10 +162,11 @@ void read_and_match(Run& run, std::size_t position) {
     run.palettes[position] = scene.palette;
     if (scene.palette) return;
     Canvas canvas = run.canvases.take(scene.width, scene.height);
-    render_scene(std::move(scene), canvas);
+    run.settings.renderer(std::move(scene), canvas);
     const bool same = testing::holds_same_pixels(canvas, golden_of(item, run.settings));
     run.canvases.give_back(std::move(canvas));
-    if (same) run.settle(position, {true, {}, GoldenFound::Match, {}});
+    if (!same || !trace_holds(run, item)) return;
+    run.settle(position, matched(), run.settings.trace ? std::optional(matched()) : std::nullopt);
   } catch (const std::exception& error) {
     run.settle(position, cannot_check(item, error.what()));
   }
@@ -146,11 +182,11 @@ void match_with_outputs(Run& run, std::size_t position) {
       return run.settle(position, cannot_check(item, read.error()));
     }
     Canvas canvas = run.canvases.take(scene.width, scene.height);
-    render_scene(std::move(scene), canvas);
+    run.settings.renderer(std::move(scene), canvas);
     GoldenResult result = testing::match_golden(canvas, golden_of(item, run.settings),
                                                 run.settings.options);
     run.canvases.give_back(std::move(canvas));
-    run.settle(position, std::move(result));
+    run.settle(position, std::move(result), match_trace(run, item));
   } catch (const std::exception& error) {
     run.settle(position, cannot_check(item, error.what()));
   }
@@ -182,7 +218,8 @@ CheckOutcome run_checks(const std::vector<CheckItem>& items, const CheckSettings
   const std::size_t count = items.size();
   Run run{items, settings, progress, CanvasPool(settings.picture_budget),
           std::vector<Status>(count), std::vector<std::optional<Palette>>(count),
-          std::vector<GoldenResult>(count), std::vector<char>(count, 0)};
+          std::vector<GoldenResult>(count), std::vector<GoldenResult>(settings.trace ? count : 0),
+          std::vector<char>(count, 0)};
   {
     const ScopedPalette none(std::nullopt);
     for_each_index(count, settings.threads, [&](std::size_t k) { read_and_match(run, k); });
@@ -198,6 +235,7 @@ CheckOutcome run_checks(const std::vector<CheckItem>& items, const CheckSettings
                    [&](std::size_t k) { match_with_outputs(run, group[k]); });
   }
   outcome.results = std::move(run.results);
+  outcome.traces = std::move(run.traces);
   return outcome;
 }
 

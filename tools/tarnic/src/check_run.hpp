@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "progress.hpp"
+#include "scene_render.hpp"
 #include "tarnic/scene.hpp"
 #include "tarnic/testing.hpp"
 
@@ -22,13 +23,20 @@ namespace tarnic::tool {
 
 /// One scene to check.
 struct CheckItem {
-  std::string name;     ///< The golden's name, NAME of DIR/NAME.png.
+  std::string name;     ///< The goldens' name, NAME of DIR/NAME.png.
   std::string operand;  ///< The SCENE of the command line.
 };
 
 /// How the scenes are matched.
 struct CheckSettings {
-  std::filesystem::path golden_dir;  ///< Goldens are golden_dir/NAME.png.
+  /// Golden pictures are golden_dir/NAME + picture_suffix, golden traces golden_dir/NAME.trace.
+  std::filesystem::path golden_dir;
+  /// How the pictures are painted: the canvas alone, or with the texts (`text_renderer`).
+  SceneRenderer renderer = canvas_renderer();
+  /// ".png"; pictures with texts use ".text.png", so that one folder holds both kinds.
+  std::string picture_suffix = ".png";
+  /// Whether each scene's trace, the text of `trace_scene`, is matched with its golden as well.
+  bool trace = false;
   testing::GoldenOptions options;     ///< Where failures write, and the update mode.
   std::uint32_t threads = 1;          ///< At least 1.
   /// The most bytes of canvases and inflated goldens held at once: seven pictures of
@@ -41,14 +49,17 @@ struct CheckSettings {
 /// not be read, in command-line order, and then no result.
 struct CheckOutcome {
   std::vector<testing::GoldenResult> results;  ///< By position; empty after input errors.
+  /// The traces' results by position where the settings ask for traces; else empty.
+  std::vector<testing::GoldenResult> traces;
   std::vector<std::string> input_errors;       ///< "FILE:LINE:COLUMN: ..." texts.
 };
 
 /// Renders and matches every item on the threads, reporting each to `progress` under its
 /// position. A first pass, which writes nothing, reads every scene and settles those without a
-/// palette whose goldens hold their pixels; if every scene could be read, a second pass matches
-/// the rest through `testing::match_golden`, which writes what the options ask, one palette at a
-/// time in the order the palettes first appear (the active palette belongs to the process).
+/// palette whose goldens hold their pixels (and their traces, where asked); if every scene could
+/// be read, a second pass matches the rest through `testing::match_golden` (and
+/// `testing::match_trace_golden`), which write what the options ask, one palette at a time in the
+/// order the palettes first appear (the active palette belongs to the process).
 CheckOutcome run_checks(const std::vector<CheckItem>& items, const CheckSettings& settings,
                         Progress& progress);
 

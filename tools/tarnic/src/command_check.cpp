@@ -29,7 +29,8 @@ using testing::GoldenResult;
 constexpr std::array kCheckOptions{
     KnownOption{"--golden", "-g", true}, KnownOption{"--update", "", false},
     KnownOption{"--output", "", true},   KnownOption{"--jobs", "-j", true},
-    KnownOption{"--shard", "", true},
+    KnownOption{"--shard", "", true},    KnownOption{"--text", "", false},
+    KnownOption{"--trace", "", false},
 };
 
 // More threads than this cannot help and would only cost their stacks.
@@ -39,6 +40,7 @@ struct CheckCommand {
   std::vector<std::string> scenes;
   CheckSettings settings;
   Shard shard;
+  bool text = false;  // the pictures are painted with their texts
 };
 
 Status choose_threads(const std::optional<std::string>& text, std::uint32_t& threads) {
@@ -98,6 +100,9 @@ Status read_command_line(std::span<const std::string_view> args, CheckCommand& c
     if (output->empty()) return Status::failure("option --output needs a folder");
     command.settings.options.output_dir = *output;
   }
+  command.text = parsed.has("--text");
+  if (command.text) command.settings.picture_suffix = ".text.png";
+  command.settings.trace = parsed.has("--trace");
   if (Status status = choose_threads(parsed.value("--jobs"), command.settings.threads);
       !status.ok()) {
     return status;
@@ -130,41 +135,67 @@ std::string box_text(const GoldenResult& result) {
          ")";
 }
 
-void print_table(const std::vector<CheckItem>& items, const std::vector<GoldenResult>& results) {
+// The trace's outcome, in a column of its own after the picture's where traces are checked.
+void print_table(const std::vector<CheckItem>& items, const CheckOutcome& outcome) {
   std::size_t width = 5;
   for (const CheckItem& item : items) width = std::max(width, item.name.size());
-  const auto row = [&](std::string_view scene, std::string_view outcome, std::string_view pixels,
-                       std::string_view box, std::string_view delta) {
+  const bool traces = !outcome.traces.empty();
+  const auto row = [&](std::string_view scene, std::string_view result, std::string_view trace,
+                       std::string_view pixels, std::string_view box, std::string_view delta) {
     std::cout << std::left << std::setw(static_cast<int>(width)) << scene << "  " << std::setw(12)
-              << outcome << "  " << std::right << std::setw(10) << pixels << "  " << std::left
-              << std::setw(28) << box << "  " << delta << '\n';
+              << result << "  ";
+    if (traces) std::cout << std::setw(12) << trace << "  ";
+    std::cout << std::right << std::setw(10) << pixels << "  " << std::left << std::setw(28)
+              << box << "  " << delta << '\n';
   };
-  row("scene", "outcome", "pixels", "box (columns x rows)", "largest difference");
+  row("scene", traces ? "picture" : "outcome", "trace", "pixels", "box (columns x rows)",
+      "largest difference");
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const GoldenResult& result = results[i];
+    const GoldenResult& result = outcome.results[i];
     const bool compared = result.found == GoldenFound::Match ||
                           result.found == GoldenFound::Different;
-    row(items[i].name, outcome_name(result),
+    row(items[i].name, outcome_name(result), traces ? outcome_name(outcome.traces[i]) : "",
         compared ? std::to_string(result.diff.differing) : "-", box_text(result),
         compared ? std::to_string(result.diff.max_channel_delta) : "-");
   }
 }
 
-// "3 scenes checked: 1 match, 1 differs, 1 missing", counts in the table's order of outcomes.
-void print_counts(const std::vector<GoldenResult>& results, const Shard& shard) {
+// "1 match, 1 differs, 1 missing", in the table's order of outcomes.
+std::string counts_text(const std::vector<GoldenResult>& results) {
   static constexpr std::array kOrder{"match", "wrote", "replaced", "differs", "size differs",
                                      "missing", "damaged", "error"};
   std::map<std::string, std::size_t> counts;
   for (const GoldenResult& result : results) ++counts[outcome_name(result)];
-  std::cout << results.size() << (results.size() == 1 ? " scene" : " scenes") << " checked";
-  if (shard.count > 1) std::cout << " (shard " << shard.index << '/' << shard.count << ')';
-  const char* separator = ": ";
+  std::string text;
   for (const char* outcome : kOrder) {
     if (counts[outcome] == 0) continue;
-    std::cout << separator << counts[outcome] << ' ' << outcome;
-    separator = ", ";
+    if (!text.empty()) text += ", ";
+    text += std::to_string(counts[outcome]) + ' ' + outcome;
   }
-  std::cout << '\n';
+  return text;
+}
+
+// "3 scenes checked: 1 match, 1 differs, 1 missing"; the flags that change what is matched are
+// named, and traces get counts of their own: "2 scenes checked with --text --trace: pictures 2
+// match; traces 1 match, 1 differs".
+void print_counts(const CheckCommand& command, const CheckOutcome& outcome) {
+  const std::size_t scenes = outcome.results.size();
+  std::cout << scenes << (scenes == 1 ? " scene" : " scenes") << " checked";
+  if (command.text || command.settings.trace) std::cout << " with";
+  if (command.text) std::cout << " --text";
+  if (command.settings.trace) std::cout << " --trace";
+  const Shard& shard = command.shard;
+  if (shard.count > 1) std::cout << " (shard " << shard.index << '/' << shard.count << ')';
+  if (scenes == 0) {
+    std::cout << '\n';
+    return;
+  }
+  if (!command.settings.trace) {
+    std::cout << ": " << counts_text(outcome.results) << '\n';
+    return;
+  }
+  std::cout << ": pictures " << counts_text(outcome.results) << "; traces "
+            << counts_text(outcome.traces) << '\n';
 }
 
 int exit_status(const std::vector<GoldenResult>& results) {
@@ -180,6 +211,29 @@ int exit_status(const std::vector<GoldenResult>& results) {
   return status;
 }
 
+// A golden that is missing names the way to write it, as the tool spells it.
+std::string message_of(const GoldenResult& result) {
+  if (result.matched || result.found != GoldenFound::Missing) return result.message;
+  return result.message + "\n  run the check again with --update to write it";
+}
+
+void print_messages(const std::vector<CheckItem>& items, const CheckOutcome& outcome) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!outcome.results[i].message.empty()) {
+      std::cout << items[i].name << ": " << message_of(outcome.results[i]) << '\n';
+    }
+    if (!outcome.traces.empty() && !outcome.traces[i].message.empty()) {
+      std::cout << items[i].name << ": " << message_of(outcome.traces[i]) << '\n';
+    }
+  }
+}
+
+// The texts are drawn with a font found once, before any scene is read.
+Status choose_renderer(const CheckCommand& command, SceneRenderer& renderer) {
+  if (!command.text) return {};
+  return text_renderer(renderer);
+}
+
 }  // namespace
 
 int run_check(std::span<const std::string_view> args) {
@@ -192,6 +246,9 @@ int run_check(std::span<const std::string_view> args) {
       !dir.ok()) {
     return input_error("check", dir.error());
   }
+  if (const Status font = choose_renderer(command, command.settings.renderer); !font.ok()) {
+    return input_error("check", font.error());
+  }
   const std::vector<CheckItem> items = shard_items(command);
   Progress progress(std::cerr, items.size(), Progress::stderr_is_terminal());
   const CheckOutcome outcome = run_checks(items, command.settings, progress);
@@ -201,15 +258,10 @@ int run_check(std::span<const std::string_view> args) {
     return kInputError;
   }
   confirm_sharding(command.shard);
-  const std::vector<GoldenResult>& results = outcome.results;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!results[i].message.empty()) {
-      std::cout << items[i].name << ": " << results[i].message << '\n';
-    }
-  }
-  print_table(items, results);
-  print_counts(results, command.shard);
-  return finish_printing(exit_status(results));
+  print_messages(items, outcome);
+  print_table(items, outcome);
+  print_counts(command, outcome);
+  return finish_printing(std::max(exit_status(outcome.results), exit_status(outcome.traces)));
 }
 
 }  // namespace tarnic::tool

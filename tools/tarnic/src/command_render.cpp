@@ -7,11 +7,9 @@
 #include "cli_args.hpp"
 #include "commands.hpp"
 #include "console.hpp"
+#include "scene_render.hpp"
 #include "scene_source.hpp"
 #include "tarnic/image.hpp"
-#ifdef TARNIC_TOOL_TEXT
-#include "tarnic/text.hpp"
-#endif
 
 namespace tarnic::tool {
 namespace {
@@ -85,21 +83,6 @@ int read_scene_command(std::string_view command, std::span<const std::string_vie
   return load_or_report(operand, scene);
 }
 
-// The scene's picture with its texts drawn in the default typeface, or a font error.
-Status render_with_text([[maybe_unused]] SceneFile scene, [[maybe_unused]] Canvas& canvas) {
-#ifdef TARNIC_TOOL_TEXT
-  Typeface typeface;
-  if (Status loaded = Typeface::load_default(kDefaultPixelSize, typeface); !loaded.ok()) {
-    return loaded;
-  }
-  TextPainter painter(canvas, typeface);
-  paint_scene(std::move(scene), painter);
-  return {};
-#else
-  return Status::failure("--text needs tarnic-text, which this build of tarnic leaves out");
-#endif
-}
-
 }  // namespace
 
 int run_render(std::span<const std::string_view> args) {
@@ -114,16 +97,18 @@ int run_render(std::span<const std::string_view> args) {
   if (!usage.ok()) return usage_error("render", usage.error());
   SceneFile scene;
   if (const int status = load_or_report(operand, scene)) return status;
+  SceneRenderer renderer = canvas_renderer();
+  if (parsed.has("--text")) {
+    if (const Status loaded = text_renderer(renderer); !loaded.ok()) {
+      return input_error("render", loaded.error());
+    }
+  }
 
   const std::string path = parsed.value("--output").value_or(scene.name + ".png");
   const ScopedPalette palette(scene.palette);
   const std::string name = scene.name;
   Canvas canvas(scene.width, scene.height, scene.background);
-  if (!parsed.has("--text")) {
-    render_scene(std::move(scene), canvas);
-  } else if (const Status drawn = render_with_text(std::move(scene), canvas); !drawn.ok()) {
-    return input_error("render", drawn.error());
-  }
+  renderer(std::move(scene), canvas);
   if (const Status written = write_png(path, canvas, {compression}); !written.ok()) {
     return input_error("render", written.error());
   }

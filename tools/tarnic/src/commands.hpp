@@ -8,7 +8,7 @@
 
 namespace tarnic::tool {
 
-/// `tarnic render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest]`.
+/// `tarnic render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest] [--text]`.
 int run_render(std::span<const std::string_view> args);
 /// `tarnic trace SCENE`.
 int run_trace(std::span<const std::string_view> args);
@@ -16,7 +16,8 @@ int run_trace(std::span<const std::string_view> args);
 int run_scene(std::span<const std::string_view> args);
 /// `tarnic diff A.png B.png [-o DIFF.png]`.
 int run_diff(std::span<const std::string_view> args);
-/// `tarnic check SCENE... --golden DIR [--update] [--output DIR] [-j N] [--shard I/N]`.
+/// `tarnic check SCENE... --golden DIR [--text] [--trace] [--update] [--output DIR] [-j N]
+/// [--shard I/N]`.
 int run_check(std::span<const std::string_view> args);
 /// `tarnic gallery -o DIR`.
 int run_gallery(std::span<const std::string_view> args);

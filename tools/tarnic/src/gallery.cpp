@@ -231,7 +231,9 @@ Canvas render_gallery_picture(const GalleryType& type, const GalleryState& state
   PaintContext context;
 #if TARNIC_GALLERY_TEXT
   TextPainter painter(canvas, gallery_typeface().typeface);
+  painter.begin_widget(kGalleryMargin, kGalleryMargin, type.width, type.height);
   widget->paint(painter, context);
+  painter.end_widget();
 #else
   widget->paint(canvas, context);
 #endif

@@ -22,7 +22,8 @@ constexpr std::string_view kIntroduction =
     "pressed, at both ends and in the middle of its main value, and with each flag it shows "
     "turned. ";
 constexpr std::string_view kWithText =
-    "Labels and readouts are drawn by tarnic-text, in DejaVu Sans at 12 pixels. ";
+    "Labels and readouts are drawn by tarnic-text, in DejaVu Sans at 10 pixels, each fitted "
+    "into its widget. ";
 constexpr std::string_view kWithoutText =
     "The canvas draws no text, so labels and readouts are absent from the pictures. ";
 constexpr std::string_view kFields =

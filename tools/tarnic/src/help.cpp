@@ -17,8 +17,8 @@ commands:
   trace SCENE                                          print the painter calls of a scene
   scene SCENE                                          print a scene as a scene file
   diff A.png B.png [-o DIFF.png]                       compare two pictures pixel by pixel
-  check SCENE... --golden DIR [--update] [--output DIR] [-j N] [--shard I/N]
-                                                       match scenes with golden pictures
+  check SCENE... --golden DIR [--text] [--trace] [--update] [--output DIR] [-j N] [--shard I/N]
+                                                       match scenes with golden pictures and traces
   gallery -o DIR                                       picture every widget type and its states
   help [COMMAND]                                       show this text or a command's usage
 
@@ -35,8 +35,9 @@ Paints SCENE (a built-in scene or a scene file, after its events) and saves it a
 
   -o, --output OUT.png  where to save it; default NAME.png in the current folder, NAME being the
                         scene's name (a file's name without its extension)
-  --text                draw the texts too, in DejaVu Sans at 12 pixels (found through
-                        fontconfig); without it they are left out, as the canvas leaves them
+  --text                draw the texts too, in DejaVu Sans at 10 pixels (found through
+                        fontconfig), each fitted into its widget (cut with "..." where it is
+                        too wide); without it they are left out, as the canvas leaves them
   --smallest            a smaller file still, for files that are kept; some 40 times --best's time
   --best                a small file in a few milliseconds (the default)
   --fast                little compression, about the time of --stored
@@ -73,17 +74,27 @@ exit status: 0 equal, 1 different, 2 a picture missing or damaged, or a usage er
 )";
 
 constexpr std::string_view kCheckHelp =
-    R"(usage: tarnic check SCENE... --golden DIR [--update] [--output DIR] [-j N] [--shard I/N]
+    R"(usage: tarnic check SCENE... --golden DIR [--text] [--trace] [--update] [--output DIR]
+                    [-j N] [--shard I/N]
 
 Renders each SCENE and matches its pixels with the golden picture DIR/NAME.png, NAME being the
-scene's name; two scenes of the same name are an error. Ends with a table of the outcomes.
+scene's name; two scenes of the same name are an error. Ends with a table of the outcomes and a
+line of counts, which names --text and --trace when they are given.
 
-  -g, --golden DIR   the folder of the golden pictures (it must exist unless --update)
-  --update           write missing, damaged and different goldens as the smallest PNGs and
-                     pass; goldens that match are left as they are, bytes and times
-                     (TARNIC_UPDATE_GOLDENS=1 in the environment does the same)
+  -g, --golden DIR   the folder of the goldens (it must exist unless --update)
+  --text             draw the texts too, as render --text does, and match DIR/NAME.text.png
+                     instead, so that one folder holds the pictures with and without texts;
+                     without the font this is an input error
+  --trace            match the painter calls as well, with DIR/NAME.trace: what tarnic trace
+                     SCENE prints, with or without --text. A mismatch shows the lines that
+                     differ; the texts are in the calls, so a changed text fails even where
+                     no font is installed
+  --update           write missing, damaged and different goldens (pictures as the smallest
+                     PNGs, traces as text) and pass; goldens that match are left as they are,
+                     bytes and times (TARNIC_UPDATE_GOLDENS=1 in the environment does the same)
   --output DIR       where a failure writes NAME.actual.png, NAME.diff.png and
-                     NAME.side-by-side.png; default $TARNIC_GOLDEN_OUTPUT, else
+                     NAME.side-by-side.png (NAME.text.actual.png and so on with --text), and
+                     NAME.actual.txt for a trace; default $TARNIC_GOLDEN_OUTPUT, else
                      DIR/golden-output
   -j, --jobs N       render on N threads (default 1; 0: one per core of the machine)
   --shard I/N        check only the scenes at positions k with k mod N = I (0 <= I < N), so
@@ -92,8 +103,9 @@ scene's name; two scenes of the same name are an error. Ends with a table of the
 
 Progress goes to standard error: one updating line on a terminal, else a line per scene.
 
-exit status: 0 every scene matched (or was updated), 1 a picture differs, 2 a golden is missing
-or damaged, a scene cannot be read, or a usage error.
+exit status: 0 every scene matched (or was updated), 1 a picture or trace differs, 2 a golden is
+missing or damaged, a scene cannot be read, the font for --text cannot be loaded, or a usage
+error.
 )";
 
 constexpr std::string_view kGalleryHelp =

@@ -1,17 +1,20 @@
 // The threaded run of `tarnic check`: every budget of pictures, however small, checks every scene
-// with the outcomes one thread gives, and a bad scene stops the run before anything is written.
+// with the outcomes one thread gives, a bad scene stops the run before anything is written, and
+// traces are matched beside the pictures.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "check_run.hpp"
 #include "progress.hpp"
+#include "support/scratch_dir.hpp"
 #include "tarnic/scene.hpp"
 
 namespace tarnic::tool {
@@ -24,11 +27,6 @@ using testing::GoldenResult;
 class CheckRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    work_ = fs::temp_directory_path() /
-            ("check-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()
-                                            ->name()));
-    fs::remove_all(work_);
-    fs::create_directories(work_);
     // A scene of its own with a palette, which runs in a group of its own.
     SceneFile dusk = *builtin_scene("video");
     dusk.palette = Palette{"dusk", {}, true};
@@ -41,7 +39,6 @@ class CheckRun : public ::testing::Test {
     settings_.golden_dir = work_ / "goldens";
     settings_.options.output_dir = work_ / "out";
   }
-  void TearDown() override { fs::remove_all(work_); }
 
   CheckOutcome run(std::uint32_t threads, std::size_t budget, bool update) {
     settings_.threads = threads;
@@ -52,7 +49,9 @@ class CheckRun : public ::testing::Test {
     return run_checks(items_, settings_, progress);
   }
 
-  fs::path work_;
+  // A folder of its own: builds run their tests at the same time on one machine.
+  test::ScratchDir scratch_{"check-run"};
+  const fs::path work_ = scratch_.path();
   std::vector<CheckItem> items_;
   CheckSettings settings_;
 };
@@ -82,6 +81,28 @@ TEST_F(CheckRun, ABadSceneStopsTheRunBeforeAnythingIsWritten) {
   EXPECT_NE(outcome.input_errors[0].find("bad.json:1:"), std::string::npos)
       << outcome.input_errors[0];
   EXPECT_FALSE(fs::exists(settings_.golden_dir));
+}
+
+// A trace golden holds what `tarnic trace` prints, and the quick pass and the palette's pass both
+// match it.
+TEST_F(CheckRun, TracesAreWrittenAndMatchedInBothPasses) {
+  settings_.trace = true;
+  const CheckOutcome written = run(2, CheckSettings{}.picture_budget, true);
+  ASSERT_EQ(written.traces.size(), items_.size());
+  for (const GoldenResult& trace : written.traces) EXPECT_EQ(trace.found, GoldenFound::Missing);
+  SceneFile dusk;
+  ASSERT_TRUE(read_scene_file(work_ / "dusk.json", dusk).ok());
+  const ScopedPalette palette(dusk.palette);
+  std::ifstream file(settings_.golden_dir / "dusk.trace", std::ios::binary);
+  const std::string golden{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(golden, trace_scene(std::move(dusk)));
+
+  const CheckOutcome checked = run(4, CheckSettings{}.picture_budget, false);
+  ASSERT_EQ(checked.traces.size(), items_.size());
+  for (const GoldenResult& trace : checked.traces) {
+    EXPECT_TRUE(trace.matched) << trace.message;
+    EXPECT_EQ(trace.found, GoldenFound::Match);
+  }
 }
 
 }  // namespace

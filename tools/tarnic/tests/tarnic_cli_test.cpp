@@ -75,6 +75,16 @@ class Tool : public ::testing::Test {
     return image;
   }
 
+  // The names of the files in a folder of the work folder; none when it does not exist.
+  std::set<std::string> files_in(const fs::path& relative) const {
+    std::set<std::string> names;
+    std::error_code no_folder;
+    for (const auto& entry : fs::directory_iterator(at(relative), no_folder)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
   // Every file below the work folder with its bytes, to show that a run changed nothing.
   std::map<std::string, std::vector<std::uint8_t>> contents() const {
     std::map<std::string, std::vector<std::uint8_t>> files;
@@ -263,6 +273,26 @@ TEST_F(Tool, RenderWithTextGivesTheTextPicturesOfTheBuiltIns) {
   }
 }
 
+// Long titles cut with an ellipsis to fit their widgets, as docs/text/long-titles-text.png shows
+// them (renewed with `tarnic render docs/scenes/long-titles.json --text -o
+// docs/text/long-titles-text.png`).
+TEST_F(Tool, RenderWithTextFitsTheLongTitlesOfTheDocs) {
+#ifdef TARNIC_TOOL_TEXT
+  const fs::path docs = fs::path(TARNIC_SOURCE_DIR) / "docs";
+  const Outcome rendered = run({"render", (docs / "scenes" / "long-titles.json").string(),
+                                "--text", "-o", "long-titles.png"});
+  if (rendered.status == 2 && rendered.err.find("DejaVu Sans") != std::string::npos) {
+    GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core): " << rendered.err;
+  }
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  Image golden;
+  ASSERT_TRUE(read_png((docs / "text" / "long-titles-text.png").string(), golden).ok());
+  EXPECT_EQ(picture("long-titles.png"), golden);
+#else
+  GTEST_SKIP() << "this build of tarnic draws no text";
+#endif
+}
+
 TEST_F(Tool, TraceOfEachBuiltInIsOrbitracesOutput) {
   for (const std::string scene : kBuiltins) {
     const Outcome expected = sandbox_.run(TARNIC_ORBITRACE, {"--" + scene});
@@ -397,6 +427,135 @@ TEST_F(Tool, UpdateModeFromTheEnvironmentCountsAsTheFlag) {
   const Outcome outcome = run({"check", "mp3", "-g", "g"}, {{"TARNIC_UPDATE_GOLDENS", "1"}});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(picture("g/mp3.png"), orbisnap_picture("mp3"));
+}
+
+// --- check with traces and texts -----------------------------------------------------------
+
+// The example: the canvas draws no text, so only the trace sees a changed number in one.
+TEST_F(Tool, TraceFailsOnAChangedNumberInATextWhereThePictureMatches) {
+  write_text("combined.json", run({"scene", "combined"}).out);
+  ASSERT_EQ(run({"check", "combined.json", "-g", "g", "--trace", "--update"}).status, 0);
+  EXPECT_EQ(test::read_text(at("g/combined.trace")), run({"trace", "combined"}).out);
+  std::string scene = test::read_text(at("combined.json"));
+  const std::size_t seconds = scene.find("\"seconds\": 754,");
+  ASSERT_NE(seconds, std::string::npos);
+  scene.replace(seconds, 15, "\"seconds\": 755,");
+  write_text("combined.json", scene);
+
+  EXPECT_EQ(run({"check", "combined.json", "-g", "g"}).status, 0);
+  const Outcome traced = run({"check", "combined.json", "-g", "g", "--trace", "--output", "out"});
+  EXPECT_EQ(traced.status, 1) << traced.err;
+  EXPECT_THAT(traced.out, ContainsRegex("\n-draw_text [0-9]+ [0-9]+ \"00:12:34\"\n"
+                                        "\\+draw_text [0-9]+ [0-9]+ \"00:12:35\"\n"));
+  EXPECT_THAT(traced.out, ContainsRegex("\ncombined +match +differs +0  "));
+  EXPECT_THAT(traced.out,
+              HasSubstr("1 scene checked with --trace: pictures 1 match; traces 1 differs\n"));
+  EXPECT_EQ(traced.err, "[1/1] combined: match, trace differs\n");
+  EXPECT_EQ(test::read_text(at("out/combined.actual.txt")), run({"trace", "combined.json"}).out);
+}
+
+// What lies at the trace golden of the scene mp3, beside a golden picture that matches.
+enum class TraceGolden { Matching, Different, Missing, Unreadable };
+
+struct TraceCase {
+  const char* name;
+  TraceGolden golden;
+  bool update;
+  int status;
+  const char* outcome;
+  std::set<std::string> failure_files;  // in the --output folder
+  const char* message;                  // a regular expression the output must contain
+};
+
+void PrintTo(const TraceCase& check, std::ostream* os) { *os << check.name; }
+
+class TraceOutcomes : public Tool, public ::testing::WithParamInterface<TraceCase> {
+ protected:
+  void place_goldens(TraceGolden golden) {
+    ASSERT_EQ(run({"render", "mp3", "-o", "g/mp3.png"}).status, 0);
+    switch (golden) {
+      case TraceGolden::Matching:
+        write_text("g/mp3.trace", run({"trace", "mp3"}).out);
+        break;
+      case TraceGolden::Different:
+        write_text("g/mp3.trace", run({"trace", "video"}).out);
+        break;
+      case TraceGolden::Missing:
+        break;
+      case TraceGolden::Unreadable:
+        fs::create_directories(at("g/mp3.trace"));
+        break;
+    }
+  }
+};
+
+TEST_P(TraceOutcomes, GiveTheirStatusTheirColumnAndTheirFiles) {
+  const TraceCase& check = GetParam();
+  place_goldens(check.golden);
+  std::vector<std::string> args{"check", "mp3", "--golden", "g", "--trace", "--output", "out"};
+  if (check.update) args.push_back("--update");
+  const Outcome outcome = run(args);
+  EXPECT_EQ(outcome.status, check.status) << outcome.out << outcome.err;
+  EXPECT_THAT(outcome.out, ContainsRegex(std::string("\nmp3 +match +") + check.outcome + "  "));
+  EXPECT_THAT(outcome.out, HasSubstr("1 scene checked with --trace: pictures 1 match; traces 1 " +
+                                     std::string(check.outcome) + "\n"));
+  EXPECT_THAT(outcome.out, ContainsRegex(check.message));
+  EXPECT_EQ(outcome.err, std::string("[1/1] mp3: match, trace ") + check.outcome + "\n");
+  EXPECT_EQ(files_in("out"), check.failure_files);
+  if (check.status == 0) {
+    EXPECT_EQ(test::read_text(at("g/mp3.trace")), run({"trace", "mp3"}).out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, TraceOutcomes,
+    ::testing::Values(
+        TraceCase{"match", TraceGolden::Matching, false, 0, "match", {}, "^scene "},
+        TraceCase{"mismatch", TraceGolden::Different, false, 1, "differs", {"mp3.actual.txt"},
+                  "^mp3: golden trace g/mp3.trace \\([0-9]+ lines\\) differs from the trace "
+                  "\\([0-9]+ lines\\):\n--- g/mp3.trace\n\\+\\+\\+ trace\n@@ "},
+        TraceCase{"missing", TraceGolden::Missing, false, 2, "missing", {"mp3.actual.txt"},
+                  "^mp3: golden trace g/mp3.trace does not exist.*\n.*mp3.actual.txt\n"
+                  "  run the check again with --update to write it\n"},
+        TraceCase{"unreadable", TraceGolden::Unreadable, false, 2, "damaged", {"mp3.actual.txt"},
+                  "^mp3: golden trace g/mp3.trace cannot be read: "},
+        TraceCase{"missing_updated", TraceGolden::Missing, true, 0, "wrote", {},
+                  "^mp3: wrote the missing golden trace g/mp3.trace\n"},
+        TraceCase{"different_updated", TraceGolden::Different, true, 0, "replaced", {},
+                  "^mp3: replaced the different golden trace g/mp3.trace\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Pictures with texts are goldens of their own, NAME.text.png, beside the canvas's NAME.png.
+TEST_F(Tool, CheckWithTextMatchesRenderTextsPicturesBesideTheCanvasOnes) {
+  ASSERT_EQ(run({"check", "mp3", "video", "-g", "g", "--update"}).status, 0);
+  const Outcome written = run({"check", "mp3", "video", "-g", "g", "--text", "--update", "-j2"});
+#ifdef TARNIC_TOOL_TEXT
+  if (written.status == 2 && written.err.find("DejaVu Sans") != std::string::npos) {
+    GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core): " << written.err;
+  }
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_THAT(written.out, HasSubstr("2 scenes checked with --text: 2 wrote\n"));
+  for (const std::string scene : {"mp3", "video"}) {
+    ASSERT_EQ(run({"render", scene, "--text", "-o", scene + "-text.png"}).status, 0);
+    EXPECT_EQ(picture("g/" + scene + ".text.png"), picture(scene + "-text.png")) << scene;
+    EXPECT_EQ(picture("g/" + scene + ".png"), orbisnap_picture(scene)) << scene;
+  }
+  const Outcome with_text = run({"check", "mp3", "video", "-g", "g", "--text"});
+  EXPECT_EQ(with_text.status, 0) << with_text.out;
+  EXPECT_THAT(with_text.out, HasSubstr("2 scenes checked with --text: 2 match\n"));
+  EXPECT_EQ(run({"check", "mp3", "video", "-g", "g"}).status, 0);
+
+  fs::copy_file(at("g/mp3.png"), at("g/mp3.text.png"), fs::copy_options::overwrite_existing);
+  const Outcome differs = run({"check", "mp3", "-g", "g", "--text", "--output", "out"});
+  EXPECT_EQ(differs.status, 1) << differs.out;
+  EXPECT_THAT(differs.out, ContainsRegex("\nmp3 +differs +[1-9]"));
+  EXPECT_EQ(files_in("out"), (std::set<std::string>{"mp3.text.actual.png", "mp3.text.diff.png",
+                                                     "mp3.text.side-by-side.png"}));
+#else
+  EXPECT_EQ(written.status, 2);
+  EXPECT_THAT(written.err, HasSubstr("--text needs tarnic-text"));
+  EXPECT_FALSE(fs::exists(at("g/mp3.text.png")));
+#endif
 }
 
 // --- sharding and threads ------------------------------------------------------------------
