@@ -539,6 +539,13 @@ class DenseArc {
     std::int64_t pixel;
   };
 
+  /// The arc cosines (x) or arc sines (y) of the least and greatest cosine or sine of the band of
+  /// half k + 0.5, which both branches of an axis share.
+  struct Ends {
+    double of_low;
+    double of_high;
+  };
+
   /// The bands of one branch of crossings, in the order of their angles.
   enum class Branch { kXUpper, kXLower, kYRightUpper, kYLeft, kYRightLower };
 
@@ -608,14 +615,34 @@ class DenseArc {
         stream.head = Band{};
         return;
       }
-      stream.head = arc_.band(stream.branch, stream.next);
+      const bool is_x = stream.branch == Branch::kXUpper || stream.branch == Branch::kXLower;
+      stream.head = arc_.band(stream.branch, stream.next, ends_of(is_x, stream.next));
       stream.next += stream.direction;
       --stream.left;
     }
 
+    /// The ends of a half, computed once for the first kRemembered halves of each axis.
+    Ends ends_of(bool is_x, std::int64_t k) noexcept {
+      const std::int64_t at = k - (is_x ? arc_.x_.first : arc_.y_.first);
+      if (at < 0 || at >= kRemembered) return arc_.ends(is_x, k);
+      const std::size_t axis = is_x ? 0 : 1;
+      const std::uint64_t bit = std::uint64_t{1} << at;
+      auto& ends = remembered_[axis][static_cast<std::size_t>(at)];
+      if ((known_[axis] & bit) == 0) {
+        ends = arc_.ends(is_x, k);
+        known_[axis] |= bit;
+      }
+      return ends;
+    }
+
+    // Each half of an axis is crossed by two branches.
+    static constexpr std::int64_t kRemembered = 64;  // one bit each in a 64-bit mask
+
     const DenseArc& arc_;
     Stream streams_[5];
     int count_ = 0;
+    std::uint64_t known_[2] = {0, 0};  // bit k: remembered_[axis][k] is set
+    Ends remembered_[2][kRemembered];
   };
 
   /// floor(value / 2).
@@ -623,9 +650,7 @@ class DenseArc {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
   }
 
-  /// The band of half k + 0.5 on a branch.
-  [[nodiscard]] Band band(Branch branch, std::int64_t k) const noexcept {
-    const bool is_x = branch == Branch::kXUpper || branch == Branch::kXLower;
+  [[nodiscard]] Ends ends(bool is_x, std::int64_t k) const noexcept {
     const Axis& axis = is_x ? x_ : y_;
     const double half = static_cast<double>(k) + 0.5;
     // Twice delta: the rounding of the quotients below cannot shrink the band to less than delta.
@@ -637,33 +662,41 @@ class DenseArc {
                               : (axis.centre - half + reach) / axis.radius;
     const double low = std::clamp(std::min(one, other), -1.0, 1.0);
     const double high = std::clamp(std::max(one, other), -1.0, 1.0);
+    if (is_x) return {detail::acos(low), detail::acos(high)};
+    return {detail::asin(low), detail::asin(high)};
+  }
+
+  /// The band of half k + 0.5 on a branch, from the ends of its half.
+  [[nodiscard]] Band band(Branch branch, std::int64_t k, Ends ends) const noexcept {
+    const bool is_x = branch == Branch::kXUpper || branch == Branch::kXLower;
+    const Axis& axis = is_x ? x_ : y_;
     const bool radius_positive = axis.radius > 0;
     Band band{true, 0, 0, is_x, !is_x, 0};
     bool moving_up = false;
     switch (branch) {
       case Branch::kXUpper:
-        band.from = detail::acos(high);
-        band.to = detail::acos(low);
+        band.from = ends.of_high;
+        band.to = ends.of_low;
         moving_up = !radius_positive;
         break;
       case Branch::kXLower:
-        band.from = kTurn - detail::acos(low);
-        band.to = kTurn - detail::acos(high);
+        band.from = kTurn - ends.of_low;
+        band.to = kTurn - ends.of_high;
         moving_up = radius_positive;
         break;
       case Branch::kYRightUpper:
-        band.from = detail::asin(low);
-        band.to = detail::asin(high);
+        band.from = ends.of_low;
+        band.to = ends.of_high;
         moving_up = !radius_positive;
         break;
       case Branch::kYRightLower:
-        band.from = kTurn + detail::asin(low);
-        band.to = kTurn + detail::asin(high);
+        band.from = kTurn + ends.of_low;
+        band.to = kTurn + ends.of_high;
         moving_up = !radius_positive;
         break;
       case Branch::kYLeft:
-        band.from = std::numbers::pi - detail::asin(high);
-        band.to = std::numbers::pi - detail::asin(low);
+        band.from = std::numbers::pi - ends.of_high;
+        band.to = std::numbers::pi - ends.of_low;
         moving_up = radius_positive;
         break;
     }

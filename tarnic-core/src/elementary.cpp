@@ -6,9 +6,11 @@
 #include <limits>
 
 // Each function reduces its argument exactly or in double-double arithmetic, evaluates a short
-// series on the reduced argument and rounds once at the end, so its error stays a little above half
-// a unit in the last place. The build forbids contracting a multiply and an add, which keeps every
-// operation's rounding the same on every processor.
+// series on the reduced argument and rounds once at the end. The sine and cosine keep the sum that
+// precedes that rounding within 2^-60 of its value, so they err by little more than half a unit in
+// the last place; the arc sine and cosine carry only their leading terms in double-double, and err
+// by at most about 0.6 of a unit. The build forbids contracting a multiply and an add, which keeps
+// every operation's rounding the same on every processor.
 
 namespace tarnic::detail {
 namespace {
@@ -61,15 +63,6 @@ Wide divide(Wide a, Wide b) noexcept {
   const double q = a.hi / b.hi;
   const Wide r = add(a, negate(multiply(b, {q, 0.0})));
   return fast_two_sum(q, r.hi / b.hi);
-}
-
-Wide square_root(Wide a) noexcept {
-  const double s = std::sqrt(a.hi);
-  if (s == 0.0) {
-    return {s, 0.0};
-  }
-  const Wide r = add(a, negate(two_product(s, s)));
-  return fast_two_sum(s, r.hi / (2.0 * s));
 }
 
 double rounded(Wide a) noexcept { return a.hi + a.lo; }
@@ -230,6 +223,183 @@ double cosine_series(Wide x) noexcept {
 }
 
 
+// ---- sine and cosine, the common case ----
+
+// pi/2 - kHalfPi1 - kHalfPi2, rounded: its products with quadrant counts below 2^20 are within
+// 2^-102 of the exact ones.
+constexpr double kHalfPi3Rounded = 0x1.3198a2e037073p-69;
+// Remainders below this lose too many bits to the reduction's error and take the long way.
+constexpr double kSmallRemainder = 0x1p-27;
+
+// sin and cos of k/64 for k = -51..51, the nearest of which is at most 1/128 from a remainder:
+// each as a head of 27 bits and the rest, to 2^-80 of the value. A head's product with a
+// difference of 23 bits is exact.
+struct SineCosineOfSixtyFourth {
+  double sin;
+  double sin_rest;
+  double cos;
+  double cos_rest;
+};
+constexpr std::int32_t kLeastSixtyFourth = -51;
+constexpr std::array<SineCosineOfSixtyFourth, 103> kSinesOfSixtyFourths{{
+    {-0x1.6e2b77c000000p-1, -0x1.02f78378c6b3dp-31, 0x1.65dc1fc000000p-1, 0x1.eb8cb9f341f26p-29},
+    {-0x1.6888a50000000p-1, 0x1.ecb4d15adf4dep-29, 0x1.6b898fc000000p-1, -0x1.6104a2dd4a70fp-29},
+    {-0x1.62cf498000000p-1, -0x1.21ac7884899ebp-29, 0x1.7120470000000p-1, -0x1.62261ebda4f5bp-31},
+    {-0x1.5cffc18000000p-1, 0x1.4070f29a4d324p-29, 0x1.769fec8000000p-1, -0x1.aadee11827d5dp-29},
+    {-0x1.571a698000000p-1, 0x1.92a64cf1bde26p-29, 0x1.7c08280000000p-1, -0x1.ec356238e7adbp-30},
+    {-0x1.511f9fc000000p-1, -0x1.7b351ba8fc5e8p-29, 0x1.8158a30000000p-1, 0x1.916d5ce21746fp-29},
+    {-0x1.4b0fc48000000p-1, 0x1.55489efef25fbp-29, 0x1.869108c000000p-1, 0x1.77a6c62671ffcp-29},
+    {-0x1.44eb380000000p-1, -0x1.cf386ab04a4f8p-29, 0x1.8bb105c000000p-1, -0x1.a236ff9e707f0p-29},
+    {-0x1.3eb25d4000000p-1, 0x1.26558c1be570ep-30, 0x1.90b8478000000p-1, 0x1.376bdb780a77bp-31},
+    {-0x1.3865974000000p-1, -0x1.58a0ab778292bp-31, 0x1.95a67e0000000p-1, 0x1.963f97a0812efp-34},
+    {-0x1.32054b0000000p-1, -0x1.48bc4f7dad082p-29, 0x1.9a7b5a4000000p-1, -0x1.2b35d746e981ap-30},
+    {-0x1.2b91dec000000p-1, 0x1.77bde27e8dc77p-29, 0x1.9f368ec000000p-1, 0x1.912f84b8b7fcfp-29},
+    {-0x1.250bb94000000p-1, 0x1.0ee8898570bf7p-30, 0x1.a3d7d04000000p-1, -0x1.5a8462b46dd76p-30},
+    {-0x1.1e73434000000p-1, 0x1.c9a8b3dbab80bp-29, 0x1.a85ed44000000p-1, -0x1.183fa5cc83f39p-30},
+    {-0x1.17c8e60000000p-1, 0x1.a2249fd94351ep-30, 0x1.accb528000000p-1, -0x1.09621a9c1255dp-29},
+    {-0x1.110d0c4000000p-1, -0x1.6d3876ec8c4ccp-30, 0x1.b11d040000000p-1, 0x1.62a4c623baac4p-29},
+    {-0x1.0a40220000000p-1, 0x1.61efff5bd90e8p-29, 0x1.b553a40000000p-1, 0x1.0c104e0c7fbcap-29},
+    {-0x1.0362938000000p-1, -0x1.c69954b49cca2p-29, 0x1.b96eef0000000p-1, -0x1.4ef7e3eba5c34p-30},
+    {-0x1.f8e99e8000000p-2, 0x1.2a86d1cc4d5eap-31, 0x1.bd6ea30000000p-1, 0x1.0294f52637799p-29},
+    {-0x1.eaee874000000p-2, -0x1.2c17bfa1d92f1p-32, 0x1.c152808000000p-1, -0x1.a482b06248445p-29},
+    {-0x1.dcd4c14000000p-2, -0x1.329c9a43531b8p-30, 0x1.c51a48c000000p-1, -0x1.d3a28846eed0fp-31},
+    {-0x1.ce9d2e4000000p-2, 0x1.5ad7092fc8a13p-33, 0x1.c8c5bf8000000p-1, 0x1.9c35086acf468p-30},
+    {-0x1.c048b18000000p-2, 0x1.3afd737300cc5p-32, 0x1.cc54aa4000000p-1, -0x1.4d68d1eb11e9dp-29},
+    {-0x1.b1d8304000000p-2, -0x1.3216169476f4dp-30, 0x1.cfc6cfc000000p-1, -0x1.ad52609d292acp-29},
+    {-0x1.a34c91c000000p-2, -0x1.8a1993cb9de39p-31, 0x1.d31bf8c000000p-1, 0x1.8d7c063cc1ba6p-29},
+    {-0x1.94a6be8000000p-2, -0x1.f546c4a58c7b0p-30, 0x1.d653f08000000p-1, -0x1.837f80bb11b22p-30},
+    {-0x1.85e7a14000000p-2, 0x1.7d96b69d6fc59p-30, 0x1.d96e830000000p-1, -0x1.1cac47004f215p-30},
+    {-0x1.7710254000000p-2, -0x1.764213d22a51ap-30, 0x1.dc6b7ec000000p-1, -0x1.9a9bb7d699371p-31},
+    {-0x1.682138c000000p-2, 0x1.c728097622481p-30, 0x1.df4ab40000000p-1, -0x1.4278a278b62a0p-29},
+    {-0x1.591bca0000000p-2, 0x1.7429a341c5a2ap-32, 0x1.e20bf48000000p-1, 0x1.acd6c0f4cfa8ap-29},
+    {-0x1.4a00c9c000000p-2, 0x1.e185bf3ee22cap-31, 0x1.e4af14c000000p-1, -0x1.ab76c8b465017p-30},
+    {-0x1.3ad1298000000p-2, 0x1.2c584ffefc2abp-31, 0x1.e733ea0000000p-1, 0x1.93d3fa6f5d32bp-33},
+    {-0x1.2b8ddc4000000p-2, -0x1.f5a4f9155389ap-33, 0x1.e99a4c4000000p-1, -0x1.60c9f52264b1cp-31},
+    {-0x1.1c37d64000000p-2, -0x1.8d70eca303b7fp-31, 0x1.ebe2150000000p-1, -0x1.1220b0817cf89p-30},
+    {-0x1.0cd00d0000000p-2, 0x1.0c9bca67ec283p-30, 0x1.ee0b1fc000000p-1, -0x1.f8772037fa470p-32},
+    {-0x1.faaeed4000000p-3, -0x1.e62aed7513bd8p-32, 0x1.f0154a0000000p-1, -0x1.0422bd161f0b3p-30},
+    {-0x1.db9e160000000p-3, 0x1.2968c132e20d7p-33, 0x1.f200730000000p-1, 0x1.0cc93e6e50106p-30},
+    {-0x1.bc6f850000000p-3, 0x1.239e6698f96a5p-31, 0x1.f3cc7c4000000p-1, -0x1.30ba484868eb5p-31},
+    {-0x1.9d252d0000000p-3, -0x1.9d86246710f60p-32, 0x1.f57948c000000p-1, 0x1.fecf2e3c741a8p-30},
+    {-0x1.7dc1030000000p-3, 0x1.14352ba952bc7p-33, 0x1.f706be0000000p-1, -0x1.84c791698c80cp-31},
+    {-0x1.5e44fd0000000p-3, 0x1.7b64356f44306p-33, 0x1.f874c30000000p-1, -0x1.e1130a7194538p-29},
+    {-0x1.3eb312c000000p-3, -0x1.759b2d47d666bp-33, 0x1.f9c340c000000p-1, -0x1.833bd78e9253ep-29},
+    {-0x1.1f0d3d8000000p-3, 0x1.40c5456ef950ap-33, 0x1.faf2228000000p-1, -0x1.c3b42d0a95671p-29},
+    {-0x1.feaaef0000000p-4, 0x1.7911ca35f9658p-32, 0x1.fc01554000000p-1, -0x1.82a42c925c32cp-29},
+    {-0x1.bf1b784000000p-4, -0x1.68391d7a46107p-32, 0x1.fcf0c80000000p-1, 0x1.d33623d47af0ep-34},
+    {-0x1.7f70104000000p-4, 0x1.b55e37ca07a5dp-33, 0x1.fdc06c0000000p-1, -0x1.0328c96737ea5p-30},
+    {-0x1.3facb14000000p-4, 0x1.2e8aa56486455p-32, 0x1.fe70340000000p-1, 0x1.29ef6ee340bcdp-29},
+    {-0x1.ffaaaf0000000p-5, 0x1.12b1254b45b4dp-33, 0x1.ff00154000000p-1, 0x1.49f4d34ca0e1fp-29},
+    {-0x1.7fdc010000000p-5, -0x1.97dd454cc8417p-36, 0x1.ff7006c000000p-1, -0x1.033098b3b5606p-36},
+    {-0x1.ffeaab0000000p-6, 0x1.11179173501bfp-34, 0x1.ffc0014000000p-1, 0x1.5527d2b12aedbp-29},
+    {-0x1.fffaaac000000p-7, 0x1.11112b12ab63ap-35, 0x1.fff0000000000p-1, 0x1.55549f4a28a28p-29},
+    {0x0.0p+0, 0x0.0p+0, 0x1.0000000000000p+0, 0x0.0p+0},
+    {0x1.fffaaac000000p-7, -0x1.11112b12ab63ap-35, 0x1.fff0000000000p-1, 0x1.55549f4a28a28p-29},
+    {0x1.ffeaab0000000p-6, -0x1.11179173501bfp-34, 0x1.ffc0014000000p-1, 0x1.5527d2b12aedbp-29},
+    {0x1.7fdc010000000p-5, 0x1.97dd454cc8417p-36, 0x1.ff7006c000000p-1, -0x1.033098b3b5606p-36},
+    {0x1.ffaaaf0000000p-5, -0x1.12b1254b45b4dp-33, 0x1.ff00154000000p-1, 0x1.49f4d34ca0e1fp-29},
+    {0x1.3facb14000000p-4, -0x1.2e8aa56486455p-32, 0x1.fe70340000000p-1, 0x1.29ef6ee340bcdp-29},
+    {0x1.7f70104000000p-4, -0x1.b55e37ca07a5dp-33, 0x1.fdc06c0000000p-1, -0x1.0328c96737ea5p-30},
+    {0x1.bf1b784000000p-4, 0x1.68391d7a46107p-32, 0x1.fcf0c80000000p-1, 0x1.d33623d47af0ep-34},
+    {0x1.feaaef0000000p-4, -0x1.7911ca35f9658p-32, 0x1.fc01554000000p-1, -0x1.82a42c925c32cp-29},
+    {0x1.1f0d3d8000000p-3, -0x1.40c5456ef950ap-33, 0x1.faf2228000000p-1, -0x1.c3b42d0a95671p-29},
+    {0x1.3eb312c000000p-3, 0x1.759b2d47d666bp-33, 0x1.f9c340c000000p-1, -0x1.833bd78e9253ep-29},
+    {0x1.5e44fd0000000p-3, -0x1.7b64356f44306p-33, 0x1.f874c30000000p-1, -0x1.e1130a7194538p-29},
+    {0x1.7dc1030000000p-3, -0x1.14352ba952bc7p-33, 0x1.f706be0000000p-1, -0x1.84c791698c80cp-31},
+    {0x1.9d252d0000000p-3, 0x1.9d86246710f60p-32, 0x1.f57948c000000p-1, 0x1.fecf2e3c741a8p-30},
+    {0x1.bc6f850000000p-3, -0x1.239e6698f96a5p-31, 0x1.f3cc7c4000000p-1, -0x1.30ba484868eb5p-31},
+    {0x1.db9e160000000p-3, -0x1.2968c132e20d7p-33, 0x1.f200730000000p-1, 0x1.0cc93e6e50106p-30},
+    {0x1.faaeed4000000p-3, 0x1.e62aed7513bd8p-32, 0x1.f0154a0000000p-1, -0x1.0422bd161f0b3p-30},
+    {0x1.0cd00d0000000p-2, -0x1.0c9bca67ec283p-30, 0x1.ee0b1fc000000p-1, -0x1.f8772037fa470p-32},
+    {0x1.1c37d64000000p-2, 0x1.8d70eca303b7fp-31, 0x1.ebe2150000000p-1, -0x1.1220b0817cf89p-30},
+    {0x1.2b8ddc4000000p-2, 0x1.f5a4f9155389ap-33, 0x1.e99a4c4000000p-1, -0x1.60c9f52264b1cp-31},
+    {0x1.3ad1298000000p-2, -0x1.2c584ffefc2abp-31, 0x1.e733ea0000000p-1, 0x1.93d3fa6f5d32bp-33},
+    {0x1.4a00c9c000000p-2, -0x1.e185bf3ee22cap-31, 0x1.e4af14c000000p-1, -0x1.ab76c8b465017p-30},
+    {0x1.591bca0000000p-2, -0x1.7429a341c5a2ap-32, 0x1.e20bf48000000p-1, 0x1.acd6c0f4cfa8ap-29},
+    {0x1.682138c000000p-2, -0x1.c728097622481p-30, 0x1.df4ab40000000p-1, -0x1.4278a278b62a0p-29},
+    {0x1.7710254000000p-2, 0x1.764213d22a51ap-30, 0x1.dc6b7ec000000p-1, -0x1.9a9bb7d699371p-31},
+    {0x1.85e7a14000000p-2, -0x1.7d96b69d6fc59p-30, 0x1.d96e830000000p-1, -0x1.1cac47004f215p-30},
+    {0x1.94a6be8000000p-2, 0x1.f546c4a58c7b0p-30, 0x1.d653f08000000p-1, -0x1.837f80bb11b22p-30},
+    {0x1.a34c91c000000p-2, 0x1.8a1993cb9de39p-31, 0x1.d31bf8c000000p-1, 0x1.8d7c063cc1ba6p-29},
+    {0x1.b1d8304000000p-2, 0x1.3216169476f4dp-30, 0x1.cfc6cfc000000p-1, -0x1.ad52609d292acp-29},
+    {0x1.c048b18000000p-2, -0x1.3afd737300cc5p-32, 0x1.cc54aa4000000p-1, -0x1.4d68d1eb11e9dp-29},
+    {0x1.ce9d2e4000000p-2, -0x1.5ad7092fc8a13p-33, 0x1.c8c5bf8000000p-1, 0x1.9c35086acf468p-30},
+    {0x1.dcd4c14000000p-2, 0x1.329c9a43531b8p-30, 0x1.c51a48c000000p-1, -0x1.d3a28846eed0fp-31},
+    {0x1.eaee874000000p-2, 0x1.2c17bfa1d92f1p-32, 0x1.c152808000000p-1, -0x1.a482b06248445p-29},
+    {0x1.f8e99e8000000p-2, -0x1.2a86d1cc4d5eap-31, 0x1.bd6ea30000000p-1, 0x1.0294f52637799p-29},
+    {0x1.0362938000000p-1, 0x1.c69954b49cca2p-29, 0x1.b96eef0000000p-1, -0x1.4ef7e3eba5c34p-30},
+    {0x1.0a40220000000p-1, -0x1.61efff5bd90e8p-29, 0x1.b553a40000000p-1, 0x1.0c104e0c7fbcap-29},
+    {0x1.110d0c4000000p-1, 0x1.6d3876ec8c4ccp-30, 0x1.b11d040000000p-1, 0x1.62a4c623baac4p-29},
+    {0x1.17c8e60000000p-1, -0x1.a2249fd94351ep-30, 0x1.accb528000000p-1, -0x1.09621a9c1255dp-29},
+    {0x1.1e73434000000p-1, -0x1.c9a8b3dbab80bp-29, 0x1.a85ed44000000p-1, -0x1.183fa5cc83f39p-30},
+    {0x1.250bb94000000p-1, -0x1.0ee8898570bf7p-30, 0x1.a3d7d04000000p-1, -0x1.5a8462b46dd76p-30},
+    {0x1.2b91dec000000p-1, -0x1.77bde27e8dc77p-29, 0x1.9f368ec000000p-1, 0x1.912f84b8b7fcfp-29},
+    {0x1.32054b0000000p-1, 0x1.48bc4f7dad082p-29, 0x1.9a7b5a4000000p-1, -0x1.2b35d746e981ap-30},
+    {0x1.3865974000000p-1, 0x1.58a0ab778292bp-31, 0x1.95a67e0000000p-1, 0x1.963f97a0812efp-34},
+    {0x1.3eb25d4000000p-1, -0x1.26558c1be570ep-30, 0x1.90b8478000000p-1, 0x1.376bdb780a77bp-31},
+    {0x1.44eb380000000p-1, 0x1.cf386ab04a4f8p-29, 0x1.8bb105c000000p-1, -0x1.a236ff9e707f0p-29},
+    {0x1.4b0fc48000000p-1, -0x1.55489efef25fbp-29, 0x1.869108c000000p-1, 0x1.77a6c62671ffcp-29},
+    {0x1.511f9fc000000p-1, 0x1.7b351ba8fc5e8p-29, 0x1.8158a30000000p-1, 0x1.916d5ce21746fp-29},
+    {0x1.571a698000000p-1, -0x1.92a64cf1bde26p-29, 0x1.7c08280000000p-1, -0x1.ec356238e7adbp-30},
+    {0x1.5cffc18000000p-1, -0x1.4070f29a4d324p-29, 0x1.769fec8000000p-1, -0x1.aadee11827d5dp-29},
+    {0x1.62cf498000000p-1, 0x1.21ac7884899ebp-29, 0x1.7120470000000p-1, -0x1.62261ebda4f5bp-31},
+    {0x1.6888a50000000p-1, -0x1.ecb4d15adf4dep-29, 0x1.6b898fc000000p-1, -0x1.6104a2dd4a70fp-29},
+    {0x1.6e2b77c000000p-1, 0x1.02f78378c6b3dp-31, 0x1.65dc1fc000000p-1, 0x1.eb8cb9f341f26p-29},
+}};
+
+// x = quadrant * pi/2 + hi + lo with |hi| a little over pi/4 at most and above kSmallRemainder, or
+// false where the reduction is not accurate enough for the short evaluation.
+bool reduce_quickly(double x, std::uint32_t& quadrant, Wide& remainder) noexcept {
+  if (std::fabs(x) <= 0x1.921fb54442d18p-1) {
+    quadrant = 0;
+    remainder = {x, 0.0};
+    return true;
+  }
+  if (!(std::fabs(x) < kShortReduction)) {
+    return false;
+  }
+  // Adding 1.5 x 2^52 rounds to the nearest integer.
+  const double k = (x * kTwoOverPi + 0x1.8p52) - 0x1.8p52;
+  // Both products are exact, and so is the first difference.
+  const Wide r = two_sum(x - k * kHalfPi1, -(k * kHalfPi2));
+  remainder = {r.hi, r.lo - k * kHalfPi3Rounded};
+  quadrant = static_cast<std::uint32_t>(static_cast<std::int64_t>(k) & 3);
+  return std::fabs(r.hi) > kSmallRemainder;
+}
+
+// sin and cos of r = hi + lo, |hi| <= pi/4 + 2^-20: r = a + d with a = k/64 from the table and
+// |d| <= 1/128, sin r = sin a cos d + cos a sin d and cos r = cos a cos d - sin a sin d. d is split
+// into d1, a multiple of 2^-30, and d2, so that the products of the heads with d1 are exact; the
+// rest of each sum is below 2^-6 of the result, and the series of sin d - d and cos d - 1 to d^7
+// and d^8 miss by less than 2^-70 of it, so only the final rounding is far from exact.
+SineCosine sine_cosine_near_zero(Wide r) noexcept {
+  const double k = (r.hi * 64.0 + 0x1.8p52) - 0x1.8p52;
+  const auto index = static_cast<std::size_t>(static_cast<std::int32_t>(k) - kLeastSixtyFourth);
+  const SineCosineOfSixtyFourth& at = kSinesOfSixtyFourths[index];
+  const double sa = at.sin;
+  const double sa_rest = at.sin_rest;
+  const double ca = at.cos;
+  const double ca_rest = at.cos_rest;
+  const double d = r.hi - k * 0x1p-6;  // exact
+  const double d1 = (d + 0x1.8p22) - 0x1.8p22;
+  const double d2 = d - d1;
+  const double z = d * d;
+  // sin(d + lo) - d and cos(d + lo) - 1.
+  const double sine_rest = r.lo + d * (z * (-1.0 / 6.0 + z * (1.0 / 120.0 + z * (-1.0 / 5040.0))));
+  const double cosine_rest =
+      z * (-0.5 + z * (1.0 / 24.0 + z * (-1.0 / 720.0 + z * (1.0 / 40320.0)))) - d * r.lo;
+  const double sa_full = sa + sa_rest;
+  const double ca_full = ca + ca_rest;
+  // |sin a| >= |cos a d1| and cos a >= |sin a d1|, as fast_two_sum needs.
+  const Wide sin_sum = fast_two_sum(sa, ca * d1);
+  const Wide cos_sum = fast_two_sum(ca, -(sa * d1));
+  const double sin_lo = sin_sum.lo + (sa_rest + (ca * d2 + ca_rest * d) +
+                                      (ca_full * sine_rest + sa_full * cosine_rest));
+  const double cos_lo = cos_sum.lo + (ca_rest - (sa * d2 + sa_rest * d) +
+                                      (ca_full * cosine_rest - sa_full * sine_rest));
+  return {sin_sum.hi + sin_lo, cos_sum.hi + cos_lo};
+}
+
 // ---- arc tangent ----
 
 // atan(k/8) for k = 0..8.
@@ -272,62 +442,44 @@ Wide first_quadrant_angle(Wide y, Wide x) noexcept {
 
 // ---- arc sine and arc cosine ----
 
-// asin(k/32) and sqrt(1 - (k/32)^2) for k = 0..23.
-struct ArcOfSine {
-  Wide angle;
-  Wide cosine;
-};
-constexpr std::array<ArcOfSine, 24> kArcsOfThirtySeconds{{
-    {{0x0p+0, 0x0p+0}, {0x1p+0, 0x0p+0}},
-    {{0x1.000aabde0b9c8p-5, 0x1.d6d94551be3e9p-61}, {0x1.ffbffbff7fecp-1, -0x1.c05410835ab2ep-56}},
-    {{0x1.002abde953619p-4, 0x1.182e2dc6ddeedp-58}, {0x1.feffbfdfebf1fp-1, 0x1.5dee51994f18bp-55}},
-    {{0x1.809092913e52ep-4, 0x1.cf6b1f9befb16p-60}, {0x1.fdbeba917c3f5p-1, 0x1.2c0681a46a556p-55}},
-    {{0x1.00abe0c129e1ep-3, 0x1.7ceb0ee49d42ap-60}, {0x1.fbfbf7ebc755fp-1, -0x1.b2a94084da0b6p-55}},
-    {{0x1.41510cb011423p-3, -0x1.15d675180eda8p-58}, {0x1.f9b61d023725p-1, 0x1.d3ca3915d1a44p-55}},
-    {{0x1.82494ed0e78fcp-3, -0x1.443c2697a7d2fp-57}, {0x1.f6eb62d27730dp-1, -0x1.401d95ca1ce34p-55}},
-    {{0x1.c3a6f13aae84bp-3, -0x1.7739d10fe8bc1p-57}, {0x1.f3998f1b1886cp-1, 0x1.6b699b6f7882ep-55}},
-    {{0x1.02be9ce0b87cdp-2, 0x1.e5d09da2e0f04p-58}, {0x1.efbdeb14f4edap-1, -0x1.3a145fe1be078p-55}},
-    {{0x1.23f0523c5dc2bp-2, 0x1.4fc2674a3d6b2p-59}, {0x1.eb5537b1434dap-1, -0x1.c180d47e8730cp-55}},
-    {{0x1.457393b90e2aap-2, 0x1.b1f64d329fe98p-56}, {0x1.e65b9edeba38ep-1, -0x1.bb73251e8c364p-57}},
-    {{0x1.675441329986ep-2, 0x1.d027ed2bb2edap-56}, {0x1.e0cca12e97895p-1, -0x1.316d1acdf7b57p-55}},
-    {{0x1.899f4edc962d3p-2, 0x1.3e919701b7c6dp-60}, {0x1.daa2fefaae1d8p-1, -0x1.3fe0e03f44594p-58}},
-    {{0x1.ac62fec0b2a92p-2, 0x1.cb9f9a052f11fp-56}, {0x1.d3d89be176072p-1, 0x1.54fe1c5f17367p-56}},
-    {{0x1.cfaf27460fe9fp-2, -0x1.8bf75f355f723p-57}, {0x1.cc665b0328622p-1, -0x1.1baa4d369f814p-55}},
-    {{0x1.f3958aecddef4p-2, -0x1.fc135930a7786p-58}, {0x1.c443f1d4d22afp-1, -0x1.dea6ecd25e5e4p-57}},
-    {{0x1.0c152382d7366p-1, -0x1.ee6913347c2a6p-55}, {0x1.bb67ae8584caap-1, 0x1.cec95d0b5c1e3p-55}},
-    {{0x1.1ec230c714a96p-1, 0x1.41dc77911b08cp-55}, {0x1.b1c62db2564fep-1, 0x1.ed2e2c1a79b97p-55}},
-    {{0x1.31df40fbd31cdp-1, 0x1.10ebcfd1cc29dp-60}, {0x1.a751f9447b724p-1, 0x1.2b909477e9ed1p-56}},
-    {{0x1.457bf318fe517p-1, -0x1.6189642d67942p-55}, {0x1.9bfb076d236ebp-1, -0x1.a7391cb03223bp-56}},
-    {{0x1.59aad71ced00fp-1, -0x1.b5b31565e9408p-58}, {0x1.8fae0c15ad38ap-1, -0x1.db7adb6817f6dp-57}},
-    {{0x1.6e825383cc40bp-1, 0x1.1a9ec7321e76ap-56}, {0x1.8253878ae2e09p-1, -0x1.dd13b570fbe2fp-55}},
-    {{0x1.841deb5114bb4p-1, -0x1.49d1c4e2eba5ep-55}, {0x1.73ce704fb7b23p-1, 0x1.1470b816b17a6p-55}},
-    {{0x1.9aa01babef75ep-1, -0x1.df24530d8ffb9p-55}, {0x1.63fa3f3c02962p-1, -0x1.dfd1505ee685ep-59}},
-}};
+// (asin(r) - r) / r^3 as a polynomial in z = r^2, for 0 <= z <= 1/4: a Chebyshev fit of degree 12,
+// within 2^-55.8 of the function, which lies between 1/6 and 0.19.
+constexpr std::array<double, 13> kArcSineTail{
+    0x1.5555555555556p-3, 0x1.3333333332ecap-4, 0x1.6db6db6e31f13p-5, 0x1.f1c71c1db0623p-6,
+    0x1.6e8bb1c8209a2p-6, 0x1.1c4d35cf95421p-6, 0x1.c9cf07674736ap-7, 0x1.782651caa6547p-7,
+    0x1.52420b04b37bep-7, 0x1.65a9c4dfcf8b2p-8, 0x1.1d189408314eep-6, -0x1.e6aaa8a0a04ccp-7,
+    0x1.d72b2bc8155f8p-6};
 
-// The angle in [0, pi/4] whose sine is s and cosine c: asin(k/32) for the nearest k, plus the arc
-// sine of the difference's sine s c_k - c k/32, below 0.023, by a Taylor series to d^11.
-Wide angle_of_small_sine(Wide s, Wide c) noexcept {
-  const auto k = static_cast<std::size_t>(s.hi * 32.0 + 0.5);
-  const ArcOfSine& arc = kArcsOfThirtySeconds[k];
-  const Wide d = add(multiply(s, arc.cosine), negate(multiply(c, {static_cast<double>(k) * 0x1p-5, 0.0})));
-  const double z = d.hi * d.hi;
-  const double tail =
-      d.hi * z *
-      (1.0 / 6.0 + z * (3.0 / 40.0 + z * (5.0 / 112.0 + z * (35.0 / 1152.0 + z * (63.0 / 2816.0)))));
-  return add(arc.angle, add(d, {tail, 0.0}));
+// asin(r) / r - 1 for r = sqrt(z), 0 <= z <= 1/4: at most 0.048, so its rounding errors stay far
+// below a unit of the result. In pairs of terms by powers of z, whose products do not wait on each
+// other as Horner's chain would.
+double arc_sine_tail(double z) noexcept {
+  const std::array<double, 13>& c = kArcSineTail;
+  const double z2 = z * z;
+  const double z4 = z2 * z2;
+  const double low = (c[0] + c[1] * z) + z2 * (c[2] + c[3] * z);
+  const double middle = (c[4] + c[5] * z) + z2 * (c[6] + c[7] * z);
+  const double high = ((c[8] + c[9] * z) + z2 * (c[10] + c[11] * z)) + z4 * c[12];
+  return z * (low + z4 * (middle + z4 * high));
 }
 
-// The angle in [0, pi/2] whose sine is s and cosine c.
-Wide angle_of(Wide s, Wide c) noexcept {
-  if (s.hi <= c.hi) {
-    return angle_of_small_sine(s, c);
+// 2 asin(sqrt(z)) for 0 <= z <= 1/4, as hi + lo. The rounded root s misses the root by c, which
+// the exact square of s gives to about 2^-100 of s, and asin(s + c) = (s + c) (1 + tail).
+Wide twice_arc_sine_of_root(double z) noexcept {
+  const double s = std::sqrt(z);
+  if (s == 0.0) {
+    return {0.0, 0.0};
   }
-  return add(kHalfPi, negate(angle_of_small_sine(c, s)));
+  const Wide square = two_product(s, s);
+  const double c = ((z - square.hi) - square.lo) / (2.0 * s);
+  const double tail = arc_sine_tail(z);
+  return {2.0 * s, 2.0 * (c + (s * tail + c * tail))};
 }
 
-// sqrt(1 - a^2) for 0 <= a <= 1.
-Wide cosine_of_sine(double a) noexcept {
-  return square_root(add({1.0, 0.0}, negate(two_product(a, a))));
+// a - b.hi - b.lo for |a| >= |b.hi|, rounded once.
+double difference(Wide a, Wide b) noexcept {
+  const Wide d = fast_two_sum(a.hi, -b.hi);
+  return d.hi + ((d.lo + a.lo) - b.lo);
 }
 
 // ---- logarithm ----
@@ -450,42 +602,30 @@ SineCosine sincos(double x) noexcept {
   if (std::fabs(x) < kTiny) {
     return {x, 1.0};
   }
-  const Reduced reduced = reduce(x);
-  const double s = sine_series(reduced.remainder);
-  const double c = cosine_series(reduced.remainder);
-  switch (reduced.quadrant) {
-    case 0:
-      return {s, c};
-    case 1:
-      return {c, -s};
-    case 2:
-      return {-s, -c};
-    default:
-      return {-c, s};
+  std::uint32_t quadrant = 0;
+  Wide remainder{};
+  SineCosine both{};
+  if (reduce_quickly(x, quadrant, remainder)) {
+    both = sine_cosine_near_zero(remainder);
+  } else {
+    const Reduced reduced = reduce(x);
+    quadrant = reduced.quadrant;
+    both = {sine_series(reduced.remainder), cosine_series(reduced.remainder)};
   }
+  // Without branches: the quadrant of an angle is as good as random to a branch predictor.
+  constexpr std::array<double, 4> kSineSigns{1.0, 1.0, -1.0, -1.0};
+  constexpr std::array<double, 4> kCosineSigns{1.0, -1.0, -1.0, 1.0};
+  const bool odd = (quadrant & 1U) != 0;
+  const double sine = odd ? both.cos : both.sin;
+  const double cosine = odd ? both.sin : both.cos;
+  return {kSineSigns[quadrant] * sine, kCosineSigns[quadrant] * cosine};
 }
 
-double sin(double x) noexcept {
-  if (!std::isfinite(x)) {
-    return not_a_number(x);
-  }
-  if (std::fabs(x) < kTiny) {
-    return x;
-  }
-  const Reduced reduced = reduce(x);
-  const double value = (reduced.quadrant & 1U) == 0 ? sine_series(reduced.remainder)
-                                                     : cosine_series(reduced.remainder);
-  return (reduced.quadrant & 2U) == 0 ? value : -value;
-}
+double sin(double x) noexcept { return sincos(x).sin; }
 
 double cos(double x) noexcept {
-  if (!std::isfinite(x)) {
-    return not_a_number(x);
-  }
-  const Reduced reduced = reduce(x);
-  const double value = (reduced.quadrant & 1U) == 0 ? cosine_series(reduced.remainder)
-                                                     : sine_series(reduced.remainder);
-  return ((reduced.quadrant + 1U) & 2U) == 0 ? value : -value;
+  // cos x rounds to 1 below kTiny, as sincos answers.
+  return sincos(x).cos;
 }
 
 double atan2(double y, double x) noexcept {
@@ -534,15 +674,21 @@ double atan2(double y, double x) noexcept {
   return std::copysign(rounded(turned), y);
 }
 
+// Below 1/2, the series on x^2; above, asin x = pi/2 - 2 asin(sqrt((1 - x) / 2)), whose root is
+// at most 1/2 and whose argument is exact.
 double asin(double x) noexcept {
   const double a = std::fabs(x);
   if (!(a <= 1.0)) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  if (a == 0.0) {
+  // Below this, asin x rounds to x.
+  if (a < 0x1p-26) {
     return x;
   }
-  return std::copysign(rounded(angle_of({a, 0.0}, cosine_of_sine(a))), x);
+  if (a <= 0.5) {
+    return std::copysign(a + a * arc_sine_tail(a * a), x);
+  }
+  return std::copysign(difference(kHalfPi, twice_arc_sine_of_root((1.0 - a) * 0.5)), x);
 }
 
 double acos(double x) noexcept {
@@ -550,8 +696,11 @@ double acos(double x) noexcept {
   if (!(a <= 1.0)) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  const Wide angle = angle_of(cosine_of_sine(a), {a, 0.0});
-  return rounded(x < 0.0 ? add(kPi, negate(angle)) : angle);
+  if (a <= 0.5) {
+    return difference(kHalfPi, {x, x * arc_sine_tail(x * x)});
+  }
+  const Wide twice = twice_arc_sine_of_root((1.0 - a) * 0.5);
+  return x > 0.0 ? rounded(twice) : difference(kPi, twice);
 }
 
 double log10(double x) noexcept {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -14,6 +15,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
+#include FT_SYSTEM_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -21,6 +24,15 @@
 
 namespace tarnic {
 namespace detail {
+
+// FreeType's allocator over the C library's, as FT_Init_FreeType would give it.
+inline void* freetype_alloc(FT_Memory, long size) {
+  return std::malloc(static_cast<std::size_t>(size));
+}
+inline void freetype_free(FT_Memory, void* block) { std::free(block); }
+inline void* freetype_realloc(FT_Memory, long, long size, void* block) {
+  return std::realloc(block, static_cast<std::size_t>(size));
+}
 
 /// A rasterised glyph: `width` x `rows` coverage bytes whose top-left pixel lies `left` columns
 /// right of and `top` rows above the pen.
@@ -62,6 +74,7 @@ struct TextHash {
 struct TypefaceData {
   std::mutex mutex;
   std::vector<FT_Byte> file;  // FreeType reads the face from this memory while the face lives
+  FT_MemoryRec_ memory{nullptr, freetype_alloc, freetype_free, freetype_realloc};
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   hb_font_t* font = nullptr;
@@ -83,7 +96,7 @@ struct TypefaceData {
     if (buffer != nullptr) hb_buffer_destroy(buffer);
     if (font != nullptr) hb_font_destroy(font);
     if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
+    if (library != nullptr) FT_Done_Library(library);
   }
 };
 
@@ -149,10 +162,14 @@ constexpr std::int64_t round_64ths(std::int64_t v) noexcept { return floor_div(v
 
 /// Opens the face in `data->file` at `pixel_size` and sets up shaping and the metrics.
 Status open_face(std::string_view path, std::int32_t pixel_size, TypefaceData& data) {
-  if (FT_Init_FreeType(&data.library) != 0) {
+  // FT_Init_FreeType would also take driver properties from the FREETYPE_PROPERTIES
+  // environment variable, and some (the auto-hinter's stem darkening) change glyphs: a library
+  // made without it draws the same on every machine, the browser's included.
+  if (FT_New_Library(&data.memory, &data.library) != 0) {
     data.library = nullptr;
     return Status::failure(font_error(path, "FreeType cannot start"));
   }
+  FT_Add_Default_Modules(data.library);
   const FT_Error opened = FT_New_Memory_Face(data.library, data.file.data(),
                                              static_cast<FT_Long>(data.file.size()), 0, &data.face);
   if (opened != 0) {
@@ -342,14 +359,35 @@ Typeface& Typeface::operator=(Typeface&& other) noexcept = default;
 Typeface::~Typeface() = default;
 Typeface::Typeface(std::shared_ptr<detail::TypefaceData> data) noexcept : data_(std::move(data)) {}
 
+namespace {
+
+Status check_pixel_size(std::string_view name, std::int32_t pixel_size) {
+  if (pixel_size >= 1 && pixel_size <= Typeface::kMostPixelSize) return {};
+  return Status::failure(font_error(name, "the pixel size " + std::to_string(pixel_size) +
+                                              " lies outside [1, 256]"));
+}
+
+}  // namespace
+
 Status Typeface::load(std::string_view path, std::int32_t pixel_size, Typeface& out) {
-  if (pixel_size < 1 || pixel_size > kMostPixelSize) {
-    return Status::failure(font_error(path, "the pixel size " + std::to_string(pixel_size) +
-                                                " lies outside [1, 256]"));
-  }
+  if (Status size = check_pixel_size(path, pixel_size); !size.ok()) return size;
   auto data = std::make_shared<TypefaceData>();
   if (Status read = read_font_file(path, data->file); !read.ok()) return read;
   if (Status opened = open_face(path, pixel_size, *data); !opened.ok()) return opened;
+  out = Typeface(std::move(data));
+  return {};
+}
+
+Status Typeface::load_memory(std::span<const std::uint8_t> bytes, std::string_view name,
+                             std::int32_t pixel_size, Typeface& out) {
+  if (Status size = check_pixel_size(name, pixel_size); !size.ok()) return size;
+  if (bytes.empty()) return Status::failure(font_error(name, "the file is empty"));
+  if (bytes.size() > kMostFileBytes) {
+    return Status::failure(font_error(name, "the file is larger than 64 MiB"));
+  }
+  auto data = std::make_shared<TypefaceData>();
+  data->file.assign(bytes.begin(), bytes.end());
+  if (Status opened = open_face(name, pixel_size, *data); !opened.ok()) return opened;
   out = Typeface(std::move(data));
   return {};
 }

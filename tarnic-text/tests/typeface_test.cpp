@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +70,77 @@ TEST(TypefaceLoad, RefusesBadFilesAndSizesNamingTheFile) {
     EXPECT_TRUE(typeface.empty());
   }
 }
+
+TEST(TypefaceLoad, RefusesBadBytesInMemoryNamingThem) {
+  const std::string garbage(4096, 'x');
+  const auto bytes = [](const std::string& text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  struct Case {
+    std::span<const std::uint8_t> bytes;
+    std::int32_t size;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{}, 12, "the file is empty"},
+      {bytes(garbage), 12, "not a font file"},
+      {bytes(garbage), 0, "pixel size 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Typeface typeface;
+    const Status status = Typeface::load_memory(c.bytes, "page.ttf", c.size, typeface);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().find("\"page.ttf\""), std::string::npos) << status.error();
+    EXPECT_NE(status.error().find(c.says), std::string::npos) << status.error();
+    EXPECT_TRUE(typeface.empty());
+  }
+}
+
+// The page hands the module the font's bytes: they must draw what the file draws.
+TEST(TypefaceLoad, DrawsFromBytesInMemoryAsFromTheFile) {
+  TARNIC_TYPEFACE_OR_SKIP(from_file);
+  const std::string file = read_file(default_font_path());
+  const auto* first = reinterpret_cast<const std::uint8_t*>(file.data());
+  Typeface from_memory;
+  ASSERT_TRUE(Typeface::load_memory({first, file.size()}, "DejaVuSans.ttf", kDefaultPixelSize,
+                                    from_memory).ok());
+  EXPECT_EQ(from_memory.ascent(), from_file.ascent());
+  EXPECT_EQ(from_memory.descent(), from_file.descent());
+  Canvas expected(160, 24, 0x101010);
+  Canvas drawn(160, 24, 0x101010);
+  expected.set_color(0xF0E0D0);
+  drawn.set_color(0xF0E0D0);
+  from_file.draw(expected, 2, 16, "Wavy Tä 12:34");
+  from_memory.draw(drawn, 2, 16, "Wavy Tä 12:34");
+  EXPECT_TRUE(std::equal(expected.pixels().begin(), expected.pixels().end(),
+                         drawn.pixels().begin(), drawn.pixels().end()));
+}
+
+#ifndef _WIN32
+// FreeType reads driver properties from the environment where a program lets it; none may change
+// a pixel, or a user's setting would make the pictures differ from the goldens and the browser's.
+TEST(TypefaceLoad, DrawsAlikeWhateverFreeTypePropertiesTheEnvironmentSets) {
+  TARNIC_TYPEFACE_OR_SKIP(plain);
+  const auto draw = [](const Typeface& typeface) {
+    Canvas canvas(200, 24, 0x101010);
+    canvas.set_color(0xF0E0D0);
+    typeface.draw(canvas, 2, 16, "Harbour dusk 12:34 Wavy");
+    return std::vector<Rgb>(canvas.pixels().begin(), canvas.pixels().end());
+  };
+  const std::vector<Rgb> expected = draw(plain);
+  for (const char* properties : {"autofitter:no-stem-darkening=0",
+                                 "truetype:interpreter-version=35"}) {
+    SCOPED_TRACE(properties);
+    ASSERT_EQ(setenv("FREETYPE_PROPERTIES", properties, 1), 0);
+    Typeface typeface;
+    const Status loaded = Typeface::load_default(kDefaultPixelSize, typeface);
+    unsetenv("FREETYPE_PROPERTIES");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(draw(typeface), expected);
+  }
+}
+#endif
 
 TEST(TypefaceLoad, LoadsTheDefaultFontWithItsMetrics) {
   TARNIC_TYPEFACE_OR_SKIP(typeface);

@@ -371,6 +371,18 @@ void SceneHost::repaint_damage(Canvas& canvas) {
   damage_.clear();
 }
 
+void SceneHost::repaint_damage(Canvas& canvas, Painter& painter) {
+  for (const Rect& r : damage_) {
+    canvas.set_clip(r.x, r.y, r.width, r.height);
+    canvas.set_color(background_);
+    canvas.fill_rect(r.x, r.y, r.width, r.height);
+    start_as_new(canvas);
+    paint(painter);
+  }
+  canvas.reset_clip();
+  damage_.clear();
+}
+
 // Starts from a new canvas's state; see FontlessStart for the font.
 void SceneHost::paint_widgets(Canvas& canvas) const {
   start_as_new(canvas);

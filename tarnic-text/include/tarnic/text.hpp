@@ -91,6 +91,11 @@ class Typeface {
   /// A missing, unreadable or damaged file, a file without a scalable face, or a size outside
   /// [1, kMostPixelSize] answers an error naming the file and leaves `out` unchanged.
   static Status load(std::string_view path, std::int32_t pixel_size, Typeface& out);
+  /// Loads the first face of the font file whose bytes are `bytes` (copied) as `load` does, for
+  /// a host that has the file but no file system (the browser page); `name` stands for the file
+  /// in errors. Empty bytes or more than 64 MiB are refused as the same file would be.
+  static Status load_memory(std::span<const std::uint8_t> bytes, std::string_view name,
+                            std::int32_t pixel_size, Typeface& out);
   /// Loads `default_font_path()` at `pixel_size`; an error when there is no such file.
   static Status load_default(std::int32_t pixel_size, Typeface& out);
 

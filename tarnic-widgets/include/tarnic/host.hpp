@@ -93,6 +93,11 @@ class SceneHost {
   /// repaints since, then forgets the damage: each rectangle is cleared to the background and
   /// every widget paints again, clipped to it.
   void repaint_damage(Canvas& canvas);
+  /// Repaints the damage as `repaint_damage(canvas)` does, with the widgets painting on
+  /// `painter`, which draws onto `canvas` and honours its clip (a text painter over it): the
+  /// pixels a full paint on such a painter gives, provided it draws each call within the call's
+  /// extent (see Damage).
+  void repaint_damage(Canvas& canvas, Painter& painter);
 
  private:
   /// The drawing state a painter holds between two calls.
