@@ -7,6 +7,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -105,42 +106,44 @@ detail::PngHeader header_of(const Canvas& canvas, std::uint8_t bit_depth,
           bit_depth, colour_type};
 }
 
-// The rows' filterings Smallest weighs: Best's choice per row, the other score, and each filter
-// for every row (None alone suits many palette pictures).
-std::vector<Bytes> filterings(std::span<const std::uint8_t> rows, std::size_t row_bytes,
-                              std::size_t pixel_bytes, detail::FilterChoice best_choice) {
+// The filterings Smallest weighs, by their place: Best's choice per row, the other score, and
+// each filter for every row (None alone suits many palette pictures).
+constexpr std::size_t kFilterings = 7;
+
+Bytes filtering(std::span<const std::uint8_t> rows, std::size_t row_bytes,
+                std::size_t pixel_bytes, detail::FilterChoice best_choice, std::size_t which) {
   const detail::FilterChoice other = best_choice == detail::FilterChoice::FewestRuns
                                          ? detail::FilterChoice::SmallestSum
                                          : detail::FilterChoice::FewestRuns;
-  std::vector<Bytes> raws;
-  raws.push_back(detail::filter_rows(rows, row_bytes, pixel_bytes, best_choice));
-  raws.push_back(detail::filter_rows(rows, row_bytes, pixel_bytes, other));
-  for (std::uint8_t type = 0; type <= 4; ++type) {
-    raws.push_back(detail::filter_rows_by(rows, row_bytes, pixel_bytes, type));
+  if (which < 2) {
+    return detail::filter_rows(rows, row_bytes, pixel_bytes, which == 0 ? best_choice : other);
   }
-  return raws;
+  return detail::filter_rows_by(rows, row_bytes, pixel_bytes, static_cast<std::uint8_t>(which - 2));
 }
 
 // The smallest zlib stream of the filterings: each at Best's level, then those near the smallest
 // of them again at the strongest level; the first wins a tie, so Best's own stream (the first at
-// its level) is the most it can be. Nothing when libdeflate has no memory.
-std::optional<Bytes> smallest_stream(const std::vector<Bytes>& raws) {
-  std::vector<Bytes> streams;
-  for (const Bytes& raw : raws) {
-    std::optional<Bytes> zlib = deflate(raw, kBestLevel);
+// its level) is the most it can be. One filtering is held at a time, and made again for the
+// strongest level, so that the memory stays that of Best. Nothing when libdeflate has no memory.
+std::optional<Bytes> smallest_stream(std::span<const std::uint8_t> rows, std::size_t row_bytes,
+                                     std::size_t pixel_bytes, detail::FilterChoice best_choice) {
+  std::array<std::size_t, kFilterings> sizes{};
+  std::optional<Bytes> smallest;
+  for (std::size_t which = 0; which < kFilterings; ++which) {
+    std::optional<Bytes> zlib =
+        deflate(filtering(rows, row_bytes, pixel_bytes, best_choice, which), kBestLevel);
     if (!zlib) return std::nullopt;
-    streams.push_back(std::move(*zlib));
+    sizes[which] = zlib->size();
+    if (!smallest || zlib->size() < smallest->size()) smallest = std::move(zlib);
   }
-  std::size_t least = streams[0].size();
-  for (const Bytes& stream : streams) least = std::min(least, stream.size());
+  const std::size_t least = *std::min_element(sizes.begin(), sizes.end());
   const std::size_t near = least + least / kSmallestMarginDivisor;
-  Bytes smallest = streams[0];
-  for (std::size_t i = 0; i < raws.size(); ++i) {
-    if (streams[i].size() < smallest.size()) smallest = streams[i];
-    if (streams[i].size() > near) continue;
-    std::optional<Bytes> strongest = deflate(raws[i], kSmallestLevel);
+  for (std::size_t which = 0; which < kFilterings; ++which) {
+    if (sizes[which] > near) continue;
+    std::optional<Bytes> strongest =
+        deflate(filtering(rows, row_bytes, pixel_bytes, best_choice, which), kSmallestLevel);
     if (!strongest) return std::nullopt;
-    if (strongest->size() < smallest.size()) smallest = std::move(*strongest);
+    if (strongest->size() < smallest->size()) smallest = std::move(strongest);
   }
   return smallest;
 }
@@ -150,7 +153,7 @@ std::optional<Bytes> image_stream(std::span<const std::uint8_t> rows, std::size_
                                   std::size_t pixel_bytes, detail::FilterChoice choice,
                                   PngCompression compression) {
   if (compression == PngCompression::Smallest) {
-    return smallest_stream(filterings(rows, row_bytes, pixel_bytes, choice));
+    return smallest_stream(rows, row_bytes, pixel_bytes, choice);
   }
   return deflate(detail::filter_rows(rows, row_bytes, pixel_bytes, choice), kBestLevel);
 }
