@@ -19,7 +19,7 @@ int run_diff(std::span<const std::string_view> args);
 /// `tarnic check SCENE... --golden DIR [--text] [--trace] [--update] [--output DIR] [-j N]
 /// [--shard I/N]`.
 int run_check(std::span<const std::string_view> args);
-/// `tarnic gallery -o DIR`.
+/// `tarnic gallery -o DIR [--smallest]`.
 int run_gallery(std::span<const std::string_view> args);
 
 }  // namespace tarnic::tool

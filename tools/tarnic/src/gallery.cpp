@@ -335,7 +335,8 @@ GallerySection section_of(const GalleryType& type) {
 }  // namespace
 
 Status write_gallery(const std::filesystem::path& dir,
-                     const std::function<void(std::size_t done, std::size_t total)>& progress) {
+                     const std::function<void(std::size_t done, std::size_t total)>& progress,
+                     PngCompression compression) {
   const std::span<const GalleryType> types = gallery_types();
   const std::size_t total = count_pictures(types) + 2;
   std::size_t done = 0;
@@ -363,7 +364,7 @@ Status write_gallery(const std::filesystem::path& dir,
         shown.caption += " (looks like the default)";
       }
       const std::string path = (dir / shown.file).string();
-      if (Status saved = write_png(path, picture, PngOptions{PngCompression::Best}); !saved.ok()) {
+      if (Status saved = write_png(path, picture, PngOptions{compression}); !saved.ok()) {
         return saved;
       }
       section.pictures.push_back(std::move(shown));

@@ -19,7 +19,7 @@ commands:
   diff A.png B.png [-o DIFF.png]                       compare two pictures pixel by pixel
   check SCENE... --golden DIR [--text] [--trace] [--update] [--output DIR] [-j N] [--shard I/N]
                                                        match scenes with golden pictures and traces
-  gallery -o DIR                                       picture every widget type and its states
+  gallery -o DIR [--smallest]                          picture every widget type and its states
   help [COMMAND]                                       show this text or a command's usage
 
 SCENE is a built-in scene (mp3, video, combined) or the path of a scene file (docs/scene-format.md).
@@ -109,13 +109,14 @@ error.
 )";
 
 constexpr std::string_view kGalleryHelp =
-    R"(usage: tarnic gallery -o DIR
+    R"(usage: tarnic gallery -o DIR [--smallest]
 
 Pictures every widget type in its default state and its telling states (focused, pressed, a
 middle value, both extremes) as PNG files in DIR, with an index page (index.html, index.md)
 that shows them with each widget's fields.
 
   -o, --output DIR  the folder to write (created when missing)
+  --smallest        smaller files, for a gallery that is kept, in more time (the same pixels)
 )";
 
 constexpr std::string_view kHelpHelp =

@@ -714,5 +714,22 @@ TEST_F(Tool, GalleryWritesItsPicturesAndIndexWithPlainProgressLines) {
   EXPECT_THAT(outcome.out, HasSubstr("gallery"));
 }
 
+TEST_F(Tool, GalleryWithSmallestWritesTheSamePicturesInFilesNoLarger) {
+  ASSERT_EQ(run({"gallery", "-o", "best"}).status, 0);
+  const Outcome outcome = run({"gallery", "-o", "smallest", "--smallest"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  std::size_t pictures = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(at("best"))) {
+    if (entry.path().extension() != ".png") continue;
+    const std::string name = entry.path().filename().string();
+    const fs::path smallest = at("smallest/" + name);
+    ASSERT_TRUE(fs::exists(smallest)) << name;
+    EXPECT_EQ(picture("smallest/" + name), picture("best/" + name)) << name;
+    EXPECT_LE(fs::file_size(smallest), entry.file_size()) << name;
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 0u);
+}
+
 }  // namespace
 }  // namespace tarnic::tool
