@@ -8,8 +8,8 @@
 // each core's median against the fastest core's.
 //
 // Part 2, threads at once: one thread, then N threads pinned to N distinct cores, each with its
-// own canvas, doing clear + paint, the clear alone, the paint alone, and only the 64-byte store
-// loop over a buffer of the canvas's size (the floor: nothing can fill the canvas faster). The
+// own canvas kept for the whole run, doing clear + paint, the clear alone, the paint alone, and
+// the floor of a clear: only a loop of 64-byte stores over a buffer of the canvas's size. The
 // ratio to linear is one thread's time per iteration over the N threads' median time per
 // iteration; the modes are interleaved over the rounds.
 //
@@ -224,42 +224,71 @@ void per_core(const std::vector<int>& cores, int rounds) {
 
 // ---- Part 2 --------------------------------------------------------------------------------------
 
-// Each thread's microseconds per iteration of `mode`, all threads starting each batch together.
-std::vector<double> at_once(const std::vector<int>& cores, const Mode& mode) {
-  std::vector<double> times(cores.size());
-  std::barrier start(static_cast<std::ptrdiff_t>(cores.size()));
-  {
+// Threads pinned to `cores`, each with its own worker kept for the whole run. Round after round,
+// each mode runs first on the first thread alone, then on all threads at once, every batch
+// started together; each thread's time per iteration is the median of its batches.
+class Crew {
+ public:
+  Crew(const std::vector<int>& cores, const std::vector<Mode>& modes, int rounds)
+      : modes_(modes), rounds_(rounds), start_(static_cast<std::ptrdiff_t>(cores.size())),
+        alone_(modes.size()), together_(modes.size(), std::vector<std::vector<double>>(cores.size())) {
     std::vector<std::jthread> threads;
     for (std::size_t t = 0; t < cores.size(); ++t) {
-      threads.emplace_back([&, t] {
-        pin_to(cores[t]);
-        Worker worker;
-        for (int i = 0; i < kCalls; ++i) mode.run(worker, i);
-        std::vector<double> batches;
-        for (int batch = 0; batch < 5; ++batch) {
-          start.arrive_and_wait();
-          const auto begin = Clock::now();
-          for (int i = 0; i < kCalls; ++i) mode.run(worker, i);
-          batches.push_back(
-              std::chrono::duration<double, std::micro>(Clock::now() - begin).count() / kCalls);
-        }
-        times[t] = median(batches);
-      });
+      threads.emplace_back([this, t, core = cores[t]] { run(t, core); });
     }
   }
-  return times;
-}
+
+  double alone(std::size_t mode) const { return median(alone_[mode]); }
+
+  // The median over the threads of each thread's median.
+  double together(std::size_t mode) const {
+    std::vector<double> threads;
+    for (const std::vector<double>& rounds : together_[mode]) threads.push_back(median(rounds));
+    return median(threads);
+  }
+
+ private:
+  static constexpr int kBatches = 5;
+
+  void run(std::size_t t, int core) {
+    pin_to(core);
+    Worker worker;
+    for (int round = 0; round < rounds_; ++round) {
+      for (std::size_t m = 0; m < modes_.size(); ++m) {
+        const double one = batches(worker, m, t == 0);
+        if (t == 0) alone_[m].push_back(one);
+        together_[m][t].push_back(batches(worker, m, true));
+      }
+    }
+  }
+
+  // The median of the batches of mode m, or 0 on a thread that only keeps step.
+  double batches(Worker& worker, std::size_t m, bool works) {
+    std::vector<double> times;
+    for (int batch = 0; batch <= kBatches; ++batch) {
+      start_.arrive_and_wait();
+      if (!works) continue;
+      const auto begin = Clock::now();
+      for (int i = 0; i < kCalls; ++i) modes_[m].run(worker, i);
+      // Batch 0 warms the caches up after the mode before.
+      if (batch > 0) {
+        times.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - begin).count() / kCalls);
+      }
+    }
+    return works ? median(times) : 0;
+  }
+
+  const std::vector<Mode>& modes_;
+  int rounds_;
+  std::barrier<> start_;
+  std::vector<std::vector<double>> alone_;                  // [mode][round]
+  std::vector<std::vector<std::vector<double>>> together_;  // [mode][thread][round]
+};
 
 void scaling(const std::vector<int>& cores, int rounds) {
   const std::vector<Mode> modes = thread_modes();
-  const std::vector<int> one = {cores.front()};
-  std::vector<std::vector<double>> alone(modes.size()), together(modes.size());
-  for (int round = 0; round < rounds; ++round) {
-    for (std::size_t m = 0; m < modes.size(); ++m) {
-      alone[m].push_back(at_once(one, modes[m]).front());
-      together[m].push_back(median(at_once(cores, modes[m])));
-    }
-  }
+  const Crew crew(cores, modes, rounds);
   std::printf("\n%zu threads on cores", cores.size());
   for (const int core : cores) std::printf(" %d", core);
   std::printf(" (1 thread on core %d), each its own canvas; medians of %d interleaved rounds\n\n",
@@ -267,8 +296,8 @@ void scaling(const std::vector<int>& cores, int rounds) {
   std::printf("| work | 1 thread | %zu threads, per thread | of linear |\n|---|---|---|---|\n",
               cores.size());
   for (std::size_t m = 0; m < modes.size(); ++m) {
-    const double t1 = median(alone[m]);
-    const double tn = median(together[m]);
+    const double t1 = crew.alone(m);
+    const double tn = crew.together(m);
     std::printf("| %s | %.1f us | %.1f us | %.2f |\n", modes[m].name, t1, tn, t1 / tn);
   }
 }
