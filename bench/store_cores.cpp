@@ -3,31 +3,30 @@
 // Part 1, core by core: the thread is pinned to each listed core in turn, round after round
 // (the cores interleaved, so a busy moment of the machine spreads over all of them), and times a
 // clear of the combined scene's canvas with the library, a clear followed by a paint of the
-// scene, and the same buffer filled by three store loops written here: the processor's string
-// store, 64-byte stores, and 64-byte stores that bypass the caches. Medians over the rounds, and
-// each core's median against the fastest core's.
+// scene, and the same buffer filled by store loops written here: the processor's string store
+// (whole, and in pieces of 64 KiB), 64-byte stores, and 64-byte stores that bypass the caches.
+// Medians over the rounds, and each core's median against the fastest core's.
 //
 // Part 2, threads at once: one thread, then N threads pinned to N distinct cores, each with its
-// own canvas kept for the whole run, doing clear + paint, the clear alone, the paint alone, and
-// the floor of a clear: only a loop of 64-byte stores over a buffer of the canvas's size. The
-// ratio to linear is one thread's time per iteration over the N threads' median time per
-// iteration; the modes are interleaved over the rounds.
+// own canvas kept for the whole run, doing clear + paint, the clear alone, the paint alone, the
+// floor of a clear (only a loop of 64-byte stores over a buffer of the canvas's size), and the
+// string store and stores that bypass the caches over the same buffer. The ratio to linear is
+// one thread's time per iteration over the N threads' median time per iteration; the modes are
+// interleaved over the rounds.
 //
 //   tarnic-store-cores [ROUNDS] [CORES] [THREAD_CORES]
-//     defaults: 9 rounds, cores 0-14, threads on cores 7-14; lists like 0-3,7,9
+//     defaults: 9 rounds, cores 0-14, threads on cores 12-14,7-11 (one thread on the first)
 
 #include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -60,6 +59,14 @@ void string_store(Rgb* at, std::size_t count, Rgb color) {
   asm volatile("rep stosl" : "+D"(at), "+c"(count) : "a"(color) : "memory");
 }
 
+// The same in pieces of 64 KiB, each too short, perhaps, for the store to bypass the caches.
+void string_store_in_pieces(Rgb* at, std::size_t count, Rgb color) {
+  constexpr std::size_t kPiece = 16384;
+  for (std::size_t i = 0; i < count; i += kPiece) {
+    string_store(at + i, std::min(kPiece, count - i), color);
+  }
+}
+
 // The buffer comes from allocate_page_buffer, 64-byte aligned, and holds whole 64-byte blocks.
 __attribute__((target("avx512f"))) void wide_store(Rgb* at, std::size_t count, Rgb color) {
   const __m512i block = _mm512_set1_epi32(static_cast<int>(color));
@@ -75,6 +82,9 @@ __attribute__((target("avx512f"))) void streaming_store(Rgb* at, std::size_t cou
 bool has_wide_stores() { return __builtin_cpu_supports("avx512f"); }
 #else
 void string_store(Rgb* at, std::size_t count, Rgb color) { std::fill_n(at, count, color); }
+void string_store_in_pieces(Rgb* at, std::size_t count, Rgb color) {
+  std::fill_n(at, count, color);
+}
 void wide_store(Rgb* at, std::size_t count, Rgb color) { std::fill_n(at, count, color); }
 void streaming_store(Rgb* at, std::size_t count, Rgb color) { std::fill_n(at, count, color); }
 bool has_wide_stores() { return false; }
@@ -156,6 +166,7 @@ std::vector<Mode> core_modes() {
       {"clear", [](Worker& w, int i) { w.clear(i); }},
       {"clear + paint", [](Worker& w, int i) { w.clear_and_paint(i); }},
       {"string store", [](Worker& w, int i) { w.store(string_store, i); }},
+      {"string store, 64 KiB pieces", [](Worker& w, int i) { w.store(string_store_in_pieces, i); }},
   };
   if (has_wide_stores()) {
     modes.push_back({"64-byte stores", [](Worker& w, int i) { w.store(wide_store, i); }});
@@ -172,6 +183,7 @@ std::vector<Mode> thread_modes() {
   };
   if (has_wide_stores()) {
     modes.push_back({"floor: 64-byte stores", [](Worker& w, int i) { w.store(wide_store, i); }});
+    modes.push_back({"streaming stores", [](Worker& w, int i) { w.store(streaming_store, i); }});
   }
   modes.push_back({"string store", [](Worker& w, int i) { w.store(string_store, i); }});
   return modes;
@@ -307,7 +319,7 @@ void scaling(const std::vector<int>& cores, int rounds) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
   const std::vector<int> cores = parse_cores(argc > 2 ? argv[2] : "0-14");
-  const std::vector<int> thread_cores = parse_cores(argc > 3 ? argv[3] : "7-14");
+  const std::vector<int> thread_cores = parse_cores(argc > 3 ? argv[3] : "12-14,7-11");
   std::printf("%s; canvas %d x %d, %zu pixels (%.2f MB)\n", cpu_model().c_str(),
               tarnic::bench::kCombinedWidth, tarnic::bench::kCombinedHeight, canvas_pixels(),
               static_cast<double>(canvas_pixels() * sizeof(Rgb)) / 1e6);
