@@ -164,7 +164,7 @@ bool holds_same_pixels(const Canvas& canvas, const fs::path& golden) {
 GoldenResult match_golden(const Canvas& actual, const fs::path& golden,
                           const GoldenOptions& options) {
   try {
-    return match_picture(actual, golden, options);
+    return match_picture(actual, golden_path(golden, options), options);
   } catch (const std::exception& error) {
     return {false, "cannot match golden picture " + golden.string() + ": " + error.what(),
             GoldenFound::Nothing, {}};

@@ -162,4 +162,19 @@ std::optional<UpdateMode> parse_update_mode(std::string_view word) {
   return std::nullopt;
 }
 
+std::filesystem::path golden_path(const std::filesystem::path& golden,
+                                  const GoldenOptions& options) {
+  namespace fs = std::filesystem;
+  if (golden.is_absolute()) return golden;
+  fs::path base = options.golden_dir;
+  if (base.empty()) {
+    const char* from_environment = std::getenv("TARNIC_GOLDEN_DIR");
+    if (from_environment != nullptr) base = from_environment;
+  }
+  if (base.empty()) return golden;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(base / golden, error);
+  return error ? base / golden : absolute;
+}
+
 }  // namespace tarnic::testing
