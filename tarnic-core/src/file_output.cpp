@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tarnic::detail {
 namespace {
@@ -89,6 +90,25 @@ int widen(const std::string& text, std::wstring& wide) {
   wide.resize(static_cast<std::size_t>(size));
   ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), size);
   return 0;
+}
+
+// The folders of `parent` that do not exist yet, deepest first: those a failed save removes.
+std::vector<std::filesystem::path> missing_folders(std::filesystem::path parent) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code error;
+  while (!parent.empty() && parent != parent.parent_path() &&
+         std::filesystem::symlink_status(parent, error).type() ==
+             std::filesystem::file_type::not_found) {
+    missing.push_back(parent);
+    parent = parent.parent_path();
+  }
+  return missing;
+}
+
+// Takes away the folders a failed save made, deepest first; one that holds anything stays.
+void remove_folders(const std::vector<std::filesystem::path>& made) {
+  std::error_code ignored;
+  for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
 }
 
 // The standard library answers either an errno or a Windows error, depending on the call.
@@ -191,8 +211,12 @@ int save(const std::wstring& target, std::span<const std::uint8_t> bytes) {
 int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
   std::wstring target;
   if (const int failure = widen(path, target)) return failure;
-  if (const int failure = create_parent(target)) return failure;
-  return save(target, bytes);
+  const std::vector<std::filesystem::path> made =
+      missing_folders(std::filesystem::path(target).parent_path());
+  int failure = create_parent(target);
+  if (failure == 0) failure = save(target, bytes);
+  if (failure != 0) remove_folders(made);
+  return failure;
 }
 
 }  // namespace tarnic::detail
@@ -215,6 +239,7 @@ int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
 #include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tarnic::detail {
 namespace {
@@ -280,6 +305,25 @@ class FileSizeSignalBlock {
   bool pending_before_ = false;
   bool raised_ = false;
 };
+
+// The folders of `parent` that do not exist yet, deepest first: those a failed save removes.
+std::vector<std::filesystem::path> missing_folders(std::filesystem::path parent) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code error;
+  while (!parent.empty() && parent != parent.parent_path() &&
+         std::filesystem::symlink_status(parent, error).type() ==
+             std::filesystem::file_type::not_found) {
+    missing.push_back(parent);
+    parent = parent.parent_path();
+  }
+  return missing;
+}
+
+// Takes away the folders a failed save made, deepest first; one that holds anything stays.
+void remove_folders(const std::vector<std::filesystem::path>& made) {
+  std::error_code ignored;
+  for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
+}
 
 int create_parent(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -436,10 +480,16 @@ void use_file_calls(const FileCalls* calls) noexcept {
 
 int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
   const FileCalls& calls = *g_calls.load(std::memory_order_acquire);
-  if (const int failure = create_parent(path)) return failure;
+  const std::vector<std::filesystem::path> made =
+      missing_folders(std::filesystem::path(path).parent_path());
+  if (const int failure = create_parent(path)) {
+    remove_folders(made);
+    return failure;
+  }
   FileSizeSignalBlock signal_block;
   const int failure = save(calls, path, bytes);
   signal_block.note(failure);
+  if (failure != 0) remove_folders(made);
   return failure;
 }
 

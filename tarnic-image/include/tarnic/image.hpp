@@ -52,6 +52,11 @@ struct Image {
 /// pixels). A larger header is refused before anything is allocated for it.
 inline constexpr std::uint64_t kMostDecodedPixels = std::uint64_t{1} << 28;
 
+/// The longest file `read_png` reads: a stored 16-bit RGBA picture of `kMostDecodedPixels` pixels
+/// with room for its framing, longer than any file the decoder can accept.
+inline constexpr std::uint64_t kLongestPngFile =
+    kMostDecodedPixels * 8 + (kMostDecodedPixels >> 10) + 65536;
+
 /// The PNG file of the canvas's pixels (bits 16-23, 8-15 and 0-7 of each as R, G, B), compressed
 /// as `options` asks. Every option decodes to the same pixels.
 std::vector<std::uint8_t> encode_png(const Canvas& canvas, const PngOptions& options);
@@ -99,7 +104,8 @@ Status decode_png_rows(std::span<const std::uint8_t> bytes, const PngSizeHandler
                        const PngRowHandler& row);
 
 /// Reads and decodes the PNG file at `path` (a FIFO too) as `decode_png` decodes bytes; every
-/// error text reads "cannot read picture PATH: ..." and `out` is left empty.
+/// error text reads "cannot read picture PATH: ..." and `out` is left empty. A file longer than
+/// `kLongestPngFile` bytes is refused once that many have been read.
 Status read_png(std::string_view path, Image& out);
 
 namespace detail {

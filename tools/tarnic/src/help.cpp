@@ -22,7 +22,8 @@ commands:
   gallery -o DIR                                       picture every widget type and its states
   help [COMMAND]                                       show this text or a command's usage
 
-SCENE is a built-in scene (mp3, video, combined) or the path of a scene file (docs/scene-format.md).
+SCENE is a built-in scene (mp3, video, combined) or the path of a scene file (docs/scene-format.md,
+which gives its limits: at most 16 MiB, 100000 items a list, 1000000 events).
 A file named like a built-in scene is reached through its path: ./mp3.
 
 exit status: 0 success, 1 pictures differ or checks failed, 2 usage or input errors.
@@ -41,7 +42,9 @@ Paints SCENE (a built-in scene or a scene file, after its events) and saves it a
   --best                the smallest file (the default)
   --fast                little compression, about the time of --stored
   --stored              no compression
-All three give the same pixels. On an error nothing is written and no file is replaced.
+All three give the same pixels. On an error nothing is written and no file is replaced. OUT.png
+may not be the scene file (through links too) nor a folder. A canvas the memory cannot hold is
+an error (status 2).
 )";
 
 constexpr std::string_view kTraceHelp =
@@ -68,6 +71,7 @@ both sizes when the sizes differ.
 
   -o, --output DIFF.png  when they differ, save a picture of the changes: differing pixels
                          magenta, the others A's dimmed. Equal pictures write nothing.
+                         DIFF.png may not be A or B (through links too) nor a folder.
 
 exit status: 0 equal, 1 different, 2 a picture missing or damaged, or a usage error.
 )";
@@ -100,6 +104,9 @@ line of counts, which names --text and --trace when they are given.
                      that N jobs together check every scene once; without it the shard
                      comes from GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS when both are set
 
+Goldens are written only inside --golden and a failure's pictures only inside its output
+folder: a link there that leads out of it, dangling or not, is an error before anything is
+written. A golden that is not a regular file (a device, a FIFO) is damaged and never read.
 Progress goes to standard error: one updating line on a terminal, else a line per scene.
 
 exit status: 0 every scene matched (or was updated), 1 a picture or trace differs, 2 a golden is
