@@ -29,6 +29,12 @@ enum class PngCompression {
   /// for at most 256 colours (palette in order of first appearance), a filter chosen per row, a
   /// strong deflate level.
   Best,
+  /// For files that are kept (documentation, goldens): Best's colour type and depth, its rows
+  /// under several filterings (Best's per-row choice, the smallest sum per row, each filter for
+  /// every row), those that promise most deflated at libdeflate's strongest level, the smallest
+  /// stream kept; never larger than Best, 30 to 90 times its time. The same bytes on every
+  /// platform for a given libdeflate version.
+  Smallest,
 };
 
 /// Options of `encode_png` and `write_png`.

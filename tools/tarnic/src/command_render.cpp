@@ -22,6 +22,7 @@ constexpr std::array kRenderOptions{
     KnownOption{"--stored", "", false},
     KnownOption{"--fast", "", false},
     KnownOption{"--best", "", false},
+    KnownOption{"--smallest", "", false},
     KnownOption{"--text", "", false},
 };
 
@@ -34,6 +35,7 @@ constexpr std::array kCompressionFlags{
     CompressionFlag{"--stored", PngCompression::Stored},
     CompressionFlag{"--fast", PngCompression::Fast},
     CompressionFlag{"--best", PngCompression::Best},
+    CompressionFlag{"--smallest", PngCompression::Smallest},
 };
 
 // The one compression asked for, Best when none is; two different ones are a usage error.

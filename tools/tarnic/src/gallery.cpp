@@ -334,7 +334,8 @@ GallerySection section_of(const GalleryType& type) {
 
 // Writes the gallery's files into `dir`, which holds nothing else yet.
 Status write_gallery_files(const std::filesystem::path& dir,
-                           const std::function<void(std::size_t, std::size_t)>& progress) {
+                           const std::function<void(std::size_t, std::size_t)>& progress,
+                           PngCompression compression) {
   const std::span<const GalleryType> types = gallery_types();
   const std::size_t total = count_pictures(types) + 2;
   std::size_t done = 0;
@@ -355,7 +356,7 @@ Status write_gallery_files(const std::filesystem::path& dir,
         shown.caption += " (looks like the default)";
       }
       const std::string path = (dir / shown.file).string();
-      if (Status saved = write_png(path, picture, PngOptions{PngCompression::Best}); !saved.ok()) {
+      if (Status saved = write_png(path, picture, PngOptions{compression}); !saved.ok()) {
         return saved;
       }
       section.pictures.push_back(std::move(shown));
@@ -415,7 +416,8 @@ Status publish(const std::filesystem::path& from, const std::filesystem::path& t
 // Written into a folder of its own first and moved into `dir` only when whole, so that a failure
 // leaves `dir` as it was instead of a part of a gallery.
 Status write_gallery(const std::filesystem::path& dir,
-                     const std::function<void(std::size_t done, std::size_t total)>& progress) {
+                     const std::function<void(std::size_t done, std::size_t total)>& progress,
+                     PngCompression compression) {
 #if TARNIC_GALLERY_TEXT
   // Pictures without their texts would pass for the gallery's own: none is written.
   if (const Status& font = gallery_typeface().loaded; !font.ok()) {
@@ -433,7 +435,7 @@ Status write_gallery(const std::filesystem::path& dir,
                  : Status::failure("cannot write the gallery: " + staging.string() +
                                    " is in the way; remove it");
   }
-  Status written = write_gallery_files(staging, progress);
+  Status written = write_gallery_files(staging, progress, compression);
   if (written.ok()) written = publish(staging, dir);
   std::filesystem::remove_all(staging, error);
   return written;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/image.hpp"
 #include "tarnic/registry.hpp"
 #include "tarnic/status.hpp"
 #include "tarnic/widget.hpp"
@@ -114,7 +115,7 @@ std::string gallery_index_html(std::span<const GallerySection> sections);
 /// The same index in Markdown, its texts escaped so that none of them turns into markup.
 std::string gallery_index_markdown(std::span<const GallerySection> sections);
 
-/// Writes every picture of `gallery_types` as `DIR/TYPE-STATE.png` (`PngCompression::Best`) and
+/// Writes every picture of `gallery_types` as `DIR/TYPE-STATE.png` (`compression`) and
 /// the index as `DIR/index.html` and `DIR/index.md`, creating `dir` if needed. `progress`, when
 /// set, is called with 0 first and then after each file with the files done, out of `total`
 /// each time. The files are written into the folder `DIR.tarnic-partial` beside it and moved
@@ -123,6 +124,7 @@ std::string gallery_index_markdown(std::span<const GallerySection> sections);
 /// the gallery draws texts and its font cannot be loaded, nothing is written. Every run writes
 /// the same bytes.
 Status write_gallery(const std::filesystem::path& dir,
-                     const std::function<void(std::size_t done, std::size_t total)>& progress);
+                     const std::function<void(std::size_t done, std::size_t total)>& progress,
+                     PngCompression compression = PngCompression::Best);
 
 }  // namespace tarnic::tool

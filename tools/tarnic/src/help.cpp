@@ -12,14 +12,14 @@ constexpr std::string_view kToolHelp =
 Renders, traces and checks scenes of media-player widgets.
 
 commands:
-  render SCENE [-o OUT.png] [--stored|--fast|--best] [--text]
-                                                       paint a scene into a PNG file
+  render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest]
+        [--text]                                       paint a scene into a PNG file
   trace SCENE                                          print the painter calls of a scene
   scene SCENE                                          print a scene as a scene file
   diff A.png B.png [-o DIFF.png]                       compare two pictures pixel by pixel
   check SCENE... --golden DIR [--text] [--trace] [--update] [--output DIR] [-j N] [--shard I/N]
                                                        match scenes with golden pictures and traces
-  gallery -o DIR                                       picture every widget type and its states
+  gallery -o DIR [--smallest]                          picture every widget type and its states
   help [COMMAND]                                       show this text or a command's usage
 
 SCENE is a built-in scene (mp3, video, combined) or the path of a scene file (docs/scene-format.md,
@@ -30,7 +30,7 @@ exit status: 0 success, 1 pictures differ or checks failed, 2 usage or input err
 )";
 
 constexpr std::string_view kRenderHelp =
-    R"(usage: tarnic render SCENE [-o OUT.png] [--stored|--fast|--best] [--text]
+    R"(usage: tarnic render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest] [--text]
 
 Paints SCENE (a built-in scene or a scene file, after its events) and saves it as a PNG file.
 
@@ -39,10 +39,11 @@ Paints SCENE (a built-in scene or a scene file, after its events) and saves it a
   --text                draw the texts too, in DejaVu Sans at 10 pixels (found through
                         fontconfig), each fitted into its widget (cut with "..." where it is
                         too wide); without it they are left out, as the canvas leaves them
-  --best                the smallest file (the default)
+  --smallest            a smaller file still, for files that are kept (30 to 90 times --best)
+  --best                a small file in a few milliseconds (the default)
   --fast                little compression, about the time of --stored
   --stored              no compression
-All three give the same pixels. On an error nothing is written and no file is replaced. OUT.png
+All four give the same pixels. On an error nothing is written and no file is replaced. OUT.png
 may not be the scene file (through links too) nor a folder. A canvas the memory cannot hold is
 an error (status 2).
 )";
@@ -115,13 +116,14 @@ error.
 )";
 
 constexpr std::string_view kGalleryHelp =
-    R"(usage: tarnic gallery -o DIR
+    R"(usage: tarnic gallery -o DIR [--smallest]
 
 Pictures every widget type in its default state and its telling states (focused, pressed, a
 middle value, both extremes) as PNG files in DIR, with an index page (index.html, index.md)
 that shows them with each widget's fields.
 
   -o, --output DIR  the folder to write (created when missing)
+  --smallest        smaller files, for a gallery that is kept, in more time (the same pixels)
 )";
 
 constexpr std::string_view kHelpHelp =

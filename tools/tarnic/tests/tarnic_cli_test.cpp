@@ -301,7 +301,7 @@ TEST_F(Tool, RenderOfEachBuiltInGivesOrbisnapsPixelsWithEveryCompression) {
     const Outcome by_default = run({"render", scene});
     EXPECT_EQ(by_default.status, 0) << by_default.err;
     EXPECT_EQ(picture(scene + ".png"), expected) << scene;
-    for (const char* flag : {"--stored", "--fast", "--best"}) {
+    for (const char* flag : {"--stored", "--fast", "--best", "--smallest"}) {
       const std::string out = scene + flag + ".png";
       const Outcome outcome = run({"render", scene, flag, "-o", out});
       EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -810,6 +810,23 @@ TEST_F(Tool, GalleryWritesItsPicturesAndIndexWithPlainProgressLines) {
   EXPECT_TRUE(fs::exists(at("gallery/index.md")));
   EXPECT_THAT(outcome.err, StartsWith("[1/"));
   EXPECT_THAT(outcome.out, HasSubstr("gallery"));
+}
+
+TEST_F(Tool, GalleryWithSmallestWritesTheSamePicturesInFilesNoLarger) {
+  ASSERT_EQ(run({"gallery", "-o", "best"}).status, 0);
+  const Outcome outcome = run({"gallery", "-o", "smallest", "--smallest"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  std::size_t pictures = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(at("best"))) {
+    if (entry.path().extension() != ".png") continue;
+    const std::string name = entry.path().filename().string();
+    const fs::path smallest = at("smallest/" + name);
+    ASSERT_TRUE(fs::exists(smallest)) << name;
+    EXPECT_EQ(picture("smallest/" + name), picture("best/" + name)) << name;
+    EXPECT_LE(fs::file_size(smallest), entry.file_size()) << name;
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 0u);
 }
 
 }  // namespace
