@@ -109,6 +109,7 @@ struct GoldenOptions {
   std::optional<UpdateMode> update_mode = std::nullopt;
   /// The folder a relative golden path is taken from (itself made absolute when relative);
   /// empty: `TARNIC_GOLDEN_DIR`, else the working directory. An absolute golden path ignores it.
+  /// A threaded host sets it here, as it sets `update_mode`; "." pins the working directory.
   std::filesystem::path golden_dir = {};
 };
 
