@@ -101,7 +101,9 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
     return {false, asked.error(), GoldenFound::Nothing, {}};
   }
   if (detail::golden_missing(golden)) {
-    if (detail::writes(mode, GoldenFound::Missing)) return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
+    if (detail::writes(mode, GoldenFound::Missing)) {
+      return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
+    }
     PictureFailure failure(golden, options,
                            "golden picture " + golden.string() + " does not exist. " +
                                detail::how_to_create());

@@ -37,7 +37,9 @@ fs::path output_folder(const fs::path& golden, const GoldenOptions& options) {
 }
 
 bool same_letters(std::string_view text, std::string_view lower) {
-  const auto to_lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  const auto to_lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
   return text.size() == lower.size() &&
          std::equal(text.begin(), text.end(), lower.begin(),
                     [&](char a, char b) { return to_lower(a) == b; });

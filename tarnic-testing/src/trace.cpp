@@ -87,7 +87,9 @@ GoldenResult match_trace(const Actual& actual, const fs::path& golden,
     return {false, asked.error(), GoldenFound::Nothing};
   }
   if (detail::golden_missing(golden)) {
-    if (detail::writes(mode, GoldenFound::Missing)) return write_golden(actual, golden, "wrote the missing", GoldenFound::Missing);
+    if (detail::writes(mode, GoldenFound::Missing)) {
+      return write_golden(actual, golden, "wrote the missing", GoldenFound::Missing);
+    }
     return failure(actual, golden, options, GoldenFound::Missing,
                    "golden trace " + golden.string() + " does not exist. " +
                        detail::how_to_create());

@@ -55,7 +55,8 @@ inline ::testing::AssertionResult matches_golden(const char*, const char*, const
                                                  const Canvas& actual,
                                                  const std::filesystem::path& golden,
                                                  const GoldenOptions& options) {
-  return detail::as_assertion(match_golden(actual, golden, options), golden_path(golden, options));
+  return detail::as_assertion(match_golden(actual, golden, options),
+                              golden_path(golden, options));
 }
 
 /// The result of `match_trace_golden` as a GoogleTest assertion, its message the result's.
@@ -63,7 +64,8 @@ inline ::testing::AssertionResult matches_golden(const char*, const char*, const
                                                  const RecordingPainter& actual,
                                                  const std::filesystem::path& golden,
                                                  const GoldenOptions& options) {
-  return detail::as_assertion(match_trace_golden(actual, golden, options), golden_path(golden, options));
+  return detail::as_assertion(match_trace_golden(actual, golden, options),
+                              golden_path(golden, options));
 }
 
 /// The result of `match_trace_golden` on a trace's text as a GoogleTest assertion.
@@ -71,7 +73,8 @@ inline ::testing::AssertionResult matches_golden(const char*, const char*, const
                                                  std::string_view trace,
                                                  const std::filesystem::path& golden,
                                                  const GoldenOptions& options) {
-  return detail::as_assertion(match_trace_golden(trace, golden, options), golden_path(golden, options));
+  return detail::as_assertion(match_trace_golden(trace, golden, options),
+                              golden_path(golden, options));
 }
 
 /// The same assertions with the default options.
