@@ -1,9 +1,39 @@
 // Replacing a file whole. The order of the steps is what keeps the old file: nothing touches the
 // target's name until the new bytes are complete and synced in a file of their own, and the one
 // step that does, rename() on POSIX systems and MoveFileExW on Windows, either happens entirely or
-// not at all. The two systems share no code below: each branch is the whole writer for its system.
+// not at all. Past the folder bookkeeping the two systems share no code: each branch is the whole
+// writer for its system.
 
 #include "tarnic/internal/file_output.hpp"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace tarnic::detail {
+namespace {
+
+// The folders of `parent` that do not exist yet, deepest first: those a failed save removes.
+std::vector<std::filesystem::path> missing_folders(std::filesystem::path parent) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code error;
+  while (!parent.empty() && parent != parent.parent_path() &&
+         std::filesystem::symlink_status(parent, error).type() ==
+             std::filesystem::file_type::not_found) {
+    missing.push_back(parent);
+    parent = parent.parent_path();
+  }
+  return missing;
+}
+
+// Takes away the folders a failed save made, deepest first; one that holds anything stays.
+void remove_folders(const std::vector<std::filesystem::path>& made) {
+  std::error_code ignored;
+  for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
+}
+
+}  // namespace
+}  // namespace tarnic::detail
 
 #if defined(_WIN32)
 
@@ -90,25 +120,6 @@ int widen(const std::string& text, std::wstring& wide) {
   wide.resize(static_cast<std::size_t>(size));
   ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), size);
   return 0;
-}
-
-// The folders of `parent` that do not exist yet, deepest first: those a failed save removes.
-std::vector<std::filesystem::path> missing_folders(std::filesystem::path parent) {
-  std::vector<std::filesystem::path> missing;
-  std::error_code error;
-  while (!parent.empty() && parent != parent.parent_path() &&
-         std::filesystem::symlink_status(parent, error).type() ==
-             std::filesystem::file_type::not_found) {
-    missing.push_back(parent);
-    parent = parent.parent_path();
-  }
-  return missing;
-}
-
-// Takes away the folders a failed save made, deepest first; one that holds anything stays.
-void remove_folders(const std::vector<std::filesystem::path>& made) {
-  std::error_code ignored;
-  for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
 }
 
 // The standard library answers either an errno or a Windows error, depending on the call.
@@ -305,25 +316,6 @@ class FileSizeSignalBlock {
   bool pending_before_ = false;
   bool raised_ = false;
 };
-
-// The folders of `parent` that do not exist yet, deepest first: those a failed save removes.
-std::vector<std::filesystem::path> missing_folders(std::filesystem::path parent) {
-  std::vector<std::filesystem::path> missing;
-  std::error_code error;
-  while (!parent.empty() && parent != parent.parent_path() &&
-         std::filesystem::symlink_status(parent, error).type() ==
-             std::filesystem::file_type::not_found) {
-    missing.push_back(parent);
-    parent = parent.parent_path();
-  }
-  return missing;
-}
-
-// Takes away the folders a failed save made, deepest first; one that holds anything stays.
-void remove_folders(const std::vector<std::filesystem::path>& made) {
-  std::error_code ignored;
-  for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
-}
 
 int create_parent(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
