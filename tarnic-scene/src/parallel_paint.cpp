@@ -50,8 +50,11 @@ struct Block {
 constexpr std::uint64_t kAllMade = std::uint64_t{1} << 63;
 // Calls between two publications within one widget: a band waits for at most this many.
 constexpr std::size_t kPublishEvery = 64;
-// Waits this many rounds of a spin hint before sleeping: about as long as a frame takes.
-constexpr int kSpinRounds = 4000;
+// A wait spins this many rounds of a spin hint, then yields the core this many times (to a thread
+// that paints, where there are more threads than cores) before it sleeps: about as long as a
+// frame takes in all.
+constexpr int kSpinRounds = 64;
+constexpr int kYieldRounds = 2000;
 
 void spin_hint() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
@@ -61,13 +64,17 @@ void spin_hint() noexcept {
 #endif
 }
 
-/// Waits until `value` differs from `old`: spinning first, then asleep.
+/// Waits until `value` differs from `old`: spinning first, then yielding, then asleep.
 template <class T>
 T wait_for_change(const std::atomic<T>& value, T old) noexcept {
-  for (int round = 0; round < kSpinRounds; ++round) {
+  for (int round = 0; round < kSpinRounds + kYieldRounds; ++round) {
     const T now = value.load(std::memory_order_acquire);
     if (now != old) return now;
-    spin_hint();
+    if (round < kSpinRounds) {
+      spin_hint();
+    } else {
+      std::this_thread::yield();
+    }
   }
   for (;;) {
     value.wait(old, std::memory_order_acquire);
