@@ -126,6 +126,9 @@ class RandomCalls final : public Widget {
         default: return uniform(-size / 2 - 4, size + size / 2 + 4);
       }
     };
+    const auto moved = [](std::int32_t from, std::int32_t by) {
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{from} + by, kMin, kMax));
+    };
     const auto extent = [&](std::int32_t size) {
       return uniform(0, 9) == 0 ? kMax : uniform(-5, size + 4);
     };
@@ -158,7 +161,7 @@ class RandomCalls final : public Widget {
           if (area) painter.fill_rect(static_cast<std::int32_t>(area->right) - across, y, across, 2);
           break;
         }
-        default: painter.draw_line(x, y, x + uniform(-3, 3), y + uniform(-40, 40)); break;
+        default: painter.draw_line(x, y, moved(x, uniform(-3, 3)), moved(y, uniform(-40, 40))); break;
       }
     }
   }
