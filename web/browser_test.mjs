@@ -2,10 +2,12 @@
 // several widgets of the combined scene, then checks that the canvas shows exactly the pixels
 // `tarnic render --stored` paints for the same scene with the events the page forwarded, that
 // the page's PNG download has that file's bytes, and that its exported scene file renders to them
-// too, also after fields were edited in the panel. Presses must land on the canvas pixel under the
+// too, also after fields were edited in the panel. Once the page draws texts, `tarnic render` is
+// run with `--text`; the module with text is held back until the first events are played without
+// it, so that the page's switch to it is checked too. Presses must land on the canvas pixel under the
 // pointer at device pixel ratios 1 and 2, scaled to fit or 1:1, scrolled or not, in a window
 // smaller than the scene; the layout must keep the panel in view and the canvas in place.
-// Prints the page's size and timings, and saves screenshots at 1280 x 800 and 1024 x 600.
+// Prints the modules' sizes and timings, and saves screenshots at 1280 x 800 and 1024 x 600.
 // Usage: node web/browser_test.mjs PLAYGROUND_DIR TARNIC [SCREENSHOT.png]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -21,11 +23,14 @@ if (!playgroundDir || !tarnicArgument) {
   process.exit(2);
 }
 const tarnic = path.resolve(tarnicArgument);
-const PAGE_FILES =
-  ['index.html', 'playground.js', 'tarnic-playground.js', 'tarnic-playground.wasm'];
+const PLAIN_FILES = ['tarnic-playground.js', 'tarnic-playground.wasm'];
+const TEXT_FILES = ['tarnic-playground-text.js', 'tarnic-playground-text.wasm'];
+const FONT_FILE = 'DejaVuSans.ttf';
+const PAGE_FILES = ['index.html', 'playground.js', ...PLAIN_FILES, ...TEXT_FILES, FONT_FILE];
 const docsScenes = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'docs',
                              'scenes');
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.ttf': 'font/ttf' };
 
 // A static server of the playground folder on the loopback address, on a port the system picks.
 function serve(dir) {
@@ -91,6 +96,9 @@ function readPage(page) {
       forwarded: [...stats.forwarded],
       eventTimes: [...stats.eventTimes],
       firstPaintAt: stats.firstPaintAt,
+      textShownAt: stats.textShownAt,
+      textEventsFrom: stats.textEventsFrom,
+      text: window.playground.text,
       ratio: window.devicePixelRatio,
       cssWidth: canvas.getBoundingClientRect().width,
       panel: document.getElementById('focused').textContent,
@@ -99,14 +107,16 @@ function readPage(page) {
   });
 }
 
-// Renders `scene` (an object, or a scene file's text) with the native tool and compares the
-// page's `shown` with it.
+// Renders `scene` (an object, or a scene file's text) with the native tool, with its texts where
+// the page drew them, and compares the page's `shown` with it.
 function compareWithNative(shown, scene, label) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnic-browser-'));
   const sceneFile = path.join(work, 'scene.json');
   const nativePng = path.join(work, 'native.png');
   fs.writeFileSync(sceneFile, typeof scene === 'string' ? scene : JSON.stringify(scene));
-  execFileSync(tarnic, ['render', sceneFile, '--stored', '-o', nativePng]);
+  execFileSync(tarnic, ['render', sceneFile, '--stored', ...(shown.text ? ['--text'] : []),
+                        '-o', nativePng]);
+  label += shown.text ? ' with text' : ' without text';
   const nativeBytes = fs.readFileSync(nativePng);
   fs.rmSync(work, { recursive: true });
   const native = pngPixels(nativeBytes);
@@ -391,6 +401,17 @@ async function main() {
     await page.setViewport({ width: 2000, height: 1100, deviceScaleFactor: 1 });
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
+    // The module with text waits until the first events have been played without it.
+    let releaseText;
+    const textAsked = new Promise((resolve) => { releaseText = resolve; });
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith(`/${TEXT_FILES[0]}`)) {
+        textAsked.then(() => request.continue());
+      } else {
+        request.continue();
+      }
+    });
     const started = Date.now();
     pageUrl = `http://127.0.0.1:${server.address().port}/`;
     await openPage(page);
@@ -414,6 +435,11 @@ async function main() {
     await page.keyboard.press('ArrowDown');
     const fader = byType('Mp3Crossfader');
     await drag([fader.x + 10, fader.y + Math.floor(fader.h / 2)], centre(fader));
+
+    const beforeText = await readPage(page);
+    releaseText();
+    await page.waitForFunction(() => window.playground.text, { timeout: 20000 });
+    const withText = await readPage(page);
     await click(centre(byType('Mp3TransportButton')));
     const seek = byType('VidSeekBar');
     await drag([seek.x + 4, seek.y + Math.floor(seek.h / 2)],
@@ -439,10 +465,55 @@ async function main() {
        result.ratio === 1 && result.cssWidth === result.width,
        `ratio ${result.ratio}, ${result.cssWidth} CSS pixels for ${result.width}`],
       ['events reached a widget', result.forwarded.length > 20, `${result.forwarded.length}`],
+      ['no text before the module with text arrives', !beforeText.text, ''],
+      ['texts drawn once it arrives', withText.text && result.text, ''],
+      ...compareWithNative(beforeText, { ...scene, events: beforeText.forwarded },
+                           'combined scene, first events'),
+      ...compareWithNative(withText, { ...scene, events: withText.forwarded },
+                           'combined scene, first events, at the switch'),
+      ...compareWithNative(withText, withText.exported,
+                           'exported combined scene, first events, at the switch'),
       ...compareWithNative(result, { ...scene, events: result.forwarded }, 'combined scene'),
       ...compareWithNative(result, result.exported, 'exported combined scene'),
       ...await checkFieldEdits(page, at, byType),
     ];
+
+    // The other built-in scenes, picked once the module with text is in use, with a click on
+    // the widget in the middle of each one's list and a key.
+    for (const name of ['mp3', 'video']) {
+      const builtin = JSON.parse(execFileSync(tarnic, ['scene', name], { encoding: 'utf8' }));
+      await page.evaluate((n) => window.playground.loadBuiltin(n), name);
+      const atBuiltin = await pointAt(page);
+      await page.mouse.click(...atBuiltin(centre(builtin.widgets[builtin.widgets.length >> 1])));
+      await page.keyboard.press('ArrowUp');
+      const shown = await readPage(page);
+      checks.push(...compareWithNative(shown, { ...builtin, events: shown.forwarded },
+                                       `${name} scene`));
+    }
+
+    // Texts that must be cut to fit, and mixed scripts: Hebrew with Latin and digits, Arabic
+    // after Hebrew, combining marks.
+    const mixedScripts = JSON.stringify({
+      width: 280, height: 160,
+      widgets: [
+        { type: 'Mp3PlaylistRow', x: 8, y: 8, w: 260, h: 60, title: '\u05d0 abc 123',
+          artist: '\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627', duration: '3:07' },
+        { type: 'VidPlaylistRow', x: 8, y: 84, w: 260, h: 60,
+          title: 'Cafe\u0301 \u0627\u0644\u0639\u0631\u0628\u064a\u0629 x\u0302', duration: '12:00' },
+      ],
+    });
+    const textFiles = [
+      ['long-titles.json', fs.readFileSync(path.join(docsScenes, 'long-titles.json'), 'utf8')],
+      ['mixed-scripts.json', mixedScripts],
+    ];
+    for (const [fileName, text] of textFiles) {
+      await page.evaluate((t, n) => window.playground.loadScene(t, n), text, fileName);
+      const atFile = await pointAt(page);
+      await page.mouse.click(...atFile([40, 30]));
+      const shown = await readPage(page);
+      checks.push(...compareWithNative(shown, { ...JSON.parse(text), events: shown.forwarded },
+                                       fileName));
+    }
 
     // Scene files through the paste path: the same file twice, so that the second must keep the
     // palette active that the first made active too; its click on the chip's corner lands only
@@ -486,16 +557,25 @@ async function main() {
       failed ||= !ok;
     }
 
-    const size =
-      PAGE_FILES.reduce((sum, f) => sum + fs.statSync(path.join(playgroundDir, f)).size, 0);
+    const sizeOf = (files) =>
+      files.reduce((sum, f) => sum + fs.statSync(path.join(playgroundDir, f)).size, 0) / 1000;
+    const median = (values) => {
+      const sorted = [...values].sort((a, b) => a - b);
+      return sorted[Math.floor(sorted.length / 2)];
+    };
     const times = [...result.eventTimes].sort((a, b) => a - b);
     const quantile = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-    console.log(`page size: ${(size / 1000).toFixed(1)} kB (${PAGE_FILES.join(', ')})`);
+    const textTimes = result.eventTimes.slice(result.textEventsFrom);
+    console.log(`module without text: ${sizeOf(PLAIN_FILES).toFixed(1)} kB, with text: ` +
+                `${sizeOf(TEXT_FILES).toFixed(1)} kB (.js and .wasm), font ` +
+                `${sizeOf([FONT_FILE]).toFixed(1)} kB, page ${sizeOf(PAGE_FILES).toFixed(1)} kB`);
     console.log(`first paint: ${result.firstPaintAt.toFixed(1)} ms after navigation start ` +
-                `(ready seen by the test after ${loadMs} ms)`);
+                `(ready seen by the test after ${loadMs} ms); texts shown at ` +
+                `${result.textShownAt.toFixed(1)} ms, once the test let the module through`);
     console.log(`handled event to repainted canvas over ${times.length} events: median ` +
                 `${quantile(0.5).toFixed(3)} ms, 95% ${quantile(0.95).toFixed(3)} ms, ` +
-                `max ${times[times.length - 1].toFixed(3)} ms`);
+                `max ${times[times.length - 1].toFixed(3)} ms; with text, over ` +
+                `${textTimes.length} events: median ${median(textTimes).toFixed(3)} ms`);
     console.log(`focused at the end: ${result.panel}; ${result.forwarded.length} events forwarded`);
     console.log(`layout and pointer cases: ${layoutMs} ms; the whole test: ${Date.now() - started} ms`);
   } finally {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries, orbisnap, orbitrace and their in-process tests for WebAssembly (the `web`
-# preset), runs the tests under Node, and checks that the WebAssembly orbisnap and orbitrace write
+# preset, with the text libraries of web/deps.sh), runs the tests under Node, and checks that the WebAssembly orbisnap and orbitrace write
 # the three scenes' pictures and traces byte for byte as the native programs of NATIVE_TREE do.
 # Usage: web/run.sh [NATIVE_TREE]   (default build-test, where the test workflow builds them)
 set -euo pipefail
@@ -11,6 +11,7 @@ for program in orbisnap orbitrace; do
   [[ -x "$native/$program" ]] || { echo "no native $program in $native" >&2; exit 1; }
 done
 
+bash web/deps.sh
 cmake --workflow --preset web
 
 work="$(mktemp -d)"

@@ -4,13 +4,16 @@
 #include <string_view>
 #include <system_error>
 
+#ifdef TARNIC_TEXT_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "tarnic/text.hpp"
 
 namespace tarnic {
 namespace {
 
+#ifdef TARNIC_TEXT_FONTCONFIG
 struct DestroyConfig {
   void operator()(FcConfig* config) const noexcept { FcConfigDestroy(config); }
 };
@@ -41,6 +44,10 @@ std::string fontconfig_dejavu_sans() {
   if (std::string_view(reinterpret_cast<const char*>(family)) != "DejaVu Sans") return {};
   return reinterpret_cast<const char*>(file);
 }
+#else
+// A build without fontconfig (the web's) knows only the usual path.
+std::string fontconfig_dejavu_sans() { return {}; }
+#endif
 
 std::string find_default_font() {
   std::string path = fontconfig_dejavu_sans();

@@ -14,6 +14,7 @@
 #include "support/scene.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/forwarding_painter.hpp"
+#include "tarnic/host.hpp"
 #include "tarnic/testing.hpp"
 #include "tarnic/text.hpp"
 #include "text_support.hpp"
@@ -144,6 +145,41 @@ TEST_P(TextScenes, DrawEveryTextTheirRecordedCallsDraw) {
       replay_painter.end_widget();
     }
     EXPECT_TRUE(std::ranges::equal(direct.pixels(), replayed.pixels()));
+  }
+}
+
+/// The host's scene painted whole with its texts, as a new canvas.
+Canvas full_text_paint(const SceneHost& host, const Typeface& typeface) {
+  Canvas canvas(host.width(), host.height(), host.background());
+  TextPainter painter(canvas, typeface);
+  host.paint(static_cast<Painter&>(painter));
+  return canvas;
+}
+
+// The browser page repaints only what each event damaged, with its texts: a click on every
+// widget and a key after it must leave the pixels of a full paint, so every text's ink lies
+// within the extent the host damages for it.
+TEST_P(TextScenes, RepaintTheDamageOfEventsAsAFullPaint) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  const SceneCase& scene = GetParam();
+  SceneHost host(scene.build(), scene.width, scene.height, test::kSceneBackground);
+  Canvas canvas = full_text_paint(host, typeface);
+  TextPainter painter(canvas, typeface);
+  const std::size_t count = host.scene().size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const WidgetCore& core = host.scene()[i]->core();
+    SCOPED_TRACE(::testing::Message() << "widget " << i + 1 << " "
+                                      << host.scene()[i]->type_name());
+    const std::int32_t x = core.x + core.w / 3;
+    const std::int32_t y = core.y + core.h / 2;
+    host.press(x, y, 1);
+    host.motion(x + core.w / 3, y);
+    host.release(x + core.w / 3, y, 1);
+    host.repaint_damage(canvas, painter);
+    host.key(Key{KeyTag::Up});
+    host.key(Key{KeyTag::Char, 'm'});
+    host.repaint_damage(canvas, painter);
+    ASSERT_TRUE(std::ranges::equal(canvas.pixels(), full_text_paint(host, typeface).pixels()));
   }
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -232,6 +234,15 @@ void start_as_new(Canvas& canvas) {
   canvas.set_line_width(1);
 }
 
+// Every later call would reach through the pointer: refuse it once, where the scene comes in.
+void require_widgets(const Scene& scene) {
+  for (std::size_t i = 0; i < scene.size(); ++i) {
+    if (scene[i] != nullptr) continue;
+    std::fprintf(stderr, "tarnic::SceneHost: widget %zu of the scene is a null pointer\n", i);
+    std::abort();
+  }
+}
+
 }  // namespace
 
 SceneHost::SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb background)
@@ -239,6 +250,7 @@ SceneHost::SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb b
       width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       background_(background) {
+  require_widgets(scene_);
   paintings_.reserve(scene_.size());
   DrawingState state;
   for (std::size_t i = 0; i < scene_.size(); ++i) {
@@ -366,6 +378,18 @@ void SceneHost::repaint_damage(Canvas& canvas) {
     canvas.set_color(background_);
     canvas.fill_rect(r.x, r.y, r.width, r.height);
     paint_widgets(canvas);
+  }
+  canvas.reset_clip();
+  damage_.clear();
+}
+
+void SceneHost::repaint_damage(Canvas& canvas, Painter& painter) {
+  for (const Rect& r : damage_) {
+    canvas.set_clip(r.x, r.y, r.width, r.height);
+    canvas.set_color(background_);
+    canvas.fill_rect(r.x, r.y, r.width, r.height);
+    start_as_new(canvas);
+    paint(painter);
   }
   canvas.reset_clip();
   damage_.clear();

@@ -2,6 +2,10 @@
 // module, puts the pixels they repaint on the canvas (scaled down to fit the window, or one canvas
 // pixel per device pixel), shows the focused widget and lets its fields be edited.
 // window.playground holds what the browser test reads.
+//
+// The first picture comes from the module without text. When a scene first draws a text, the
+// page fetches the module with text and the font (once), hosts the scene there as an export of
+// it would give it (its widgets and every event so far), and goes on with it.
 'use strict';
 
 const BUTTONS = [1, 2, 3];  // DOM buttons 0, 1, 2: left, middle, right
@@ -10,28 +14,40 @@ const WHEEL_UP = 4;
 const WHEEL_DOWN = 5;
 const ARROWS = { ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3 };
 const KEY_CHAR = 17;
+const TEXT_MODULE = 'tarnic-playground-text.js';
+const FONT_FILE = 'DejaVuSans.ttf';
 
 const $ = (id) => document.getElementById(id);
 
-createPlayground().then((module) => {
-  const p = module._playground_new();
+createPlayground().then((plainModule) => {
+  // The module in use and its playground: the one without text until texts are drawn.
+  let module = plainModule;
+  let p = module._playground_new();
   const canvas = $('canvas');
   const context = canvas.getContext('2d');
   // `forwarded` lists every event given to the widgets as a scene file writes events;
   // `eventTimes` the milliseconds from each handled event to its pixels on the canvas.
-  const stats = { firstPaintAt: 0, eventTimes: [], forwarded: [], lastResult: 0 };
-  window.playground = { module, handle: p, stats, ready: false };
+  // `textShownAt` when the texts were first drawn, and `textEventsFrom` the first of
+  // `eventTimes` with them.
+  const stats = { firstPaintAt: 0, textShownAt: 0, textEventsFrom: 0, eventTimes: [],
+                  forwarded: [], lastResult: 0 };
+  window.playground = { module, handle: p, stats, ready: false, text: false };
 
-  // Text in the module's memory, freed after `use`.
-  function withText(text, use) {
-    const size = module.lengthBytesUTF8(text) + 1;
-    const pointer = module._malloc(size);
-    module.stringToUTF8(text, pointer, size);
+  // Text in the memory of module `target`, freed after `use`.
+  function withTextIn(target, text, use) {
+    const size = target.lengthBytesUTF8(text) + 1;
+    const pointer = target._malloc(size);
+    target.stringToUTF8(text, pointer, size);
     try {
       return use(pointer);
     } finally {
-      module._free(pointer);
+      target._free(pointer);
     }
+  }
+
+  // Text in the memory of the module in use.
+  function withText(text, use) {
+    return withTextIn(module, text, use);
   }
 
   // Puts the rectangle the module changed onto the canvas, straight from its memory.
@@ -97,7 +113,52 @@ createPlayground().then((module) => {
     }
     stats.forwarded.length = 0;  // the log starts afresh with each scene
     showLoaded();
+    if (!window.playground.text && module._playground_has_text(p)) loadText();
     return true;
+  }
+
+  // The module with text, started with the font, both fetched once.
+  let textLoading = null;
+  function loadText() {
+    textLoading ||= Promise.all([
+      new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = TEXT_MODULE;
+        script.onload = () => resolve(createTextPlayground());
+        script.onerror = () => reject(new Error(`cannot load ${TEXT_MODULE}`));
+        document.head.append(script);
+      }),
+      fetch(FONT_FILE).then((response) => {
+        if (!response.ok) throw new Error(`cannot load ${FONT_FILE}: ${response.status}`);
+        return response.arrayBuffer();
+      }),
+    ]).then(([textModule, font]) => switchToText(textModule, new Uint8Array(font)))
+      .catch((error) => { $('error').textContent = `Texts are not drawn: ${error.message}`; });
+    return textLoading;
+  }
+
+  // Hands the font to the module with text, hosts there the scene an export writes now, and
+  // makes it the module in use.
+  function switchToText(textModule, font) {
+    const handle = textModule._playground_new();
+    const bytes = textModule._malloc(font.length);
+    textModule.HEAPU8.set(font, bytes);
+    const status = withTextIn(textModule, FONT_FILE,
+      (name) => textModule._playground_set_font(handle, bytes, font.length, name));
+    textModule._free(bytes);
+    if (status !== 0) throw new Error(textModule.UTF8ToString(textModule._playground_text(handle)));
+    const scene = exportScene();
+    const fileName = `${sceneName()}.json`;
+    const hosted = withTextIn(textModule, scene, (t) => withTextIn(textModule, fileName,
+      (name) => textModule._playground_load_scene(handle, t, name)));
+    if (hosted !== 0) throw new Error(textModule.UTF8ToString(textModule._playground_text(handle)));
+    module._playground_free(p);
+    module = textModule;
+    p = handle;
+    Object.assign(window.playground, { module, handle: p, text: true });
+    showLoaded();
+    stats.textShownAt = performance.now();
+    stats.textEventsFrom = stats.eventTimes.length;
   }
 
   function loadBuiltin(name) {
@@ -365,7 +426,7 @@ createPlayground().then((module) => {
     () => download(exportScene(), 'application/json', `${sceneName()}.json`));
 
   Object.assign(window.playground,
-                { loadBuiltin, loadScene, pngBytes, exportScene, setField, sceneName });
+                { loadBuiltin, loadScene, pngBytes, exportScene, setField, sceneName, loadText });
   loadBuiltin($('builtin').value);
   stats.firstPaintAt = performance.now();
   window.playground.ready = true;

@@ -3,6 +3,10 @@
 // damage and refreshes the RGBA copy of the pixels that the page puts on its canvas. Every event
 // is also recorded, so that the page can export the scene as a file that `tarnic render` paints
 // as the canvas shows it.
+//
+// Built twice: without text, small enough to show the first picture at once, and with
+// TARNIC_PLAYGROUND_TEXT, which draws the texts with tarnic-text in the font the page hands it,
+// as `tarnic render --text` does.
 
 #include <emscripten/emscripten.h>
 
@@ -20,9 +24,13 @@
 #include <vector>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/forwarding_painter.hpp"
 #include "tarnic/png.hpp"
 #include "tarnic/registry.hpp"
 #include "tarnic/scene.hpp"
+#ifdef TARNIC_PLAYGROUND_TEXT
+#include "tarnic/text.hpp"
+#endif
 
 namespace {
 
@@ -62,7 +70,50 @@ struct Playground {
   Origin origin;
   SceneFile settings;
   std::vector<SceneEvent> played;
+#ifdef TARNIC_PLAYGROUND_TEXT
+  tarnic::Typeface typeface;  // empty until the page hands over the font
+#endif
 };
+
+/// Notes whether any call draws a text with characters; draws nothing itself.
+class TextFinder final : public tarnic::ForwardingPainter {
+ public:
+  TextFinder() : tarnic::ForwardingPainter(sink_) {}
+  bool found = false;
+
+  void draw_text(std::int32_t, std::int32_t, std::string_view text) override {
+    found = found || !text.empty();
+  }
+
+ private:
+  tarnic::Canvas sink_{1, 1};
+};
+
+/// Paints the hosted scene onto a new canvas, with its texts where a font is loaded, as
+/// `tarnic render` (`--text`) paints it.
+void paint_whole(Playground& p) {
+  p.canvas = tarnic::Canvas(p.host->width(), p.host->height(), p.host->background());
+#ifdef TARNIC_PLAYGROUND_TEXT
+  if (!p.typeface.empty()) {
+    tarnic::TextPainter painter(p.canvas, p.typeface);
+    p.host->paint(static_cast<tarnic::Painter&>(painter));
+    return;
+  }
+#endif
+  p.host->paint(p.canvas);
+}
+
+/// Repaints the host's damage onto the canvas, with texts where a font is loaded.
+void repaint_damage(Playground& p) {
+#ifdef TARNIC_PLAYGROUND_TEXT
+  if (!p.typeface.empty()) {
+    tarnic::TextPainter painter(p.canvas, p.typeface);
+    p.host->repaint_damage(p.canvas, painter);
+    return;
+  }
+#endif
+  p.host->repaint_damage(p.canvas);
+}
 
 /// A widget of the same type with every field of `widget`, as reading its scene-file text back
 /// makes it: the scene-file round trip is what keeps the copy's pixels those of the original.
@@ -171,8 +222,7 @@ void host_scene(Playground& p, SceneFile scene, Origin origin) {
   p.host = std::make_unique<tarnic::SceneHost>(std::move(scene.widgets), scene.width,
                                                 scene.height, scene.background);
   tarnic::apply_events(scene.events, *p.host);
-  p.canvas = tarnic::Canvas(p.host->width(), p.host->height(), p.host->background());
-  p.host->paint(p.canvas);
+  paint_whole(p);
   refresh_rgba(p, {0, 0, p.canvas.width(), p.canvas.height()});
 }
 
@@ -199,7 +249,7 @@ int after_event(Playground& p, bool handled) {
   const bool damaged = area.width > 0;
   p.dirty = {};
   if (damaged) {
-    p.host->repaint_damage(p.canvas);
+    repaint_damage(p);
     refresh_rgba(p, area);
   }
   return (handled ? 1 : 0) | (damaged ? 2 : 0);
@@ -238,6 +288,35 @@ EMSCRIPTEN_KEEPALIVE int playground_load_scene(Playground* p, const char* text,
   host_scene(*p, std::move(scene), {{}, text, file_name});
   return 0;
 }
+
+/// Whether the hosted scene draws any text: the page then fetches the module with text.
+EMSCRIPTEN_KEEPALIVE int playground_has_text(Playground* p) {
+  if (!p->host) return 0;
+  TextFinder finder;
+  p->host->paint(static_cast<tarnic::Painter&>(finder));
+  return finder.found ? 1 : 0;
+}
+
+#ifdef TARNIC_PLAYGROUND_TEXT
+/// Loads the font file of `size` bytes at `bytes` (copied; the page may free them) for the
+/// texts, at the size `tarnic render --text` draws them, and repaints a hosted scene with them;
+/// answers 0, or 1 with the error in playground_text.
+EMSCRIPTEN_KEEPALIVE int playground_set_font(Playground* p, const std::uint8_t* bytes, int size,
+                                             const char* file_name) {
+  const std::span<const std::uint8_t> file(bytes, size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (const tarnic::Status loaded = tarnic::Typeface::load_memory(
+          file, file_name, tarnic::kDefaultPixelSize, p->typeface);
+      !loaded.ok()) {
+    p->text = loaded.error();
+    return 1;
+  }
+  if (p->host) {
+    paint_whole(*p);
+    refresh_rgba(*p, {0, 0, p->canvas.width(), p->canvas.height()});
+  }
+  return 0;
+}
+#endif
 
 /// The last error, or the last answer of playground_focus_json.
 EMSCRIPTEN_KEEPALIVE const char* playground_text(Playground* p) { return p->text.c_str(); }

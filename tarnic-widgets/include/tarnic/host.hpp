@@ -45,7 +45,8 @@ namespace tarnic {
 class SceneHost {
  public:
   /// Hosts `scene` on a width x height canvas whose background is `background`. Sizes below 1
-  /// become 1, as a canvas makes them.
+  /// become 1, as a canvas makes them. Every widget pointer of `scene` must be set: a null one
+  /// stops the program with a message naming its index.
   SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb background);
 
   /// The widgets in paint order.
@@ -93,6 +94,11 @@ class SceneHost {
   /// repaints since, then forgets the damage: each rectangle is cleared to the background and
   /// every widget paints again, clipped to it.
   void repaint_damage(Canvas& canvas);
+  /// Repaints the damage as `repaint_damage(canvas)` does, with the widgets painting on
+  /// `painter`, which draws onto `canvas` and honours its clip (a text painter over it): the
+  /// pixels a full paint on such a painter gives, provided it draws each call within the call's
+  /// extent (see Damage).
+  void repaint_damage(Canvas& canvas, Painter& painter);
 
  private:
   /// The drawing state a painter holds between two calls.
