@@ -56,6 +56,14 @@ constexpr std::size_t kPublishEvery = 64;
 constexpr int kSpinRounds = 64;
 constexpr int kYieldRounds = 2000;
 
+// WebAssembly built without threads has none to start: trying would stop the program where
+// exceptions are not caught.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreadsAvailable = false;
+#else
+constexpr bool kThreadsAvailable = true;
+#endif
+
 void spin_hint() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -363,7 +371,7 @@ void detail::ParallelPool::paint(const SceneHost& host, Canvas& frame_canvas) {
 ParallelPainter::ParallelPainter(std::uint32_t threads) {
   if (threads == 0) threads = std::max(std::thread::hardware_concurrency(), 1u);
   threads = std::min(threads, kMostThreads);
-  if (threads > 1) pool_ = std::make_unique<detail::ParallelPool>(threads);
+  if (threads > 1 && kThreadsAvailable) pool_ = std::make_unique<detail::ParallelPool>(threads);
 }
 
 ParallelPainter::~ParallelPainter() = default;
