@@ -37,6 +37,7 @@ struct Call {
   std::int32_t bottom;
   std::span<const Rgb> image;
 };
+static_assert(sizeof(Call) <= 64, "the header gives a call's size");
 
 /// Calls are kept in blocks that never move, so that bands read the first calls of a frame while
 /// the caller writes the next ones; the blocks stay for the following frames.

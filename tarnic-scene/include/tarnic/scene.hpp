@@ -161,7 +161,7 @@ class ParallelPainter {
 
   /// Clears `canvas` to the host's background and paints every widget, as `host.paint(canvas)`
   /// does; a canvas of fewer rows than threads has a band of one row per thread at most. Not to be
-  /// called from two threads at once. Keeping a frame's calls takes memory (about 56 bytes a
+  /// called from two threads at once. Keeping a frame's calls takes memory (64 bytes a
   /// call, kept for the next frame): without it, std::bad_alloc is thrown once every band has
   /// stopped, and the canvas holds part of the frame.
   void paint(const SceneHost& host, Canvas& canvas);
