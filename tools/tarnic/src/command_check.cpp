@@ -185,7 +185,7 @@ void print_counts(const CheckCommand& command, const CheckOutcome& outcome) {
   if (command.text) std::cout << " --text";
   if (command.settings.trace) std::cout << " --trace";
   const Shard& shard = command.shard;
-  if (shard.count > 1) std::cout << " (shard " << shard.index << '/' << shard.count << ')';
+  if (shard.count > 1) std::cout << " (shard " << shard.index + 1 << '/' << shard.count << ')';
   if (scenes == 0) {
     std::cout << '\n';
     return;

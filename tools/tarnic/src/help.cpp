@@ -96,9 +96,10 @@ line of counts, which names --text and --trace when they are given.
                      NAME.actual.txt for a trace; default $TARNIC_GOLDEN_OUTPUT, else
                      DIR/golden-output
   -j, --jobs N       render on N threads (default 1; 0: one per core of the machine)
-  --shard I/N        check only the scenes at positions k with k mod N = I (0 <= I < N), so
-                     that N jobs together check every scene once; without it the shard
-                     comes from GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS when both are set
+  --shard I/N        check only share I of N (1 <= I <= N): the scenes at positions k
+                     (from 0) with k mod N = I - 1, so that jobs 1/N to N/N together check
+                     every scene once; without it the shard comes from GTEST_SHARD_INDEX
+                     (from 0) and GTEST_TOTAL_SHARDS when both are set
 
 Progress goes to standard error: one updating line on a terminal, else a line per scene.
 

@@ -181,10 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "-j needs a number of threads from 0 to 1024, not 'x'"},
         BadInput{"negative_jobs", {"check", "mp3", "-g", "g", "-j", "-1"}, {}, "not '-1'"},
         BadInput{"too_many_jobs", {"check", "mp3", "-g", "g", "--jobs=5000"}, {}, "not '5000'"},
-        BadInput{"shard_past_count", {"check", "mp3", "-g", "g", "--shard", "2/2"}, {},
-                 "--shard 2/2: the index must be below 2"},
+        BadInput{"shard_past_count", {"check", "mp3", "-g", "g", "--shard", "3/2"}, {},
+                 "--shard 3/2: the index must be at most 2"},
+        BadInput{"shard_counted_from_zero", {"check", "mp3", "-g", "g", "--shard", "0/3"}, {},
+                 "--shard 0/3: shards count from 1 now, as other tools count them; write "
+                 "--shard 1/3 for the first of 3"},
         BadInput{"shard_without_count", {"check", "mp3", "-g", "g", "--shard", "1"}, {},
-                 "--shard needs I/N with 0 <= I < N, not '1'"},
+                 "--shard needs I/N with 1 <= I <= N, not '1'"},
         BadInput{"shard_of_zero", {"check", "mp3", "-g", "g", "--shard", "0/0"}, {}, "not '0/0'"},
         BadInput{"shard_not_numbers", {"check", "mp3", "-g", "g", "--shard", "a/b"}, {},
                  "not 'a/b'"},
@@ -607,7 +610,8 @@ TEST_F(Sharding, SharesFromTheFlagOrTheEnvironmentPartitionTheScenes) {
     for (const bool from_environment : {false, true}) {
       std::multiset<std::string> checked;
       for (std::uint32_t index = 0; index < count; ++index) {
-        const std::string shard = std::to_string(index) + "/" + std::to_string(count);
+        // The flag counts from 1, the test runner's variables from 0.
+        const std::string shard = std::to_string(index + 1) + "/" + std::to_string(count);
         const std::string i = std::to_string(index);
         const std::string n = std::to_string(count);
         const Outcome outcome =
@@ -629,7 +633,7 @@ TEST_F(Sharding, SharesFromTheFlagOrTheEnvironmentPartitionTheScenes) {
 }
 
 TEST_F(Sharding, FlagWinsOverTheEnvironmentEvenABrokenOne) {
-  const Outcome outcome = run(check_args({"--shard", "1/3"}), {{"GTEST_SHARD_INDEX", "x"}});
+  const Outcome outcome = run(check_args({"--shard", "2/3"}), {{"GTEST_SHARD_INDEX", "x"}});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(rows(outcome.out), (std::vector<std::string>{"video", "copy1"}));
 }
