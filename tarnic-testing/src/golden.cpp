@@ -96,9 +96,12 @@ std::string mismatch_text(const fs::path& golden, const ImageDiff& diff,
 
 GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
                            const GoldenOptions& options) {
-  const bool update = detail::update_mode(options);
+  UpdateMode mode = UpdateMode::None;
+  if (const Status asked = detail::update_mode(options, mode); !asked.ok()) {
+    return {false, asked.error(), GoldenFound::Nothing, {}};
+  }
   if (detail::golden_missing(golden)) {
-    if (update) return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
+    if (detail::writes(mode, GoldenFound::Missing)) return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
     PictureFailure failure(golden, options,
                            "golden picture " + golden.string() + " does not exist. " +
                                detail::how_to_create());
@@ -109,7 +112,7 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
   if (holds_same_pixels(canvas, golden)) return {true, {}, GoldenFound::Match, {}};
   Image expected;
   if (const Status read = read_png(golden.string(), expected); !read.ok()) {
-    if (update) {
+    if (detail::writes(mode, GoldenFound::Damaged)) {
       return write_golden(canvas, golden, "replaced the damaged", GoldenFound::Damaged);
     }
     PictureFailure failure(golden, options,
@@ -122,7 +125,7 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
   if (!diff.size_differs && diff.differing <= options.allowed_pixels) {
     return {true, {}, GoldenFound::Match, diff};
   }
-  if (update) {
+  if (detail::writes(mode, GoldenFound::Different)) {
     return write_golden(canvas, golden, "replaced the different", GoldenFound::Different, diff);
   }
   const std::string text =
