@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "scene_source.hpp"
+#include "tolerance.hpp"
 
 namespace tarnic::tool {
 namespace {
@@ -181,10 +182,12 @@ void match_with_outputs(Run& run, std::size_t position) {
     if (Status read = load_scene(item.operand, scene); !read.ok()) {
       return run.settle(position, cannot_check(item, read.error()));
     }
+    const testing::GoldenOptions options = options_for(
+        run.settings.options, scene.check, run.settings.tolerance, scene.width, scene.height);
     Canvas canvas = run.canvases.take(scene.width, scene.height);
     run.settings.renderer(std::move(scene), canvas);
-    GoldenResult result = testing::match_golden(canvas, golden_of(item, run.settings),
-                                                run.settings.options);
+    GoldenResult result =
+        testing::match_golden(canvas, golden_of(item, run.settings), options);
     run.canvases.give_back(std::move(canvas));
     run.settle(position, std::move(result), match_trace(run, item));
   } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "console.hpp"
 #include "scene_source.hpp"
 #include "shard.hpp"
+#include "tolerance.hpp"
 
 namespace tarnic::tool {
 namespace {
@@ -27,10 +29,12 @@ using testing::GoldenFound;
 using testing::GoldenResult;
 
 constexpr std::array kCheckOptions{
-    KnownOption{"--golden", "-g", true}, KnownOption{"--update", "", false},
+    KnownOption{"--golden", "-g", true}, KnownOption{"--update", "", false, "all"},
     KnownOption{"--output", "", true},   KnownOption{"--jobs", "-j", true},
     KnownOption{"--shard", "", true},    KnownOption{"--text", "", false},
     KnownOption{"--trace", "", false},
+    KnownOption{"--channel-tolerance", "", true}, KnownOption{"--allowed-pixels", "", true},
+    KnownOption{"--allowed-ratio", "", true},      KnownOption{"--verbose", "-v", false},
 };
 
 // More threads than this cannot help and would only cost their stacks.
@@ -40,7 +44,8 @@ struct CheckCommand {
   std::vector<std::string> scenes;
   CheckSettings settings;
   Shard shard;
-  bool text = false;  // the pictures are painted with their texts
+  bool text = false;     // the pictures are painted with their texts
+  bool verbose = false;  // every scene's row and whole messages, not only the failures
 };
 
 Status choose_threads(const std::optional<std::string>& text, std::uint32_t& threads) {
@@ -54,6 +59,24 @@ Status choose_threads(const std::optional<std::string>& text, std::uint32_t& thr
   threads = static_cast<std::uint32_t>(*number);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   return {};
+}
+
+// The flag's word, else the variable's; resolved here, once, so that the threads never read the
+// environment. An empty variable is no update, as an unset one.
+Status choose_update_mode(const std::optional<std::string>& flag, const char* variable,
+                          std::optional<testing::UpdateMode>& mode) {
+  mode = testing::UpdateMode::None;
+  if (!flag && (variable == nullptr || *variable == '\0')) return {};
+  const std::string_view word = flag ? std::string_view(*flag) : std::string_view(variable);
+  mode = testing::parse_update_mode(word);
+  if (mode) return {};
+  return Status::failure(std::string(flag ? "--update" : "TARNIC_UPDATE_GOLDENS") + " takes " +
+                         std::string(testing::kUpdateModeWords) + ", not '" + std::string(word) +
+                         "'");
+}
+
+bool writes_goldens(const CheckCommand& command) {
+  return command.settings.options.update_mode != testing::UpdateMode::None;
 }
 
 // Two operands that would share one golden are an error, whichever shard each falls into.
@@ -91,18 +114,23 @@ Status read_command_line(std::span<const std::string_view> args, CheckCommand& c
   const std::optional<std::string> golden = parsed.value("--golden");
   if (!golden || golden->empty()) return Status::failure("missing --golden DIR");
   command.settings.golden_dir = *golden;
-  // Resolved here, once, so that the threads never read the environment.
-  const char* update_variable = std::getenv("TARNIC_UPDATE_GOLDENS");
-  command.settings.options.update =
-      parsed.has("--update") ||
-      (update_variable != nullptr && std::string_view(update_variable) == "1");
+  if (Status status = choose_update_mode(parsed.value("--update"),
+                                         std::getenv("TARNIC_UPDATE_GOLDENS"),
+                                         command.settings.options.update_mode);
+      !status.ok()) {
+    return status;
+  }
   if (const auto output = parsed.value("--output")) {
     if (output->empty()) return Status::failure("option --output needs a folder");
     command.settings.options.output_dir = *output;
   }
   command.text = parsed.has("--text");
+  command.verbose = parsed.has("--verbose");
   if (command.text) command.settings.picture_suffix = ".text.png";
   command.settings.trace = parsed.has("--trace");
+  if (Status status = read_tolerance_flags(parsed, command.settings.tolerance); !status.ok()) {
+    return status;
+  }
   if (Status status = choose_threads(parsed.value("--jobs"), command.settings.threads);
       !status.ok()) {
     return status;
@@ -211,20 +239,57 @@ int exit_status(const std::vector<GoldenResult>& results) {
   return status;
 }
 
-// A golden that is missing names the way to write it, as the tool spells it.
+// A golden that is missing names the way to write it as the tool spells it, not as the tests'
+// variable does.
 std::string message_of(const GoldenResult& result) {
   if (result.matched || result.found != GoldenFound::Missing) return result.message;
-  return result.message + "\n  run the check again with --update to write it";
+  constexpr std::string_view kMissing = " does not exist";
+  const std::size_t line_end = result.message.find('\n');
+  const std::size_t cut = result.message.substr(0, line_end).find(kMissing);
+  if (cut == std::string::npos) return result.message;
+  const std::string rest =
+      line_end == std::string::npos ? std::string() : result.message.substr(line_end);
+  return result.message.substr(0, cut + kMissing.size()) +
+         ": run the check again with --update=missing (or --update) to write it" + rest;
 }
 
-void print_messages(const std::vector<CheckItem>& items, const CheckOutcome& outcome) {
+// A message in a line or two: its first line, the files it wrote on one line, and its notes of
+// what could not be written; a trace's diff is left to --verbose and the files.
+std::string condensed(const std::string& message) {
+  std::istringstream lines(message);
+  std::string line;
+  std::getline(lines, line);
+  std::string out = line;
+  std::string wrote;
+  std::size_t left_out = 0;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("  wrote ")) {
+      wrote += (wrote.empty() ? "  wrote " : ", ") + line.substr(8);
+    } else if (line.starts_with("  cannot ") || line.starts_with("  no ")) {
+      out += '\n' + line;
+    } else {
+      ++left_out;
+    }
+  }
+  if (left_out > 0) out += " (" + std::to_string(left_out) + " lines more: --verbose shows them)";
+  return wrote.empty() ? out : out + '\n' + wrote;
+}
+
+bool worth_a_line(const GoldenResult& result, bool verbose) {
+  return !result.message.empty() && (verbose || !result.matched);
+}
+
+void print_message(const std::string& name, const GoldenResult& result, bool verbose) {
+  if (!worth_a_line(result, verbose)) return;
+  const std::string message = message_of(result);
+  std::cout << name << ": " << (verbose ? message : condensed(message)) << '\n';
+}
+
+void print_messages(const std::vector<CheckItem>& items, const CheckOutcome& outcome,
+                    bool verbose) {
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!outcome.results[i].message.empty()) {
-      std::cout << items[i].name << ": " << message_of(outcome.results[i]) << '\n';
-    }
-    if (!outcome.traces.empty() && !outcome.traces[i].message.empty()) {
-      std::cout << items[i].name << ": " << message_of(outcome.traces[i]) << '\n';
-    }
+    print_message(items[i].name, outcome.results[i], verbose);
+    if (!outcome.traces.empty()) print_message(items[i].name, outcome.traces[i], verbose);
   }
 }
 
@@ -241,8 +306,7 @@ int run_check(std::span<const std::string_view> args) {
   Status usage = read_command_line(args, command);
   if (usage.ok()) usage = check_names(command.scenes);
   if (!usage.ok()) return usage_error("check", usage.error());
-  if (const Status dir = check_golden_dir(command.settings.golden_dir,
-                                          *command.settings.options.update);
+  if (const Status dir = check_golden_dir(command.settings.golden_dir, writes_goldens(command));
       !dir.ok()) {
     return input_error("check", dir.error());
   }
@@ -258,8 +322,8 @@ int run_check(std::span<const std::string_view> args) {
     return kInputError;
   }
   confirm_sharding(command.shard);
-  print_messages(items, outcome);
-  print_table(items, outcome);
+  print_messages(items, outcome, command.verbose);
+  if (command.verbose) print_table(items, outcome);
   print_counts(command, outcome);
   return finish_printing(std::max(exit_status(outcome.results), exit_status(outcome.traces)));
 }
