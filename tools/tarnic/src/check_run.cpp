@@ -232,6 +232,12 @@ CheckOutcome run_checks(const std::vector<CheckItem>& items, const CheckSettings
     if (!read.ok()) outcome.input_errors.push_back(read.error());
   }
   if (!outcome.input_errors.empty()) return outcome;
+  if (settings.before_writing) {
+    if (Status ready = settings.before_writing(); !ready.ok()) {
+      outcome.input_errors.push_back(ready.error());
+      return outcome;
+    }
+  }
   for (const std::vector<std::size_t>& group : palette_groups(run)) {
     const ScopedPalette palette(run.palettes[group.front()]);
     for_each_index(group.size(), settings.threads,

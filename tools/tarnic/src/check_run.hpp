@@ -45,6 +45,9 @@ struct CheckSettings {
   /// 1536 x 960 (7.4 MB each), so that eight threads stay within 64 MB. A picture larger than
   /// the budget is checked while no other canvas is held.
   std::size_t picture_budget = std::size_t{52} << 20;
+  /// Called once every scene has been read and before anything is written; an error stops the
+  /// run as an input error does.
+  std::function<Status()> before_writing;
 };
 
 /// What a run found: every scene's result by position, or the errors of the scenes that could

@@ -8,12 +8,14 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "check_run.hpp"
+#include "housekeeping.hpp"
 #include "cli_args.hpp"
 #include "commands.hpp"
 #include "console.hpp"
@@ -35,6 +37,7 @@ constexpr std::array kCheckOptions{
     KnownOption{"--trace", "", false},
     KnownOption{"--channel-tolerance", "", true}, KnownOption{"--allowed-pixels", "", true},
     KnownOption{"--allowed-ratio", "", true},      KnownOption{"--verbose", "-v", false},
+    KnownOption{"--list-obsolete", "", false},     KnownOption{"--prune", "", false},
 };
 
 // More threads than this cannot help and would only cost their stacks.
@@ -46,6 +49,8 @@ struct CheckCommand {
   Shard shard;
   bool text = false;     // the pictures are painted with their texts
   bool verbose = false;  // every scene's row and whole messages, not only the failures
+  bool list_obsolete = false;  // only the goldens no scene uses are listed
+  bool prune = false;          // those goldens are deleted after the run
 };
 
 Status choose_threads(const std::optional<std::string>& text, std::uint32_t& threads) {
@@ -73,6 +78,21 @@ Status choose_update_mode(const std::optional<std::string>& flag, const char* va
   return Status::failure(std::string(flag ? "--update" : "TARNIC_UPDATE_GOLDENS") + " takes " +
                          std::string(testing::kUpdateModeWords) + ", not '" + std::string(word) +
                          "'");
+}
+
+// Resolved here rather than left to tarnic-testing, so that the run knows which files earlier
+// runs left there.
+Status choose_output_dir(const std::optional<std::string>& flag, CheckSettings& settings) {
+  if (flag && flag->empty()) return Status::failure("option --output needs a folder");
+  const char* variable = std::getenv("TARNIC_GOLDEN_OUTPUT");
+  if (flag) {
+    settings.options.output_dir = *flag;
+  } else if (variable != nullptr && *variable != '\0') {
+    settings.options.output_dir = variable;
+  } else {
+    settings.options.output_dir = settings.golden_dir / "golden-output";
+  }
+  return {};
 }
 
 bool writes_goldens(const CheckCommand& command) {
@@ -120,9 +140,16 @@ Status read_command_line(std::span<const std::string_view> args, CheckCommand& c
       !status.ok()) {
     return status;
   }
-  if (const auto output = parsed.value("--output")) {
-    if (output->empty()) return Status::failure("option --output needs a folder");
-    command.settings.options.output_dir = *output;
+  if (Status status = choose_output_dir(parsed.value("--output"), command.settings); !status.ok()) {
+    return status;
+  }
+  command.list_obsolete = parsed.has("--list-obsolete");
+  command.prune = parsed.has("--prune");
+  if (command.prune && command.settings.options.update_mode != testing::UpdateMode::All) {
+    return Status::failure("--prune deletes goldens only together with --update=all");
+  }
+  if (command.prune && command.list_obsolete) {
+    return Status::failure("--list-obsolete only lists; --update=all --prune deletes");
   }
   command.text = parsed.has("--text");
   command.verbose = parsed.has("--verbose");
@@ -293,6 +320,40 @@ void print_messages(const std::vector<CheckItem>& items, const CheckOutcome& out
   }
 }
 
+std::set<std::string> all_names(const CheckCommand& command) {
+  std::set<std::string> names;
+  for (const std::string& scene : command.scenes) names.insert(scene_name(scene));
+  return names;
+}
+
+int list_obsolete(const CheckCommand& command) {
+  for (const fs::path& golden : obsolete_goldens(command.settings.golden_dir, all_names(command))) {
+    std::cout << golden.string() << '\n';
+  }
+  return finish_printing(kSuccess);
+}
+
+// After a run: the goldens of the whole command line's scenes (every shard's) that none uses,
+// deleted with --prune, else counted.
+Status tidy_goldens(const CheckCommand& command) {
+  const fs::path& dir = command.settings.golden_dir;
+  const std::vector<fs::path> obsolete = obsolete_goldens(dir, all_names(command));
+  if (obsolete.empty()) return {};
+  const std::string count = std::to_string(obsolete.size()) +
+                            (obsolete.size() == 1 ? " golden" : " goldens");
+  if (!command.prune) {
+    std::cout << count << " in " << dir.string()
+              << " no scene uses: --list-obsolete names them, --update=all --prune deletes them\n";
+    return {};
+  }
+  const Status pruned = prune(obsolete);
+  if (command.verbose) {
+    for (const fs::path& golden : obsolete) std::cout << "pruned " << golden.string() << '\n';
+  }
+  if (pruned.ok()) std::cout << "pruned " << count << " no scene uses from " << dir.string() << '\n';
+  return pruned;
+}
+
 // The texts are drawn with a font found once, before any scene is read.
 Status choose_renderer(const CheckCommand& command, SceneRenderer& renderer) {
   if (!command.text) return {};
@@ -310,10 +371,12 @@ int run_check(std::span<const std::string_view> args) {
       !dir.ok()) {
     return input_error("check", dir.error());
   }
+  if (command.list_obsolete) return list_obsolete(command);
   if (const Status font = choose_renderer(command, command.settings.renderer); !font.ok()) {
     return input_error("check", font.error());
   }
   const std::vector<CheckItem> items = shard_items(command);
+  command.settings.before_writing = [&] { return remove_artefacts(items, command.settings); };
   Progress progress(std::cerr, items.size(), Progress::stderr_is_terminal());
   const CheckOutcome outcome = run_checks(items, command.settings, progress);
   progress.finish();
@@ -325,7 +388,12 @@ int run_check(std::span<const std::string_view> args) {
   print_messages(items, outcome, command.verbose);
   if (command.verbose) print_table(items, outcome);
   print_counts(command, outcome);
-  return finish_printing(std::max(exit_status(outcome.results), exit_status(outcome.traces)));
+  int status = std::max(exit_status(outcome.results), exit_status(outcome.traces));
+  if (const Status tidied = tidy_goldens(command); !tidied.ok()) {
+    std::cerr << "tarnic check: " << tidied.error() << '\n';
+    status = kInputError;
+  }
+  return finish_printing(status);
 }
 
 }  // namespace tarnic::tool

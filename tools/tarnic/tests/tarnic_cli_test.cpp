@@ -197,6 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, "--allowed-ratio needs a decimal from 0 to 1 such as 0.001, not '1.5'"},
         BadInput{"allowed_ratio_exponent", {"check", "mp3", "-g", "g", "--allowed-ratio", "1e-3"},
                  {}, "not '1e-3'"},
+        BadInput{"prune_without_update", {"check", "mp3", "-g", "g", "--prune"}, {},
+                 "--prune deletes goldens only together with --update=all"},
+        BadInput{"prune_with_missing_update",
+                 {"check", "mp3", "-g", "g", "--prune", "--update=missing"}, {},
+                 "--prune deletes goldens only together with --update=all"},
         BadInput{"shard_counted_from_zero", {"check", "mp3", "-g", "g", "--shard", "0/3"}, {},
                  "--shard 0/3: shards count from 1 now, as other tools count them; write "
                  "--shard 1/3 for the first of 3"},
@@ -484,6 +489,53 @@ TEST_F(Tool, SummaryWithoutVerboseGivesEachFailureInTwoLinesAndTheCounts) {
                             "  wrote out/video.actual.txt\n"
                             "2 scenes checked with --trace: pictures 1 match, 1 differs; traces "
                             "1 match, 1 differs\n$"));
+}
+
+// --- housekeeping ---------------------------------------------------------------------------
+
+TEST_F(Tool, UpdateTakesAwayTheDiffOfTheChangeItAccepts) {
+  ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
+  write_text("out/video.diff.png", "another scene's, kept");
+  ASSERT_EQ(run({"check", "mp3", "-g", "g", "--output", "out"}).status, 1);
+  ASSERT_TRUE(fs::exists(at("out/mp3.diff.png")));
+  const Outcome updated = run({"check", "mp3", "-g", "g", "--output", "out", "--update"});
+  EXPECT_EQ(updated.status, 0) << updated.err;
+  EXPECT_EQ(files_in("out"), std::set<std::string>{"video.diff.png"});
+}
+
+class Obsolete : public Tool {
+ protected:
+  // Goldens of mp3 and of scenes gone, and files beside them that are no goldens or no files.
+  void SetUp() override {
+    ASSERT_EQ(run({"check", "mp3", "-g", "g", "--update", "--trace"}).status, 0);
+    for (const char* file : {"g/old.png", "g/old.text.png", "g/older.trace", "g/notes.txt",
+                             "g/sub/gone.png", "g/golden-output/gone.diff.png", "g/x.diff.png",
+                             "outside/kept.png"}) {
+      write_text(file, "x");
+    }
+    fs::create_symlink(at("outside/kept.png"), at("g/linked.png"));
+  }
+};
+
+TEST_F(Obsolete, AreListedCountedAndPrunedOnlyAsRegularGoldensInTheFolder) {
+  const Outcome listed = run({"check", "mp3", "-g", "g", "--list-obsolete"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "g/old.png\ng/old.text.png\ng/older.trace\n");
+  EXPECT_EQ(listed.err, "");
+
+  const Outcome checked = run({"check", "mp3", "-g", "g"});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_THAT(checked.out, HasSubstr("\n3 goldens in g no scene uses: --list-obsolete names "
+                                     "them, --update=all --prune deletes them\n"));
+
+  const Outcome pruned = run({"check", "mp3", "-g", "g", "--update=all", "--prune"});
+  EXPECT_EQ(pruned.status, 0) << pruned.err;
+  EXPECT_THAT(pruned.out, HasSubstr("\npruned 3 goldens no scene uses from g\n"));
+  EXPECT_EQ(files_in("g"), (std::set<std::string>{"golden-output", "linked.png", "mp3.png",
+                                                  "mp3.trace", "notes.txt", "sub",
+                                                  "x.diff.png"}));
+  EXPECT_TRUE(fs::exists(at("outside/kept.png")));
+  EXPECT_EQ(run({"check", "mp3", "-g", "g", "--list-obsolete"}).out, "");
 }
 
 // A golden that differs from mp3 in a block of 5 x 4 pixels, with channels 40 apart.
