@@ -16,6 +16,7 @@
 
 #include "check_run.hpp"
 #include "housekeeping.hpp"
+#include "report.hpp"
 #include "cli_args.hpp"
 #include "commands.hpp"
 #include "console.hpp"
@@ -38,6 +39,8 @@ constexpr std::array kCheckOptions{
     KnownOption{"--channel-tolerance", "", true}, KnownOption{"--allowed-pixels", "", true},
     KnownOption{"--allowed-ratio", "", true},      KnownOption{"--verbose", "-v", false},
     KnownOption{"--list-obsolete", "", false},     KnownOption{"--prune", "", false},
+    KnownOption{"--report-junit", "", true},       KnownOption{"--report-json", "", true},
+    KnownOption{"--report-html", "", true},
 };
 
 // More threads than this cannot help and would only cost their stacks.
@@ -51,6 +54,9 @@ struct CheckCommand {
   bool verbose = false;  // every scene's row and whole messages, not only the failures
   bool list_obsolete = false;  // only the goldens no scene uses are listed
   bool prune = false;          // those goldens are deleted after the run
+  std::optional<fs::path> junit;  // the reports asked for
+  std::optional<fs::path> json;
+  std::optional<fs::path> html;
 };
 
 Status choose_threads(const std::optional<std::string>& text, std::uint32_t& threads) {
@@ -91,6 +97,22 @@ Status choose_output_dir(const std::optional<std::string>& flag, CheckSettings& 
     settings.options.output_dir = variable;
   } else {
     settings.options.output_dir = settings.golden_dir / "golden-output";
+  }
+  return {};
+}
+
+Status choose_reports(const ParsedArgs& parsed, CheckCommand& command) {
+  if (const auto junit = parsed.value("--report-junit")) {
+    if (Status usable = check_report_file("--report-junit", *junit); !usable.ok()) return usable;
+    command.junit = *junit;
+  }
+  if (const auto json = parsed.value("--report-json")) {
+    if (Status usable = check_report_file("--report-json", *json); !usable.ok()) return usable;
+    command.json = *json;
+  }
+  if (const auto html = parsed.value("--report-html")) {
+    if (Status usable = check_report_folder(*html); !usable.ok()) return usable;
+    command.html = *html;
   }
   return {};
 }
@@ -143,6 +165,7 @@ Status read_command_line(std::span<const std::string_view> args, CheckCommand& c
   if (Status status = choose_output_dir(parsed.value("--output"), command.settings); !status.ok()) {
     return status;
   }
+  if (Status status = choose_reports(parsed, command); !status.ok()) return status;
   command.list_obsolete = parsed.has("--list-obsolete");
   command.prune = parsed.has("--prune");
   if (command.prune && command.settings.options.update_mode != testing::UpdateMode::All) {
@@ -354,6 +377,87 @@ Status tidy_goldens(const CheckCommand& command) {
   return pruned;
 }
 
+ReportEntry::Verdict verdict_of(const GoldenResult& picture, const GoldenResult* trace) {
+  const bool picture_failed = !picture.matched;
+  const bool trace_failed = trace != nullptr && !trace->matched;
+  if (!picture_failed && !trace_failed) return ReportEntry::Verdict::Passed;
+  const bool differs = (!picture_failed || picture.found == GoldenFound::Different) &&
+                       (!trace_failed || trace->found == GoldenFound::Different);
+  return differs ? ReportEntry::Verdict::Failed : ReportEntry::Verdict::Error;
+}
+
+std::vector<fs::path> written_artefacts(const CheckSettings& settings, const std::string& name) {
+  std::vector<fs::path> written;
+  for (const fs::path& file : artefact_paths(settings, name)) {
+    std::error_code error;
+    if (fs::symlink_status(file, error).type() == fs::file_type::regular) written.push_back(file);
+  }
+  return written;
+}
+
+ReportEntry report_entry(const CheckCommand& command, const CheckItem& item,
+                         const GoldenResult& picture, const GoldenResult* trace) {
+  ReportEntry entry;
+  entry.name = item.name;
+  entry.scene = item.operand;
+  entry.scene_is_file = !builtin_scene(item.operand).has_value();
+  entry.outcome = outcome_name(picture);
+  if (trace != nullptr) entry.trace_outcome = outcome_name(*trace);
+  entry.verdict = verdict_of(picture, trace);
+  entry.message = message_of(picture);
+  if (trace != nullptr && !trace->message.empty()) {
+    entry.message += (entry.message.empty() ? "" : "\n") + message_of(*trace);
+  }
+  entry.golden = command.settings.golden_dir / (item.name + command.settings.picture_suffix);
+  entry.has_expected = !picture.matched && picture.found == GoldenFound::Different;
+  if (entry.verdict != ReportEntry::Verdict::Passed) {
+    entry.artefacts = written_artefacts(command.settings, item.name);
+  }
+  entry.diff = picture.diff;
+  return entry;
+}
+
+Report build_report(const CheckCommand& command, const std::vector<CheckItem>& items,
+                    const CheckOutcome& outcome) {
+  Report report;
+  if (command.shard.count > 1) {
+    report.suite += " (shard " + std::to_string(command.shard.index + 1) + "/" +
+                    std::to_string(command.shard.count) + ")";
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const GoldenResult* trace = outcome.traces.empty() ? nullptr : &outcome.traces[i];
+    report.entries.push_back(report_entry(command, items[i], outcome.results[i], trace));
+  }
+  return report;
+}
+
+// The page's folder is made only here, and taken away again when the page cannot be saved.
+Status save_html_report(const Report& report, const fs::path& dir) {
+  std::error_code error;
+  const bool made = fs::create_directory(dir, error);
+  if (error) {
+    return Status::failure("cannot create the report folder " + dir.string() + ": " +
+                           error.message());
+  }
+  Status saved = save_report(dir / "index.html", html_report(report, dir));
+  if (!saved.ok() && made) fs::remove(dir, error);
+  return saved;
+}
+
+Status write_reports(const CheckCommand& command, const std::vector<CheckItem>& items,
+                     const CheckOutcome& outcome) {
+  if (!command.junit && !command.json && !command.html) return {};
+  const Report report = build_report(command, items, outcome);
+  if (command.junit) {
+    if (Status saved = save_report(*command.junit, junit_report(report)); !saved.ok()) return saved;
+  }
+  if (command.json) {
+    if (Status saved = save_report(*command.json, json_report(report)); !saved.ok()) return saved;
+  }
+  if (command.html) return save_html_report(report, *command.html);
+  return {};
+}
+
 // The texts are drawn with a font found once, before any scene is read.
 Status choose_renderer(const CheckCommand& command, SceneRenderer& renderer) {
   if (!command.text) return {};
@@ -389,8 +493,9 @@ int run_check(std::span<const std::string_view> args) {
   if (command.verbose) print_table(items, outcome);
   print_counts(command, outcome);
   int status = std::max(exit_status(outcome.results), exit_status(outcome.traces));
-  if (const Status tidied = tidy_goldens(command); !tidied.ok()) {
-    std::cerr << "tarnic check: " << tidied.error() << '\n';
+  for (const Status& done : {tidy_goldens(command), write_reports(command, items, outcome)}) {
+    if (done.ok()) continue;
+    std::cerr << "tarnic check: " << done.error() << '\n';
     status = kInputError;
   }
   return finish_printing(status);
