@@ -373,7 +373,9 @@ Status tidy_goldens(const CheckCommand& command) {
   if (command.verbose) {
     for (const fs::path& golden : obsolete) std::cout << "pruned " << golden.string() << '\n';
   }
-  if (pruned.ok()) std::cout << "pruned " << count << " no scene uses from " << dir.string() << '\n';
+  if (pruned.ok()) {
+    std::cout << "pruned " << count << " no scene uses from " << dir.string() << '\n';
+  }
   return pruned;
 }
 

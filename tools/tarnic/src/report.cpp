@@ -53,8 +53,8 @@ std::string artefact_lines(const ReportEntry& entry) {
 }
 
 std::string junit_case(const std::string& suite, const ReportEntry& entry) {
-  std::string out = "    <testcase" + attribute("classname", suite) + attribute("name", entry.name) +
-                    (entry.scene_is_file ? attribute("file", entry.scene) : std::string());
+  std::string out = "    <testcase" + attribute("classname", suite) + attribute("name", entry.name);
+  if (entry.scene_is_file) out += attribute("file", entry.scene);
   if (entry.verdict == Verdict::Passed) return out + "/>\n";
   const char* element = entry.verdict == Verdict::Failed ? "failure" : "error";
   out += ">\n      <" + std::string(element) + attribute("type", outcome_text(entry)) +

@@ -132,15 +132,18 @@ std::string pictures(const ReportEntry& entry, const fs::path& dir) {
   return out;
 }
 
+std::string verdict_text(const ReportEntry& entry) {
+  if (entry.trace_outcome.empty()) return markup_text(entry.outcome);
+  return markup_text(entry.outcome) + ", trace " + markup_text(entry.trace_outcome);
+}
+
 std::string section(const ReportEntry& entry, std::size_t index, const fs::path& dir) {
   std::string out = "<section id=\"scene-" + std::to_string(index + 1) + "\">\n<h2>" +
                     markup_text(entry.name) + " <span class=\"verdict\">" +
-                    markup_text(entry.outcome) +
-                    (entry.trace_outcome.empty() ? "" : ", trace " + markup_text(entry.trace_outcome)) +
-                    "</span></h2>\n<p>Scene ";
+                    verdict_text(entry) + "</span></h2>\n<p>Scene ";
   if (entry.scene_is_file) {
-    out += "<a href=\"" + markup_text(link_to(entry.scene, dir)) + "\">" + markup_text(entry.scene) +
-           "</a>";
+    out += "<a href=\"" + markup_text(link_to(entry.scene, dir)) + "\">" +
+           markup_text(entry.scene) + "</a>";
   } else {
     out += "<code>" + markup_text(entry.scene) + "</code> (built in)";
   }

@@ -59,7 +59,8 @@ testing::GoldenOptions options_for(const testing::GoldenOptions& base, const Sce
   options.channel_tolerance = pick(flags.channel_tolerance, file.channel_tolerance, 0);
   const std::optional<std::uint64_t> pixels =
       flags.allowed_pixels ? flags.allowed_pixels : file.allowed_pixels;
-  const std::optional<double> ratio = flags.allowed_ratio ? flags.allowed_ratio : file.allowed_ratio;
+  const std::optional<double> ratio =
+      flags.allowed_ratio ? flags.allowed_ratio : file.allowed_ratio;
   std::uint64_t allowed = pixels.value_or(std::numeric_limits<std::uint64_t>::max());
   if (ratio) {
     // Both sides are at most 16384, so the area and its share are exact in a double.

@@ -548,10 +548,12 @@ class Tolerances : public Tool {
     for (std::uint32_t y = 10; y < 14; ++y) {
       for (std::uint32_t x = 20; x < 25; ++x) {
         Rgb& pixel = golden.pixels[y * golden.width + x];
-        pixel = (pixel & 0xFFFF00) | ((pixel & 0xFF) >= 40 ? (pixel & 0xFF) - 40 : (pixel & 0xFF) + 40);
+        const Rgb blue = pixel & 0xFF;
+        pixel = (pixel & 0xFFFF00) | (blue >= 40 ? blue - 40 : blue + 40);
       }
     }
-    Canvas canvas(static_cast<std::int32_t>(golden.width), static_cast<std::int32_t>(golden.height));
+    Canvas canvas(static_cast<std::int32_t>(golden.width),
+                  static_cast<std::int32_t>(golden.height));
     canvas.draw_image(0, 0, canvas.width(), canvas.height(), golden.pixels);
     write_picture("g/s.png", canvas);
   }
