@@ -1,6 +1,6 @@
-// decode_png on the combined scene's files beside libpng's simplified API decoding the same bytes
-// into RGB: the core's stored file, the encoder's best file, and libpng's own at zlib level 9;
-// decode_png without its fast path, and row by row against the canvas.
+// decode_png on the combined scene's files beside libpng's simplified API and stb_image decoding
+// the same bytes into RGB: the core's stored file, the encoder's best file, and libpng's own at
+// zlib level 9; decode_png without its fast path, and row by row against the canvas.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -8,9 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#if TARNIC_BENCH_STB
+#include <stb_image.h>
+#endif
 
 #include "libpng_writer.hpp"
 #include "scenes.hpp"
@@ -136,6 +141,33 @@ BENCHMARK_CAPTURE(BM_LibpngSimplifiedDecode, stored, stored_file)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_LibpngSimplifiedDecode, best, best_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpngSimplifiedDecode, libpng_level9, libpng_level9)
     ->Unit(benchmark::kMillisecond);
+
+#if TARNIC_BENCH_STB
+struct StbFree {
+  void operator()(stbi_uc* pixels) const noexcept { stbi_image_free(pixels); }
+};
+
+// The other peer, into the RGB buffer it allocates each time.
+void BM_StbImageDecode(benchmark::State& state, File which) {
+  const Bytes& file = which();
+  for (auto _ : state) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const std::unique_ptr<stbi_uc, StbFree> rgb(
+        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height,
+                              &channels, 3));
+    if (!rgb) {
+      state.SkipWithError("stb_image cannot read the file");
+      return;
+    }
+    benchmark::DoNotOptimize(rgb.get());
+  }
+  report(state, file);
+}
+BENCHMARK_CAPTURE(BM_StbImageDecode, stored, stored_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StbImageDecode, best, best_file)->Unit(benchmark::kMillisecond);
+#endif
 
 // A small golden as `tarnic check` reads one per scene: read_png's file reading beside decoding
 // the same bytes from memory, so that what reading adds shows apart.

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "scenes.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/host.hpp"
+#include "tarnic/mp3.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic::bench {
@@ -96,6 +98,49 @@ void BM_HostFullPaint(benchmark::State& state) {
   report_damage(state, state.iterations() * std::int64_t{kCombinedWidth} * kCombinedHeight);
 }
 BENCHMARK(BM_HostFullPaint)->Unit(benchmark::kMicrosecond);
+
+// A wall of 100000 small sliders on a 4000 x 2500 canvas, one motion of a drag that holds one of
+// them and a motion over the wall without a button, neither with a repaint: what routing and
+// damage cost per event as the scene grows, where the goal is a cost that grows with the widgets
+// an event touches, not with the scene.
+constexpr std::int32_t kWallColumns = 400;
+constexpr std::int32_t kWallRows = 250;
+constexpr std::int32_t kWallCell = 10;
+
+SceneHost wall_host() {
+  Scene scene;
+  scene.reserve(std::size_t{kWallColumns} * kWallRows);
+  for (std::int32_t row = 0; row < kWallRows; ++row) {
+    for (std::int32_t column = 0; column < kWallColumns; ++column) {
+      scene.push_back(std::make_unique<Mp3EqSlider>(column * kWallCell, row * kWallCell,
+                                                    kWallCell, kWallCell));
+    }
+  }
+  return SceneHost(std::move(scene), kWallColumns * kWallCell, kWallRows * kWallCell, kBackground);
+}
+
+void BM_HostWallDragMotion(benchmark::State& state) {
+  SceneHost host = wall_host();
+  host.press(5, 2, 1);
+  bool high = true;
+  for (auto _ : state) {
+    high = !high;
+    benchmark::DoNotOptimize(host.motion(5, high ? 2 : 8));
+    host.take_damage();
+  }
+}
+BENCHMARK(BM_HostWallDragMotion)->Unit(benchmark::kMicrosecond);
+
+void BM_HostWallHoverMotion(benchmark::State& state) {
+  SceneHost host = wall_host();
+  std::int32_t x = 0;
+  for (auto _ : state) {
+    x = (x + 7) % (kWallColumns * kWallCell);
+    benchmark::DoNotOptimize(host.motion(x, 1234));
+    host.take_damage();
+  }
+}
+BENCHMARK(BM_HostWallHoverMotion)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarnic::bench

@@ -1,6 +1,7 @@
 // tarnic-image's encoder on the three scenes at every compression, with the file size as a
 // counter; and libdeflate's levels on the very data Best compresses, to show what each level
-// would cost and give. bench/optipng.sh sets Best beside a PNG optimiser on the combined scene.
+// would cost and give. bench/optipng.sh sets Best beside a PNG optimiser on the combined scene,
+// bench/zopflipng.sh Smallest beside another.
 
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
@@ -54,12 +55,18 @@ void BM_EncodeScene(benchmark::State& state, const SceneShape& shape,
 BENCHMARK_CAPTURE(BM_EncodeScene, mp3/Stored, kMp3, PngCompression::Stored);
 BENCHMARK_CAPTURE(BM_EncodeScene, mp3/Fast, kMp3, PngCompression::Fast);
 BENCHMARK_CAPTURE(BM_EncodeScene, mp3/Best, kMp3, PngCompression::Best);
+BENCHMARK_CAPTURE(BM_EncodeScene, mp3/Smallest, kMp3, PngCompression::Smallest)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EncodeScene, video/Stored, kVideo, PngCompression::Stored);
 BENCHMARK_CAPTURE(BM_EncodeScene, video/Fast, kVideo, PngCompression::Fast);
 BENCHMARK_CAPTURE(BM_EncodeScene, video/Best, kVideo, PngCompression::Best);
+BENCHMARK_CAPTURE(BM_EncodeScene, video/Smallest, kVideo, PngCompression::Smallest)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EncodeScene, combined/Stored, kCombined, PngCompression::Stored);
 BENCHMARK_CAPTURE(BM_EncodeScene, combined/Fast, kCombined, PngCompression::Fast);
 BENCHMARK_CAPTURE(BM_EncodeScene, combined/Best, kCombined, PngCompression::Best);
+BENCHMARK_CAPTURE(BM_EncodeScene, combined/Smallest, kCombined, PngCompression::Smallest)
+    ->Unit(benchmark::kMillisecond);
 
 // The steps of Best on the combined scene, one at a time: where its time goes.
 void BM_BestIndexColours(benchmark::State& state) {

@@ -126,6 +126,32 @@ BENCHMARK_CAPTURE(BM_Checksum, adler32_avx512, detail::adler32_avx512, 1);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_avx2, detail::adler32_avx2, 1);
 BENCHMARK_CAPTURE(BM_Checksum, adler32_portable, detail::adler32_portable, 1);
 
+// The same sums on buffers that are in memory but not in the caches: each pass reads the next of
+// enough copies of the raw data to outgrow the last-level cache, as a file read a while ago is.
+constexpr std::size_t kUncachedCopies = 24;
+
+const std::vector<Bytes>& uncached_raw_data() {
+  static const std::vector<Bytes> copies(kUncachedCopies, random_raw_data());
+  return copies;
+}
+
+template <typename Sum>
+void checksum_uncached(benchmark::State& state, Sum sum) {
+  const std::vector<Bytes>& copies = uncached_raw_data();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sum(copies[next]));
+    next = (next + 1) % copies.size();
+  }
+  report_bytes(state, kRawSize);
+}
+
+void BM_ChecksumUncached(benchmark::State& state, Checksum checksum, std::uint32_t start) {
+  checksum_uncached(state, [&](const Bytes& bytes) { return checksum(start, bytes); });
+}
+BENCHMARK_CAPTURE(BM_ChecksumUncached, adler32_dispatched, detail::adler32_update, 1);
+BENCHMARK_CAPTURE(BM_ChecksumUncached, crc32_dispatched, detail::crc32_update, 0);
+
 // Both sums in one pass, as the encoder takes them.
 void BM_ChecksumsTogether(benchmark::State& state) {
   const Bytes& bytes = random_raw_data();
@@ -168,6 +194,13 @@ void BM_LibdeflateAdler32(benchmark::State& state) {
   report_bytes(state, bytes.size());
 }
 BENCHMARK(BM_LibdeflateAdler32);
+
+void BM_LibdeflateAdler32Uncached(benchmark::State& state) {
+  checksum_uncached(state, [](const Bytes& bytes) {
+    return libdeflate_adler32(1, bytes.data(), bytes.size());
+  });
+}
+BENCHMARK(BM_LibdeflateAdler32Uncached);
 #endif
 
 const Canvas& combined_picture() {
@@ -204,6 +237,27 @@ BENCHMARK_CAPTURE(BM_PixelsToRgb, vbmi, detail::pixels_to_rgb_vbmi);
 BENCHMARK_CAPTURE(BM_PixelsToRgb, avx2, detail::pixels_to_rgb_avx2);
 BENCHMARK_CAPTURE(BM_PixelsToRgb, ssse3, detail::pixels_to_rgb_ssse3);
 BENCHMARK_CAPTURE(BM_PixelsToRgb, portable, detail::pixels_to_rgb_portable);
+
+using PixelsFromRgb = void (*)(const std::uint8_t*, std::size_t, Rgb*) noexcept;
+
+// And back, row by row, as the decoder converts them.
+void BM_RgbToPixels(benchmark::State& state, PixelsFromRgb convert) {
+  const Bytes& rgb = combined_rgb();
+  std::vector<Rgb> pixels(std::size_t{kCombinedWidth} * kCombinedHeight);
+  for (auto _ : state) {
+    for (std::size_t row = 0; row < kCombinedHeight; ++row) {
+      convert(rgb.data() + 3 * row * kCombinedWidth, kCombinedWidth,
+              pixels.data() + row * kCombinedWidth);
+    }
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  report_bytes(state, rgb.size());
+}
+BENCHMARK_CAPTURE(BM_RgbToPixels, dispatched, detail::rgb_to_pixels);
+BENCHMARK_CAPTURE(BM_RgbToPixels, vbmi, detail::rgb_to_pixels_vbmi);
+BENCHMARK_CAPTURE(BM_RgbToPixels, ssse3, detail::rgb_to_pixels_ssse3);
+BENCHMARK_CAPTURE(BM_RgbToPixels, portable, detail::rgb_to_pixels_portable);
 
 void BM_EncodePngFromRgb(benchmark::State& state) {
   const Bytes& rgb = combined_rgb();

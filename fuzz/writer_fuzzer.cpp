@@ -2,7 +2,8 @@
 // errors a file system gives), writes taken in short pieces and interrupted, over an old file or
 // none, through a symbolic link or not, into directories that exist or are made. Whatever fails,
 // a save either answers that error naming the path, with the old file byte for byte as it was,
-// or succeeds with the whole new file, and the directory holds nothing else.
+// or succeeds with the whole new file, and the directory holds nothing else (a failed save none of
+// the directories it made).
 
 #include <unistd.h>
 
@@ -132,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool old_file = (options & 1) != 0 && target.made.empty();
   const std::string old_text(1000 + options, 'o');
   prepare(dir, target, old_file ? &old_text : nullptr);
+  // A failed save takes away the directories it made; a successful one leaves them.
   std::set<std::string> expected = entries_below(dir);
-  expected.insert(target.made.begin(), target.made.end());
 
   const std::string path = (dir / target.path).string();
   tarnic::test::FaultyFileCalls faulty;
@@ -144,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Bytes left = read_bytes(dir / target.file);
   if (status.ok()) {
+    expected.insert(target.made.begin(), target.made.end());
     expected.insert(target.file);
     expect(left == tarnic::detail::encode_png(width, height, rgb),
            "a successful save leaves the whole new file");

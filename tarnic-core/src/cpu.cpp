@@ -71,6 +71,9 @@ PixelsToRgb fastest_pixels_to_rgb() noexcept {
 }
 
 RgbToPixels fastest_rgb_to_pixels() noexcept {
+#if TARNIC_X86_64_KERNELS
+  if (has_rgb_to_pixels_vbmi()) return rgb8_to_pixels_vbmi;
+#endif
 #if TARNIC_X86_KERNELS
   if (has_rgb_to_pixels_ssse3()) return rgb8_to_pixels_ssse3;
 #endif

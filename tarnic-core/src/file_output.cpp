@@ -1,9 +1,39 @@
 // Replacing a file whole. The order of the steps is what keeps the old file: nothing touches the
 // target's name until the new bytes are complete and synced in a file of their own, and the one
 // step that does, rename() on POSIX systems and MoveFileExW on Windows, either happens entirely or
-// not at all. The two systems share no code below: each branch is the whole writer for its system.
+// not at all. Past the folder bookkeeping the two systems share no code: each branch is the whole
+// writer for its system.
 
 #include "tarnic/internal/file_output.hpp"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace tarnic::detail {
+namespace {
+
+// The folders of `parent` that do not exist yet, deepest first: those a failed save removes.
+std::vector<std::filesystem::path> missing_folders(std::filesystem::path parent) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code error;
+  while (!parent.empty() && parent != parent.parent_path() &&
+         std::filesystem::symlink_status(parent, error).type() ==
+             std::filesystem::file_type::not_found) {
+    missing.push_back(parent);
+    parent = parent.parent_path();
+  }
+  return missing;
+}
+
+// Takes away the folders a failed save made, deepest first; one that holds anything stays.
+void remove_folders(const std::vector<std::filesystem::path>& made) {
+  std::error_code ignored;
+  for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
+}
+
+}  // namespace
+}  // namespace tarnic::detail
 
 #if defined(_WIN32)
 
@@ -25,6 +55,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tarnic::detail {
 namespace {
@@ -191,8 +222,12 @@ int save(const std::wstring& target, std::span<const std::uint8_t> bytes) {
 int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
   std::wstring target;
   if (const int failure = widen(path, target)) return failure;
-  if (const int failure = create_parent(target)) return failure;
-  return save(target, bytes);
+  const std::vector<std::filesystem::path> made =
+      missing_folders(std::filesystem::path(target).parent_path());
+  int failure = create_parent(target);
+  if (failure == 0) failure = save(target, bytes);
+  if (failure != 0) remove_folders(made);
+  return failure;
 }
 
 }  // namespace tarnic::detail
@@ -215,6 +250,7 @@ int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
 #include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tarnic::detail {
 namespace {
@@ -436,10 +472,16 @@ void use_file_calls(const FileCalls* calls) noexcept {
 
 int write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
   const FileCalls& calls = *g_calls.load(std::memory_order_acquire);
-  if (const int failure = create_parent(path)) return failure;
+  const std::vector<std::filesystem::path> made =
+      missing_folders(std::filesystem::path(path).parent_path());
+  if (const int failure = create_parent(path)) {
+    remove_folders(made);
+    return failure;
+  }
   FileSizeSignalBlock signal_block;
   const int failure = save(calls, path, bytes);
   signal_block.note(failure);
+  if (failure != 0) remove_folders(made);
   return failure;
 }
 

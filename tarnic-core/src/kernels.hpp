@@ -150,6 +150,8 @@ TARNIC_SSSE3 void rgb8_to_pixels_ssse3(const std::uint8_t* rgb, std::size_t coun
 TARNIC_SSSE3 void rgb_ssse3(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept;
 TARNIC_AVX2 void rgb_avx2(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept;
 TARNIC_VBMI void rgb_vbmi(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept;
+TARNIC_VBMI void rgb8_to_pixels_vbmi(const std::uint8_t* rgb, std::size_t count,
+                                     Rgb* out) noexcept;
 
 TARNIC_PCLMUL std::uint32_t crc_register_clmul(std::uint32_t crc, const std::uint8_t* p,
                                                std::size_t n) noexcept;

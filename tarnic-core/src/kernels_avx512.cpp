@@ -1,6 +1,6 @@
 // The AVX-512 variants: 512-bit fills under masks, CRC-32 folding on 512-bit vectors (VPCLMULQDQ),
 // Adler-32 sums with byte dot products (VNNI), both checksums in one pass, and byte permutes from
-// pixels to RGB (VBMI).
+// pixels to RGB and back (VBMI).
 
 #include <algorithm>
 #include <cstddef>
@@ -227,12 +227,31 @@ TARNIC_WIDE_CRC std::uint32_t crc_register_avx512(std::uint32_t crc, const std::
   return folding.finish(p + steps * WideCrc::kStep, n % WideCrc::kStep);
 }
 
+// A buffer that comes from memory rather than the caches is summed at the memory's speed only with
+// whole-line loads, each line asked for 16 steps ahead of its use: with loads across two lines and
+// the hardware's prefetching alone the sums took 1.4 times as long. Asking for lines past the end
+// is harmless, as a prefetch never faults.
+TARNIC_WIDE_ADLER void prefetch_step(const std::uint8_t* p) noexcept {
+  constexpr std::size_t kAhead = 16 * WideAdler::kStep;
+  for (std::size_t line = 0; line < WideAdler::kStep; line += 64) {
+    _mm_prefetch(reinterpret_cast<const char*>(p + kAhead + line), _MM_HINT_T0);
+  }
+}
+
 TARNIC_WIDE_ADLER AdlerSums adler_avx512(AdlerSums sums, const std::uint8_t* p,
                                                 std::size_t n) noexcept {
+  const std::size_t to_line = (64 - reinterpret_cast<std::uintptr_t>(p) % 64) % 64;
+  const std::size_t head = std::min(n, to_line);
+  sums = adler_avx2(sums, p, head);
+  p += head;
+  n -= head;
   while (n >= WideAdler::kStep) {
     const std::size_t steps = std::min(n / WideAdler::kStep, WideAdler::kMostSteps);
     WideAdler summing;
-    for (std::size_t i = 0; i < steps; ++i) summing.step(p + i * WideAdler::kStep);
+    for (std::size_t i = 0; i < steps; ++i) {
+      prefetch_step(p + i * WideAdler::kStep);
+      summing.step(p + i * WideAdler::kStep);
+    }
     sums = summing.close(sums, steps);
     p += steps * WideAdler::kStep;
     n -= steps * WideAdler::kStep;
@@ -281,6 +300,34 @@ TARNIC_VBMI void rgb_vbmi(const Rgb* pixels, std::size_t count, std::uint8_t* ou
     const __mmask64 byte_mask = (std::uint64_t{1} << (3 * left)) - 1;
     const __m512i sixteen = _mm512_maskz_loadu_epi32(pixel_mask, pixels + i);
     _mm512_mask_storeu_epi8(out, byte_mask, rgb_of_sixteen(sixteen));
+  }
+}
+
+// Byte 4k + c of sixteen pixels is byte 3k + 2 - c of their 48 RGB bytes, and byte 4k + 3 is 0.
+TARNIC_VBMI __m512i pixels_of_sixteen(__m512i rgb) noexcept {
+  const __m512i pixel_order = _mm512_set_epi8(
+      0, 45, 46, 47, 0, 42, 43, 44, 0, 39, 40, 41, 0, 36, 37, 38,  // pixels 15-12
+      0, 33, 34, 35, 0, 30, 31, 32, 0, 27, 28, 29, 0, 24, 25, 26,  // pixels 11-8
+      0, 21, 22, 23, 0, 18, 19, 20, 0, 15, 16, 17, 0, 12, 13, 14,  // pixels 7-4
+      0, 9, 10, 11, 0, 6, 7, 8, 0, 3, 4, 5, 0, 0, 1, 2);          // pixels 3-0
+  constexpr __mmask64 kColourBytes = 0x7777'7777'7777'7777;
+  return _mm512_maskz_permutexvar_epi8(kColourBytes, pixel_order, rgb);
+}
+
+// Each full 64-byte load reads 16 bytes past its 48 while at least 22 pixels remain; the last
+// pixels are read and written under masks, so nothing outside them is touched.
+TARNIC_VBMI void rgb8_to_pixels_vbmi(const std::uint8_t* rgb, std::size_t count,
+                                     Rgb* out) noexcept {
+  std::size_t i = 0;
+  for (; i + 22 <= count; i += 16, rgb += 48) {
+    _mm512_storeu_si512(out + i, pixels_of_sixteen(_mm512_loadu_si512(rgb)));
+  }
+  for (; i < count; i += 16, rgb += 48) {
+    const std::size_t left = std::min<std::size_t>(count - i, 16);
+    const auto pixel_mask = static_cast<__mmask16>((1u << left) - 1);
+    const __mmask64 byte_mask = (std::uint64_t{1} << (3 * left)) - 1;
+    const __m512i bytes = _mm512_maskz_loadu_epi8(byte_mask, rgb);
+    _mm512_mask_storeu_epi32(out + i, pixel_mask, pixels_of_sixteen(bytes));
   }
 }
 #endif

@@ -37,6 +37,8 @@ bool has_pixels_to_rgb_vbmi() noexcept {
 
 bool has_rgb_to_pixels_ssse3() noexcept { return TARNIC_X86_KERNELS && cpu_features().ssse3; }
 
+bool has_rgb_to_pixels_vbmi() noexcept { return has_pixels_to_rgb_vbmi(); }
+
 void pixels_to_rgb_ssse3(const Rgb* pixels, std::size_t count, std::uint8_t* out) noexcept {
 #if TARNIC_X86_64_KERNELS
   if (has_pixels_to_rgb_ssse3()) return rgb_ssse3(pixels, count, out);
@@ -65,6 +67,13 @@ void pixels_to_rgb(const Rgb* pixels, std::size_t count, std::uint8_t* out) noex
 void rgb_to_pixels_ssse3(const std::uint8_t* rgb, std::size_t count, Rgb* out) noexcept {
 #if TARNIC_X86_KERNELS
   if (has_rgb_to_pixels_ssse3()) return rgb8_to_pixels_ssse3(rgb, count, out);
+#endif
+  rgb_to_pixels_portable(rgb, count, out);
+}
+
+void rgb_to_pixels_vbmi(const std::uint8_t* rgb, std::size_t count, Rgb* out) noexcept {
+#if TARNIC_X86_64_KERNELS
+  if (has_rgb_to_pixels_vbmi()) return rgb8_to_pixels_vbmi(rgb, count, out);
 #endif
   rgb_to_pixels_portable(rgb, count, out);
 }

@@ -171,6 +171,14 @@ class FileOutput : public ::testing::Test {
 
 // A 1 MiB file system holding the good file has no room for the 4.4 MB new one: the write fails
 // part way through the new file, which then goes, and the old one is untouched.
+TEST_F(FileOutput, FailedSaveRemovesTheFoldersItCreated) {
+  // The folders can be made; a name longer than any system allows cannot.
+  const fs::path shot = dir_ / "new" / "sub" / (std::string(300, 'n') + ".png");
+  const Status status = write_png(shot.string(), 2, 2, Bytes(12, 0));
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(entries_below(dir_), std::set<std::string>{});
+}
+
 TEST_F(FileOutput, FullFileSystemKeepsTheOldFileAndLeavesNoTemporaryFile) {
   const std::string result = in_child([&] {
     if (std::string refused = own_mounts(); !refused.empty()) return refused;

@@ -159,6 +159,51 @@ TEST(RasterTest, FillArcSetsThePixelsWhoseCentresLieInTheSector) {
   }
 }
 
+// A canvas taller than wide and one wider than tall, so that a row limit taken from the width,
+// or a column limit from the height, leaves part of the arc out.
+TEST(RasterTest, FillArcReachesTheLastRowOfAPortraitAndTheLastColumnOfALandscapeCanvas) {
+  struct Case {
+    const char* name;
+    std::int32_t width, height;
+    std::int32_t x, y, w, h, angle1, angle2;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"portrait ellipse", 3, 8, 0, 1, 3, 7, 0, kFullTurn,
+       "...\n"
+       ".#.\n"
+       "###\n"
+       "###\n"
+       "###\n"
+       "###\n"
+       "###\n"
+       ".#.\n"},
+      {"portrait lower half", 3, 8, 0, 1, 3, 7, 11520, 11520,
+       "...\n"
+       "...\n"
+       "...\n"
+       "...\n"
+       "#..\n"
+       "###\n"
+       "###\n"
+       ".#.\n"},
+      {"landscape ellipse", 8, 3, 1, 0, 7, 3, 0, kFullTurn,
+       "..#####.\n"
+       ".#######\n"
+       "..#####.\n"},
+      {"landscape right half keeps its start on the axis", 8, 3, 1, 0, 7, 3, 17280, 11520,
+       ".....##.\n"
+       "....####\n"
+       "....###.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas = inked_canvas(c.width, c.height);
+    canvas.fill_arc(c.x, c.y, c.w, c.h, c.angle1, c.angle2);
+    EXPECT_EQ(picture(canvas), c.expected);
+  }
+}
+
 TEST(RasterTest, FillArcOfAnAlmostFullTurnLeavesTheLastSixtyFourthOfADegreeUnfilled) {
   // The centre is at (0.5, 0.5), so row 0 lies on the positive x axis and row 1 just below it;
   // from x = 3667 on, the pixels of row 1 lie less than 1/64 degree below the axis.

@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, RgbReadingPath,
     ::testing::Values(Reading{"portable", rgb_to_pixels_portable, always},
                       Reading{"ssse3", rgb_to_pixels_ssse3, has_rgb_to_pixels_ssse3},
+                      Reading{"vbmi", rgb_to_pixels_vbmi, has_rgb_to_pixels_vbmi},
                       Reading{"dispatched", rgb_to_pixels, always}),
     variant_name<decltype(Reading::convert)>);
 

@@ -2,6 +2,7 @@
 // and every chunk's CRC.
 
 #include "decode_chunks.hpp"
+#include "decode_stored.hpp"
 
 #include <algorithm>
 #include <array>
@@ -86,12 +87,21 @@ Status read_chunk(Bytes file, std::size_t offset, Chunk& chunk) {
   return {};
 }
 
-Status check_crc(Bytes file, const Chunk& chunk) {
+Status check_crc(std::uint32_t computed, Bytes file, const Chunk& chunk) {
   const std::uint32_t stored = big_endian(file.data() + chunk.end() - 4);
-  const std::uint32_t computed = detail::crc32(file.subspan(chunk.offset + 4, chunk.length + 4));
   if (stored == computed) return {};
   return fault("bad CRC in " + place(chunk) + ": stored " + hex(stored) + ", computed " +
                hex(computed));
+}
+
+Status check_crc(Bytes file, const Chunk& chunk) {
+  return check_crc(detail::crc32(file.subspan(chunk.offset + 4, chunk.length + 4)), file, chunk);
+}
+
+// An IDAT chunk's CRC, its data followed by `reader` on the way.
+Status check_image_data_crc(Bytes file, const Chunk& chunk, StoredStreamReader& reader) {
+  const std::uint32_t type_crc = detail::crc32(file.subspan(chunk.offset + 4, 4));
+  return check_crc(reader.crc_of(type_crc, file.subspan(chunk.data(), chunk.length)), file, chunk);
 }
 
 bool is_colour_type(std::uint8_t colour) {
@@ -245,14 +255,15 @@ Status check_complete(const Layout& layout) {
 }
 
 // Notes a chunk in the layout once its position and contents have been checked.
-Status take_chunk(Bytes file, const Chunk& chunk, Layout& layout) {
-  if (Status crc = check_crc(file, chunk); !crc.ok()) return crc;
+Status take_chunk(Bytes file, const Chunk& chunk, Layout& layout, StoredStreamReader& reader) {
   if (chunk.is("IDAT")) {
+    if (Status crc = check_image_data_crc(file, chunk, reader); !crc.ok()) return crc;
     if (layout.image_data_begin == 0) layout.image_data_begin = chunk.offset;
     layout.image_data_end = chunk.end();
     layout.image_data_bytes += chunk.length;
     return {};
   }
+  if (Status crc = check_crc(file, chunk); !crc.ok()) return crc;
   if (chunk.is("PLTE")) {
     if (Status palette = check_palette(chunk, layout.header); !palette.ok()) return palette;
     layout.palette = true;
@@ -291,6 +302,7 @@ Status walk_chunks(Bytes file, Layout& layout) {
   if (Status crc = check_crc(file, chunk); !crc.ok()) return crc;
   if (Status header = read_header(file, chunk, layout.header); !header.ok()) return header;
   bool image_data_ended = false;
+  StoredStreamReader reader;
   for (std::size_t offset = chunk.end(); offset < file.size(); offset = chunk.end()) {
     if (Status next = read_chunk(file, offset, chunk); !next.ok()) return next;
     if (Status position = check_position(chunk, layout, image_data_ended); !position.ok()) {
@@ -299,10 +311,12 @@ Status walk_chunks(Bytes file, Layout& layout) {
     if (chunk.is("IEND")) {
       if (Status complete = check_complete(layout); !complete.ok()) return complete;
       if (Status crc = check_crc(file, chunk); !crc.ok()) return crc;
-      return check_end(file, chunk);
+      if (Status end = check_end(file, chunk); !end.ok()) return end;
+      layout.stored = reader.finish();
+      return {};
     }
     image_data_ended = layout.image_data_begin != 0 && !chunk.is("IDAT");
-    if (Status taken = take_chunk(file, chunk, layout); !taken.ok()) return taken;
+    if (Status taken = take_chunk(file, chunk, layout, reader); !taken.ok()) return taken;
   }
   if (Status complete = check_complete(layout); !complete.ok()) return complete;
   return fault("truncated at byte " + std::to_string(file.size()) + ": no IEND chunk");

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tarnic/status.hpp"
 
@@ -35,6 +37,12 @@ struct Header {
   std::uint8_t interlace = 0;
 };
 
+// The payloads of a zlib stream of stored blocks, in order, each lying in one chunk of the file.
+struct StoredPieces {
+  std::vector<Bytes> pieces;
+  std::size_t total = 0;  // their bytes together
+};
+
 // What the walk over the chunks found out about the file.
 struct Layout {
   Header header;
@@ -46,9 +54,14 @@ struct Layout {
   std::size_t palette_data = 0;        // the PLTE chunk's data, if there is one
   std::uint32_t palette_length = 0;
   bool ancillary = false;  // any chunk besides IHDR, PLTE, IDAT and IEND
+  // The payloads of an image data stream of stored blocks whose structure and Adler-32 are right,
+  // as the core writes them; nothing for any other stream, and for a damaged one, which the
+  // general path then judges and names.
+  std::optional<StoredPieces> stored;
 };
 
-/// Fills `layout` from the chunks of `file`, or answers the first fault found in them.
+/// Fills `layout` from the chunks of `file`, or answers the first fault found in them. The Adler-32
+/// of a stream of stored blocks is taken in the same pass as the IDAT chunks' CRCs.
 Status walk_chunks(Bytes file, Layout& layout);
 
 /// The 32-bit big-endian number at `bytes`.

@@ -1,10 +1,13 @@
 // The PNG encoder. Stored is the core's own file. Best writes palette indices when the canvas has
 // at most 256 colours, packed to the fewest bits that hold them, else RGB; filters each row by
-// the score that suits what it holds, and deflates with libdeflate. Fast codes the RGB rows in one
-// pass (fast_deflate.hpp).
+// the score that suits what it holds, and deflates with libdeflate. Smallest writes the same
+// pixels under several filterings and keeps the smallest at libdeflate's strongest level. Fast
+// codes the RGB rows in one pass (fast_deflate.hpp).
 
 #include <libdeflate.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +33,14 @@ using Bytes = std::vector<std::uint8_t>;
 // the cheapest parse and take 7 to 25 times longer on widget pictures, whose files they make
 // 1-10 % smaller; level 9 is slower than 8 and no smaller on them.
 constexpr int kBestLevel = 8;
+
+// libdeflate's strongest level, for files that are kept: 20 to 40 times the time of level 8.
+constexpr int kSmallestLevel = 12;
+
+// Smallest takes to its level only the filterings whose streams at Best's level come within this
+// fraction of the smallest of them: the two levels rank filterings alike, and one stream at level
+// 12 costs as much as all the filterings at level 8 several times over.
+constexpr std::size_t kSmallestMarginDivisor = 32;
 
 struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const noexcept {
@@ -95,31 +106,84 @@ detail::PngHeader header_of(const Canvas& canvas, std::uint8_t bit_depth,
           bit_depth, colour_type};
 }
 
-std::optional<Bytes> encode_indexed(const Canvas& canvas, const detail::IndexedPixels& indexed) {
+// The filterings Smallest weighs, by their place: Best's choice per row, the other score, and
+// each filter for every row (None alone suits many palette pictures).
+constexpr std::size_t kFilterings = 7;
+
+Bytes filtering(std::span<const std::uint8_t> rows, std::size_t row_bytes,
+                std::size_t pixel_bytes, detail::FilterChoice best_choice, std::size_t which) {
+  const detail::FilterChoice other = best_choice == detail::FilterChoice::FewestRuns
+                                         ? detail::FilterChoice::SmallestSum
+                                         : detail::FilterChoice::FewestRuns;
+  if (which < 2) {
+    return detail::filter_rows(rows, row_bytes, pixel_bytes, which == 0 ? best_choice : other);
+  }
+  return detail::filter_rows_by(rows, row_bytes, pixel_bytes, static_cast<std::uint8_t>(which - 2));
+}
+
+// The smallest zlib stream of the filterings: each at Best's level, then those near the smallest
+// of them again at the strongest level; the first wins a tie, so Best's own stream (the first at
+// its level) is the most it can be. One filtering is held at a time, and made again for the
+// strongest level, so that the memory stays that of Best. Nothing when libdeflate has no memory.
+std::optional<Bytes> smallest_stream(std::span<const std::uint8_t> rows, std::size_t row_bytes,
+                                     std::size_t pixel_bytes, detail::FilterChoice best_choice) {
+  std::array<std::size_t, kFilterings> sizes{};
+  std::optional<Bytes> smallest;
+  for (std::size_t which = 0; which < kFilterings; ++which) {
+    std::optional<Bytes> zlib =
+        deflate(filtering(rows, row_bytes, pixel_bytes, best_choice, which), kBestLevel);
+    if (!zlib) return std::nullopt;
+    sizes[which] = zlib->size();
+    if (!smallest || zlib->size() < smallest->size()) smallest = std::move(zlib);
+  }
+  const std::size_t least = *std::min_element(sizes.begin(), sizes.end());
+  const std::size_t near = least + least / kSmallestMarginDivisor;
+  for (std::size_t which = 0; which < kFilterings; ++which) {
+    if (sizes[which] > near) continue;
+    std::optional<Bytes> strongest =
+        deflate(filtering(rows, row_bytes, pixel_bytes, best_choice, which), kSmallestLevel);
+    if (!strongest) return std::nullopt;
+    if (strongest->size() < smallest->size()) smallest = std::move(strongest);
+  }
+  return smallest;
+}
+
+// The zlib stream of `rows` as `compression` (Best or Smallest) makes it.
+std::optional<Bytes> image_stream(std::span<const std::uint8_t> rows, std::size_t row_bytes,
+                                  std::size_t pixel_bytes, detail::FilterChoice choice,
+                                  PngCompression compression) {
+  if (compression == PngCompression::Smallest) {
+    return smallest_stream(rows, row_bytes, pixel_bytes, choice);
+  }
+  return deflate(detail::filter_rows(rows, row_bytes, pixel_bytes, choice), kBestLevel);
+}
+
+std::optional<Bytes> encode_indexed(const Canvas& canvas, const detail::IndexedPixels& indexed,
+                                    PngCompression compression) {
   const auto width = static_cast<std::size_t>(canvas.width());
   const std::uint8_t bits = index_bits(indexed.palette.size());
   const Bytes packed = bits == 8 ? Bytes() : packed_indices(indexed.indices, width, bits);
   const std::span<const std::uint8_t> rows = bits == 8 ? indexed.indices : packed;
-  const Bytes raw = detail::filter_rows(rows, packed_row_bytes(width, bits), 1,
-                                        detail::FilterChoice::FewestRuns);
-  std::optional<Bytes> zlib = deflate(raw, kBestLevel);
+  std::optional<Bytes> zlib = image_stream(rows, packed_row_bytes(width, bits), 1,
+                                           detail::FilterChoice::FewestRuns, compression);
   if (!zlib) return std::nullopt;
   return detail::assemble_png(header_of(canvas, bits, detail::PngColourType::Indexed),
                               indexed.palette, *zlib);
 }
 
-std::optional<Bytes> encode_rgb(const Canvas& canvas) {
+std::optional<Bytes> encode_rgb(const Canvas& canvas, PngCompression compression) {
   const std::size_t row_bytes = 3 * static_cast<std::size_t>(canvas.width());
-  const Bytes raw =
-      detail::filter_rows(rgb_rows(canvas), row_bytes, 3, detail::FilterChoice::SmallestSum);
-  std::optional<Bytes> zlib = deflate(raw, kBestLevel);
+  std::optional<Bytes> zlib = image_stream(rgb_rows(canvas), row_bytes, 3,
+                                           detail::FilterChoice::SmallestSum, compression);
   if (!zlib) return std::nullopt;
   return detail::assemble_png(header_of(canvas, 8, detail::PngColourType::Rgb), {}, *zlib);
 }
 
-Bytes encode_best(const Canvas& canvas) {
+// Best and Smallest: the same colour type and depth, their streams as `compression` makes them.
+Bytes encode_compressed(const Canvas& canvas, PngCompression compression) {
   const std::optional<detail::IndexedPixels> indexed = detail::index_colours(canvas);
-  std::optional<Bytes> file = indexed ? encode_indexed(canvas, *indexed) : encode_rgb(canvas);
+  std::optional<Bytes> file = indexed ? encode_indexed(canvas, *indexed, compression)
+                                      : encode_rgb(canvas, compression);
   return file ? std::move(*file) : detail::encode_png(canvas);
 }
 
@@ -139,7 +203,8 @@ std::vector<std::uint8_t> encode_png(const Canvas& canvas, const PngOptions& opt
     case PngCompression::Fast:
       return encode_fast(canvas);
     case PngCompression::Best:
-      return encode_best(canvas);
+    case PngCompression::Smallest:
+      return encode_compressed(canvas, options.compression);
     case PngCompression::Stored:
       break;
   }

@@ -20,9 +20,7 @@
 namespace tarnic {
 namespace {
 
-// A stored 16-bit RGBA picture of the most pixels the decoder accepts, with room for its framing:
-// no valid file the decoder can read is longer.
-constexpr std::uint64_t kLongestFile = kMostDecodedPixels * 8 + (kMostDecodedPixels >> 10) + 65536;
+constexpr std::uint64_t kLongestFile = kLongestPngFile;
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
 Status read_failure(std::string_view path, std::string_view what) {

@@ -74,6 +74,18 @@ std::size_t sum_magnitudes(Row bytes, std::size_t size) noexcept {
   return sum;
 }
 
+// Row `row` under filter `type`, `above` the row above it (zeros for the first row).
+void filter_by(std::uint8_t type, Row row, Row above, std::size_t size, std::size_t left,
+               std::uint8_t* out) noexcept {
+  switch (type) {
+    case kNone: std::memcpy(out, row, size); break;
+    case kSub: filter_sub(row, size, left, out); break;
+    case kUp: filter_up(row, above, size, out); break;
+    case kAverage: filter_average(row, above, size, left, out); break;
+    default: filter_paeth(row, above, size, left, out); break;
+  }
+}
+
 class RowFilter {
  public:
   RowFilter(std::size_t row_bytes, std::size_t pixel_bytes, FilterChoice choice)
@@ -86,14 +98,11 @@ class RowFilter {
   void filter(Row row, Row above, std::uint8_t* out) {
     const bool repeats_above = above != nullptr && std::memcmp(row, above, size_) == 0;
     if (above == nullptr) above = zeros_.data();
-    std::memcpy(candidates_[kNone].data(), row, size_);
-    filter_sub(row, size_, left_, candidates_[kSub].data());
-    filter_up(row, above, size_, candidates_[kUp].data());
     // Up scores 0 on a repeated row, which only None and Sub, if they score 0 too, come before.
     const std::size_t tried = repeats_above ? kUp + 1 : kFilterTypes;
-    if (!repeats_above) {
-      filter_average(row, above, size_, left_, candidates_[kAverage].data());
-      filter_paeth(row, above, size_, left_, candidates_[kPaeth].data());
+    for (std::size_t type = 0; type < tried; ++type) {
+      filter_by(static_cast<std::uint8_t>(type), row, above, size_, left_,
+                candidates_[type].data());
     }
     std::size_t best = 0;
     std::size_t best_score = score(candidates_[0].data());
@@ -187,6 +196,26 @@ std::vector<std::uint8_t> filter_rows(std::span<const std::uint8_t> rows, std::s
   for (std::size_t y = 0; y < height; ++y) {
     const Row row = rows.data() + y * row_bytes;
     filter.filter(row, y == 0 ? nullptr : row - row_bytes, raw.data() + y * (row_bytes + 1));
+  }
+  return raw;
+}
+
+}  // namespace tarnic::detail
+
+namespace tarnic::detail {
+
+std::vector<std::uint8_t> filter_rows_by(std::span<const std::uint8_t> rows, std::size_t row_bytes,
+                                         std::size_t pixel_bytes, std::uint8_t type) {
+  const std::size_t height = rows.size() / row_bytes;
+  const std::size_t left = pixel_bytes < row_bytes ? pixel_bytes : row_bytes;
+  const std::vector<std::uint8_t> zeros(row_bytes, 0);
+  std::vector<std::uint8_t> raw(height * (row_bytes + 1));
+  const std::uint8_t chosen = type < kPaeth ? type : std::uint8_t{kPaeth};
+  for (std::size_t y = 0; y < height; ++y) {
+    const Row row = rows.data() + y * row_bytes;
+    std::uint8_t* out = raw.data() + y * (row_bytes + 1);
+    out[0] = chosen;
+    filter_by(chosen, row, y == 0 ? zeros.data() : row - row_bytes, row_bytes, left, out + 1);
   }
   return raw;
 }

@@ -8,14 +8,17 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/pixels.hpp"
+#include "support/png_decode.hpp"
 #include "support/scene.hpp"
 #include "support/scratch_dir.hpp"
 #include "tarnic/image.hpp"
@@ -23,6 +26,7 @@
 #include "tarnic/png.hpp"
 #include "tarnic/internal/stored_png.hpp"
 #include "tarnic/internal/checksum.hpp"
+#include "tarnic/internal/image/filters.hpp"
 #include "tarnic/video.hpp"
 
 namespace tarnic {
@@ -705,35 +709,45 @@ Status decode_by_rows(const Bytes& file, Image& image) {
       });
 }
 
+std::vector<std::tuple<Kind, int, int>> fast_kinds_masks_and_levels(std::span<const int> masks) {
+  std::vector<std::tuple<Kind, int, int>> cases;
+  for (const Kind& kind : kFastKinds) {
+    for (const int mask : masks) {
+      for (const int level : {6, 0}) cases.emplace_back(kind, mask, level);
+    }
+  }
+  return cases;
+}
+
 TEST(DecodeFastPath, UndoesEveryFilterAsLibspngDoes) {
   const int masks[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
                        PNG_FILTER_PAETH, PNG_ALL_FILTERS};
-  for (const Kind& kind : kFastKinds) {
-    for (const int mask : masks) {
-      SCOPED_TRACE(describe(kind) + ", filter mask " + std::to_string(mask));
-      const Source source = source_of(kind);
-      const Bytes one_chunk = libpng_file(kind, source, 6, {}, mask);
-      // The same stream cut into three IDAT chunks, which the decoder joins.
-      const Bytes three_chunks = with_chunks(
-          [](auto& c) {
-            TestChunk& data = *find(c, "IDAT");
-            const Bytes whole = data.data;
-            data.data.assign(whole.begin(), whole.begin() + 3);
-            insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 3, whole.begin() + 9)});
-            insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 9, whole.end())});
-          },
-          one_chunk);
-      for (const Bytes& file : {one_chunk, three_chunks}) {
-        Image fast;
-        Image reference;
-        Image rows;
-        ASSERT_TRUE(decode_png(file, fast).ok());
-        ASSERT_TRUE(detail::decode_png_with_libspng(file, reference).ok());
-        ASSERT_TRUE(decode_by_rows(file, rows).ok());
-        EXPECT_EQ(fast.pixels, expected_pixels(kind, source));
-        EXPECT_EQ(fast, reference);
-        EXPECT_EQ(rows, reference);
-      }
+  // Level 0 writes stored blocks, whose rows the decoder reads where they lie.
+  for (const auto& [kind, mask, level] : fast_kinds_masks_and_levels(masks)) {
+    SCOPED_TRACE(describe(kind) + ", filter mask " + std::to_string(mask) + ", level " +
+                 std::to_string(level));
+    const Source source = source_of(kind);
+    const Bytes one_chunk = libpng_file(kind, source, level, {}, mask);
+    // The same stream cut into three IDAT chunks, which the decoder joins.
+    const Bytes three_chunks = with_chunks(
+        [](auto& c) {
+          TestChunk& data = *find(c, "IDAT");
+          const Bytes whole = data.data;
+          data.data.assign(whole.begin(), whole.begin() + 3);
+          insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 3, whole.begin() + 9)});
+          insert_before(c, "IEND", {"IDAT", Bytes(whole.begin() + 9, whole.end())});
+        },
+        one_chunk);
+    for (const Bytes& file : {one_chunk, three_chunks}) {
+      Image fast;
+      Image reference;
+      Image rows;
+      ASSERT_TRUE(decode_png(file, fast).ok());
+      ASSERT_TRUE(detail::decode_png_with_libspng(file, reference).ok());
+      ASSERT_TRUE(decode_by_rows(file, rows).ok());
+      EXPECT_EQ(fast.pixels, expected_pixels(kind, source));
+      EXPECT_EQ(fast, reference);
+      EXPECT_EQ(rows, reference);
     }
   }
 }
@@ -749,26 +763,31 @@ TEST(DecodeFastPath, LeavesEveryFaultInTheImageDataToLibspng) {
     return with_chunks([&](auto& c) { find(c, "IDAT")->data = stream; },
                        libpng_file(kind, source));
   };
-  Bytes short_stream = zlib_stream(Bytes(raw_rows.begin(), raw_rows.end() - 1));
-  Bytes long_stream = zlib_stream(Bytes(raw_rows.size() + 1, 0));
-  Bytes bad_adler = zlib_stream(raw_rows);
-  bad_adler.back() ^= 1;
-  Bytes bad_filter = raw_rows;
-  bad_filter[row_bytes * 3] = 5;
-  Bytes junk_after = zlib_stream(raw_rows);
-  junk_after.push_back(0);
-  const struct {
-    const char* name;
+  struct Case {
+    std::string name;
     Bytes file;
-  } cases[] = {
-      {"too few rows", with_stream(short_stream)},
-      {"a byte too many", with_stream(long_stream)},
-      {"wrong Adler-32", with_stream(bad_adler)},
-      {"unknown filter type", with_stream(zlib_stream(bad_filter))},
-      {"a byte after the stream", with_stream(junk_after)},
-      {"not deflate", with_stream(Bytes{0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF})},
   };
-  for (const auto& damaged : cases) {
+  std::vector<Case> cases = {
+      {"not deflate", with_stream(Bytes{0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF})}};
+  // Level 0 makes stored blocks, which the decoder reads where they lie.
+  for (const int level : {9, 0}) {
+    const auto stream = [level](const Bytes& raw) { return zlib_stream(raw, level); };
+    Bytes bad_adler = stream(raw_rows);
+    bad_adler.back() ^= 1;
+    Bytes bad_filter = raw_rows;
+    bad_filter[row_bytes * 3] = 5;
+    Bytes junk_after = stream(raw_rows);
+    junk_after.push_back(0);
+    const std::string at_level = ", level " + std::to_string(level);
+    const Bytes short_rows(raw_rows.begin(), raw_rows.end() - 1);
+    cases.push_back({"too few rows" + at_level, with_stream(stream(short_rows))});
+    cases.push_back(
+        {"a byte too many" + at_level, with_stream(stream(Bytes(raw_rows.size() + 1, 0)))});
+    cases.push_back({"wrong Adler-32" + at_level, with_stream(bad_adler)});
+    cases.push_back({"unknown filter type" + at_level, with_stream(stream(bad_filter))});
+    cases.push_back({"a byte after the stream" + at_level, with_stream(junk_after)});
+  }
+  for (const Case& damaged : cases) {
     SCOPED_TRACE(damaged.name);
     Image fast;
     Image reference;
@@ -851,6 +870,50 @@ TEST(DecodeStoredFiles, CheckTheAdlerSumAcrossBlocksAndChunks) {
     } else {
       ASSERT_FALSE(decoded.ok());
       EXPECT_NE(decoded.error().find(c.error), std::string::npos) << decoded.error();
+    }
+  }
+}
+
+// Rows of every filter in stored blocks, which rows straddle, and in chunks that cut the blocks'
+// headers: the rows read where they lie in the file give the canvas, as libspng does.
+TEST(DecodeStoredFiles, UndoEveryFilterInRowsAcrossBlocksAndChunks) {
+  Canvas canvas(200, 120);
+  for (std::int32_t y = 0; y < 120; ++y) {
+    for (std::int32_t x = 0; x < 200; ++x) {
+      canvas.set_color(static_cast<Rgb>(x * 0x010203 + (y / 3) * 0x030201) & 0xFFFFFF);
+      canvas.fill_rect(x, y, 1, 1);
+    }
+  }
+  const Bytes rgb = test::rgb_bytes(canvas);
+  const Image expected{200, 120, test::packed_pixels(canvas)};
+  std::vector<Bytes> raws;
+  for (std::uint8_t type = 0; type <= 4; ++type) {
+    raws.push_back(detail::filter_rows_by(rgb, 600, 3, type));
+  }
+  raws.push_back(detail::filter_rows(rgb, 600, 3, detail::FilterChoice::SmallestSum));
+  for (std::size_t i = 0; i < raws.size(); ++i) {
+    const Bytes stream = zlib_stream(raws[i], 0);
+    for (const std::size_t piece : {stream.size(), std::size_t{7}}) {
+      SCOPED_TRACE(testing::Message() << "filtering " << i << ", IDAT chunks of " << piece);
+      std::vector<TestChunk> chunks = chunks_of(detail::encode_png(canvas));
+      remove_chunks(chunks, "IDAT");
+      remove_chunks(chunks, "IEND");
+      for (std::size_t at = 0; at < stream.size(); at += piece) {
+        const auto begin = stream.begin() + static_cast<std::ptrdiff_t>(at);
+        chunks.push_back({"IDAT", Bytes(begin, begin + static_cast<std::ptrdiff_t>(
+                                                          std::min(piece, stream.size() - at)))});
+      }
+      chunks.push_back({"IEND", {}});
+      const Bytes file = file_of(chunks);
+      Image fast;
+      Image rows;
+      Image reference;
+      ASSERT_TRUE(decode_png(file, fast).ok());
+      ASSERT_TRUE(decode_by_rows(file, rows).ok());
+      ASSERT_TRUE(detail::decode_png_with_libspng(file, reference).ok());
+      EXPECT_EQ(fast, expected);
+      EXPECT_EQ(rows, expected);
+      EXPECT_EQ(reference, expected);
     }
   }
 }

@@ -11,8 +11,10 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "support/pixels.hpp"
@@ -31,7 +33,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr PngCompression kCompressions[] = {PngCompression::Stored, PngCompression::Fast,
-                                            PngCompression::Best};
+                                            PngCompression::Best, PngCompression::Smallest};
 
 std::string compression_name(PngCompression compression) {
   switch (compression) {
@@ -41,6 +43,8 @@ std::string compression_name(PngCompression compression) {
       return "Fast";
     case PngCompression::Best:
       return "Best";
+    case PngCompression::Smallest:
+      return "Smallest";
   }
   return "Unknown";
 }
@@ -234,14 +238,31 @@ struct Format {
   std::uint8_t bit_depth;
 };
 
-// A palette for at most 256 colours, in the fewest bits that hold the indices, else RGB.
+std::vector<std::pair<Format, PngCompression>> formats_and_compressions(
+    std::span<const Format> formats) {
+  std::vector<std::pair<Format, PngCompression>> cases;
+  for (const Format& format : formats) {
+    for (const PngCompression compression : {PngCompression::Best, PngCompression::Smallest}) {
+      cases.emplace_back(format, compression);
+    }
+  }
+  return cases;
+}
+
+// A palette for at most 256 colours, in the fewest bits that hold the indices, else RGB; Smallest
+// takes the same, and is never larger.
 TEST(BestEncoding, TakesThePaletteAndBitDepthTheColoursNeed) {
   const Format kFormats[] = {{1, 3, 1},  {2, 3, 1},   {3, 3, 2},   {4, 3, 2},
                              {5, 3, 4},  {16, 3, 4},  {17, 3, 8},  {256, 3, 8},
                              {257, 2, 8}, {kManyColours, 2, 8}};
-  for (const Format& format : kFormats) {
+  for (const auto& [format, compression] : formats_and_compressions(kFormats)) {
+    SCOPED_TRACE(compression_name(compression));
     const Canvas canvas = random_canvas({61, 53, format.colours}, 11);
-    const std::vector<Chunk> chunks = chunks_of(encode(canvas, PngCompression::Best));
+    const Bytes file = encode(canvas, compression);
+    if (compression == PngCompression::Smallest) {
+      EXPECT_LE(file.size(), encode(canvas, PngCompression::Best).size());
+    }
+    const std::vector<Chunk> chunks = chunks_of(file);
     ASSERT_GE(chunks.size(), 3u);
     const Bytes& header = chunks[0].data;
     ASSERT_EQ(header.size(), 13u);
@@ -301,16 +322,18 @@ struct SceneCase {
   std::int32_t height;
   std::size_t most_best_bytes;
   std::size_t most_fast_bytes;
+  std::size_t most_smallest_bytes;
 };
 
 void PrintTo(const SceneCase& scene, std::ostream* os) { *os << scene.name; }
 
-// Best's bounds are what it reaches now, with a little room: a change that loses compression shows
-// here. The combined scene's is the smallest file the peer optimiser finds for it.
+// Best's and Smallest's bounds are what they reach now, with a little room: a change that loses
+// compression shows here. Best's for the combined scene is the smallest file the peer optimiser
+// finds for it.
 const SceneCase kScenes[] = {
-    {"mp3", build_mp3_scene, 1024, 640, 8000, 36000},
-    {"video", build_video_scene, 1024, 640, 5000, 30000},
-    {"combined", build_combined_scene, 1536, 960, 11897, 100000},
+    {"mp3", build_mp3_scene, 1024, 640, 8000, 36000, 6500},
+    {"video", build_video_scene, 1024, 640, 5000, 30000, 4000},
+    {"combined", build_combined_scene, 1536, 960, 11897, 100000, 10000},
 };
 
 class SceneEncoding : public ::testing::TestWithParam<SceneCase> {
@@ -343,6 +366,7 @@ TEST_P(SceneEncoding, FilesAreSmall) {
   const Canvas& canvas = picture(scene);
   EXPECT_LE(encode(canvas, PngCompression::Best).size(), scene.most_best_bytes);
   EXPECT_LE(encode(canvas, PngCompression::Fast).size(), scene.most_fast_bytes);
+  EXPECT_LE(encode(canvas, PngCompression::Smallest).size(), scene.most_smallest_bytes);
 }
 
 TEST_P(SceneEncoding, BestIsTheSameFileEveryTime) {

@@ -81,27 +81,33 @@ class DocumentBuilder {
       : text_(text), scanner_(text), document_(document), error_(error) {}
 
   bool null() {
+    if (!has_room()) return false;
     add_scalar(JsonValue::Type::Null);
     return true;
   }
   bool boolean(bool value) {
+    if (!has_room()) return false;
     add_scalar(JsonValue::Type::Boolean).boolean = value;
     return true;
   }
   bool number_integer(Json::number_integer_t value) {
+    if (!has_room()) return false;
     add_number(JsonValue::Type::Integer).integer = value;
     return true;
   }
   bool number_unsigned(Json::number_unsigned_t value) {
+    if (!has_room()) return false;
     add_number(JsonValue::Type::Unsigned).unsigned_integer = value;
     return true;
   }
   bool number_float(Json::number_float_t value, const Json::string_t& /*text*/) {
+    if (!has_room()) return false;
     // The text is kept too: a float is converted from it, not from the double.
     add_number(JsonValue::Type::Real).real = value;
     return true;
   }
   bool string(Json::string_t& value) {
+    if (!has_room()) return false;
     add_scalar(JsonValue::Type::String).text = std::move(value);
     return true;
   }
@@ -152,7 +158,19 @@ class DocumentBuilder {
     return value;
   }
 
+  // Whether the innermost array may take another item; otherwise the error is at that item.
+  bool has_room() {
+    if (stack_.empty() || pending_member_ ||
+        stack_.back()->type != JsonValue::Type::Array ||
+        stack_.back()->items.size() < kMaxJsonItems) {
+      return true;
+    }
+    error_ = {scanner_.next_token(),
+              "a list holds at most " + std::to_string(kMaxJsonItems) + " items"};
+    return false;
+  }
   bool open(JsonValue::Type type) {
+    if (!has_room()) return false;
     JsonValue& value = place();
     value.type = type;
     value.offset = scanner_.next_token();
@@ -243,13 +261,20 @@ const JsonMember* JsonValue::find(std::string_view key) const noexcept {
 }
 
 bool parse_json(std::string_view text, JsonValue& document, JsonError& error) {
+  // The parser takes a NUL byte for the end of the text; what follows must still be refused.
+  const std::size_t nul = text.find('\0');
+  const std::string_view parsed_text = text.substr(0, nul);
   JsonValue parsed;
-  DocumentBuilder builder(text, parsed, error);
+  DocumentBuilder builder(parsed_text, parsed, error);
   try {
-    if (!Json::sax_parse(text, &builder)) return false;
+    if (!Json::sax_parse(parsed_text, &builder)) return false;
   } catch (const std::exception& exception) {
     // sax_parse reports its errors to the builder; only running out of memory lands here.
     error = {0, std::string("not JSON: ") + exception.what()};
+    return false;
+  }
+  if (nul != std::string_view::npos) {
+    error = {nul, "a NUL byte after the value: only white space may follow it"};
     return false;
   }
   document = std::move(parsed);

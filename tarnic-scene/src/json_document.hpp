@@ -50,9 +50,15 @@ struct JsonError {
 /// Objects and arrays nest at most this deep: a scene file needs four levels.
 inline constexpr std::size_t kMaxJsonDepth = 64;
 
+/// An array holds at most this many items: the most widgets a scene may have, and more than any
+/// list a widget's field needs. A longer one is refused while it is read, before its items cost
+/// memory.
+inline constexpr std::size_t kMaxJsonItems = 100000;
+
 /// Parses `text` as one JSON value (a UTF-8 byte order mark first is skipped). On failure
-/// `error` tells where and why: not JSON, nested deeper than `kMaxJsonDepth`, or a key given
-/// twice in one object.
+/// `error` tells where and why: not JSON, nested deeper than `kMaxJsonDepth`, an array of more
+/// than `kMaxJsonItems` items, a key given twice in one object, or anything but white space after
+/// the value (a NUL byte included).
 bool parse_json(std::string_view text, JsonValue& document, JsonError& error);
 
 /// The 1-based line and column (in bytes) of `offset` in `text`.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <concepts>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "tarnic/internal/decimal_text.hpp"
@@ -77,13 +80,80 @@ std::optional<T> special_value(std::string_view text) {
   return std::nullopt;
 }
 
-// Whether the whole number `value` lies in T's range, without converting it first.
+// An integer as its sign and magnitude, so that every int64 and uint64 has one.
+struct WholeNumber {
+  bool negative = false;
+  std::uint64_t magnitude = 0;
+};
+
+// The exponent beyond which no digits can make a whole number of 64 bits.
+constexpr std::int64_t kLargestUsefulExponent = 1000000;
+
+// The whole number a JSON number with a fraction or an exponent spells, read from its digits (a
+// double cannot hold every uint64): nothing when it has a fraction, `beyond` when its magnitude
+// exceeds 64 bits.
+std::optional<WholeNumber> exact_whole_number(std::string_view text, bool& beyond) {
+  beyond = false;
+  WholeNumber number;
+  number.negative = text.starts_with('-');
+  if (number.negative) text.remove_prefix(1);
+  const std::size_t mark = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, mark);
+  std::int64_t exponent = 0;
+  if (mark != std::string_view::npos) {
+    std::string_view digits = text.substr(mark + 1);
+    const bool down = digits.starts_with('-');
+    if (down || digits.starts_with('+')) digits.remove_prefix(1);
+    for (const char digit : digits) {
+      exponent = std::min<std::int64_t>(exponent * 10 + (digit - '0'), kLargestUsefulExponent);
+    }
+    if (down) exponent = -exponent;
+  }
+  const std::size_t point = mantissa.find('.');
+  std::string digits(mantissa.substr(0, point));
+  if (point != std::string_view::npos) {
+    const std::string_view fraction = mantissa.substr(point + 1);
+    digits += fraction;
+    exponent -= static_cast<std::int64_t>(fraction.size());
+  }
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  if (digits.empty()) return number;
+  if (exponent < 0) {
+    const auto dropped = static_cast<std::size_t>(std::min<std::int64_t>(
+        -exponent, static_cast<std::int64_t>(digits.size())));
+    if (-exponent > static_cast<std::int64_t>(digits.size()) ||
+        digits.find_first_not_of('0', digits.size() - dropped) != std::string::npos) {
+      return std::nullopt;
+    }
+    digits.resize(digits.size() - dropped);
+  } else if (exponent > 20) {
+    beyond = true;
+    return number;
+  } else {
+    digits.append(static_cast<std::size_t>(exponent), '0');
+  }
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), number.magnitude);
+  beyond = error != std::errc{} || end != digits.data() + digits.size();
+  return number;
+}
+
+// Whether `number` lies in T's range, and then T's value of it.
 template <std::integral T>
-bool in_range_of(double value) noexcept {
-  // Both limits are powers of two, or one less: as doubles they are exact or round up to one.
-  const double below = std::ldexp(1.0, std::numeric_limits<T>::digits);
-  const double low = std::is_signed_v<T> ? -below : 0.0;
-  return value >= low && value < below;
+std::optional<T> narrowed(const WholeNumber& number) noexcept {
+  using Unsigned = std::make_unsigned_t<T>;
+  const auto largest = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+  if (!number.negative) {
+    if (number.magnitude > largest) return std::nullopt;
+    return static_cast<T>(number.magnitude);
+  }
+  if (number.magnitude == 0) return T{0};
+  if constexpr (std::is_signed_v<T>) {
+    if (number.magnitude > largest + 1) return std::nullopt;
+    // -(magnitude - 1) - 1 stays within T all the way down to its minimum.
+    return static_cast<T>(-static_cast<T>(static_cast<Unsigned>(number.magnitude - 1)) - 1);
+  }
+  return std::nullopt;
 }
 
 // Reads one scene; the first problem found stops it, and `failure` tells where and why.
@@ -102,6 +172,11 @@ class SceneReader {
     return false;
   }
 
+  bool too_many_events(const JsonValue& event, const std::string& where) {
+    return fail(event.offset, where + ": more than " + std::to_string(kMaxSceneEvents) +
+                                  " events, clicks and drags taken apart");
+  }
+
   bool expect(const JsonValue& value, JsonValue::Type type, const std::string& where,
               std::string_view what) {
     if (value.type == type) return true;
@@ -116,6 +191,8 @@ class SceneReader {
 
   // One reader per kind of field; the registry's visitor picks it by the field's type.
   bool read_value(const JsonValue& value, const std::string& where, bool& out);
+  bool read_whole_number(const JsonValue& value, const std::string& where, WholeNumber& out,
+                         bool& beyond);
   template <std::integral T>
     requires(!std::same_as<T, bool>)
   bool read_value(const JsonValue& value, const std::string& where, T& out);
@@ -151,6 +228,8 @@ class SceneReader {
                      const Widget* widget, std::int32_t& x, std::int32_t& y);
 
   JsonError& failure_;
+  // Each id's widget: ids are checked and looked up in constant time, however many there are.
+  std::unordered_map<std::string, std::size_t> widget_of_id_;
 };
 
 // Every key of `object` must be a known one: "unknown NOUN \"KEY\" of OWNER", and a suggestion.
@@ -185,32 +264,55 @@ bool SceneReader::read_value(const JsonValue& value, const std::string& where, b
   return true;
 }
 
+bool SceneReader::read_whole_number(const JsonValue& value, const std::string& where,
+                                    WholeNumber& out, bool& beyond) {
+  beyond = false;
+  if (value.type == JsonValue::Type::Integer) {
+    out.negative = value.integer < 0;
+    // The magnitude in unsigned arithmetic, where the minimum's has room.
+    const auto bits = static_cast<std::uint64_t>(value.integer);
+    out.magnitude = out.negative ? ~bits + 1 : bits;
+    return true;
+  }
+  if (value.type == JsonValue::Type::Unsigned) {
+    out = {false, value.unsigned_integer};
+    return true;
+  }
+  if (value.type == JsonValue::Type::Real) {
+    // 1e3 or 4.0 is an integer too, as JSON Schema counts them.
+    if (const std::optional<WholeNumber> whole = exact_whole_number(value.text, beyond)) {
+      out = *whole;
+      return true;
+    }
+  }
+  return fail(value.offset, where + ": expected an integer, got " + describe(value));
+}
+
 template <std::integral T>
   requires(!std::same_as<T, bool>)
 bool SceneReader::read_value(const JsonValue& value, const std::string& where, T& out) {
-  bool in_range = false;
-  if (value.type == JsonValue::Type::Integer) {
-    in_range = std::in_range<T>(value.integer);
-    if (in_range) out = static_cast<T>(value.integer);
-  } else if (value.type == JsonValue::Type::Unsigned) {
-    in_range = std::in_range<T>(value.unsigned_integer);
-    if (in_range) out = static_cast<T>(value.unsigned_integer);
-  } else if (value.type == JsonValue::Type::Real && std::trunc(value.real) == value.real) {
-    // 1e3 or 4.0 is an integer too, as JSON Schema counts them.
-    in_range = in_range_of<T>(value.real);
-    if (in_range) out = static_cast<T>(value.real);
-  } else {
-    return fail(value.offset, where + ": expected an integer, got " + describe(value));
+  WholeNumber number;
+  bool beyond = false;
+  if (!read_whole_number(value, where, number, beyond)) return false;
+  if (const std::optional<T> narrow = beyond ? std::nullopt : narrowed<T>(number)) {
+    out = *narrow;
+    return true;
   }
-  if (in_range) return true;
   return fail(value.offset, where + ": " + value.text + " is out of range [" +
                                 std::to_string(+std::numeric_limits<T>::min()) + ", " +
                                 std::to_string(+std::numeric_limits<T>::max()) + "]");
 }
 
+// "-0" is an integer to the parser, and a negative zero to a real field.
+template <std::floating_point T>
+T integer_real(const JsonValue& value) {
+  const auto real = static_cast<T>(value.integer);
+  return value.integer == 0 && value.text.starts_with('-') ? -real : real;
+}
+
 bool SceneReader::read_value(const JsonValue& value, const std::string& where, double& out) {
   std::optional<double> read;
-  if (value.type == JsonValue::Type::Integer) read = static_cast<double>(value.integer);
+  if (value.type == JsonValue::Type::Integer) read = integer_real<double>(value);
   if (value.type == JsonValue::Type::Unsigned) read = static_cast<double>(value.unsigned_integer);
   if (value.type == JsonValue::Type::String) read = special_value<double>(value.text);
   if (value.type == JsonValue::Type::Real) {
@@ -230,7 +332,7 @@ bool SceneReader::read_value(const JsonValue& value, const std::string& where, d
 
 bool SceneReader::read_value(const JsonValue& value, const std::string& where, float& out) {
   std::optional<float> read;
-  if (value.type == JsonValue::Type::Integer) read = static_cast<float>(value.integer);
+  if (value.type == JsonValue::Type::Integer) read = integer_real<float>(value);
   if (value.type == JsonValue::Type::Unsigned) read = static_cast<float>(value.unsigned_integer);
   if (value.type == JsonValue::Type::String) read = special_value<float>(value.text);
   if (value.type == JsonValue::Type::Real) {
@@ -373,13 +475,15 @@ bool SceneReader::read_side(const JsonValue& root, std::string_view key, std::in
   const JsonValue* side = required(root, key, "");
   if (side == nullptr) return false;
   const std::string where(key);
-  std::int64_t value = 0;
-  if (!read_value(*side, where, value)) return false;
-  if (value < 1 || value > kMaxCanvasSide) {
+  WholeNumber value;
+  bool beyond = false;
+  if (!read_whole_number(*side, where, value, beyond)) return false;
+  if (beyond || value.negative || value.magnitude < 1 ||
+      value.magnitude > static_cast<std::uint64_t>(kMaxCanvasSide)) {
     return fail(side->offset, where + ": " + side->text + " is out of range [1, " +
                                   std::to_string(kMaxCanvasSide) + "]");
   }
-  out = static_cast<std::int32_t>(value);
+  out = static_cast<std::int32_t>(value.magnitude);
   return true;
 }
 
@@ -488,11 +592,11 @@ bool SceneReader::read_id(const JsonValue& widget, const std::string& where, Sce
     const JsonValue& value = member->value;
     if (!read_value(value, where + ".id", id)) return false;
     if (id.empty()) return fail(value.offset, where + ".id: an id is not empty");
-    const auto same = std::find(scene.ids.begin(), scene.ids.end(), id);
-    if (same != scene.ids.end()) {
-      const auto first = static_cast<std::size_t>(same - scene.ids.begin());
+    const auto [same, added] = widget_of_id_.emplace(id, scene.ids.size());
+    if (!added) {
       return fail(value.offset, where + ".id: " + describe(value) +
-                                    " is already the id of widgets[" + std::to_string(first) + "]");
+                                    " is already the id of widgets[" +
+                                    std::to_string(same->second) + "]");
     }
   }
   scene.ids.push_back(std::move(id));
@@ -505,7 +609,9 @@ bool SceneReader::read_id(const JsonValue& widget, const std::string& where, Sce
 bool SceneReader::read_events(const JsonValue& value, SceneFile& scene) {
   if (!expect(value, JsonValue::Type::Array, "events", "a list")) return false;
   for (std::size_t i = 0; i < value.items.size(); ++i) {
-    if (!read_event(value.items[i], "events[" + std::to_string(i) + "]", scene)) return false;
+    const std::string where = "events[" + std::to_string(i) + "]";
+    if (!read_event(value.items[i], where, scene)) return false;
+    if (scene.events.size() > kMaxSceneEvents) return too_many_events(value.items[i], where);
   }
   return true;
 }
@@ -585,6 +691,10 @@ bool SceneReader::read_drag(const JsonValue& value, const std::string& where, Sc
   }
   if (const JsonMember* button = value.find("button")) {
     if (!read_value(button->value, where + ".button", press.button)) return false;
+  }
+  // Refused before it is taken apart, so that a file of many long drags costs no memory first.
+  if (kMaxSceneEvents - scene.events.size() < static_cast<std::size_t>(steps) + 2) {
+    return too_many_events(value, where);
   }
   release.kind = SceneEvent::Kind::Release;
   release.button = press.button;
@@ -675,9 +785,8 @@ bool SceneReader::read_widget_ref(const JsonValue& value, const std::string& whe
                                   const SceneFile& scene, const Widget*& out) {
   const std::size_t count = scene.widgets.size();
   if (value.type == JsonValue::Type::String) {
-    const auto found = std::find(scene.ids.begin(), scene.ids.end(), value.text);
-    if (!value.text.empty() && found != scene.ids.end()) {
-      out = scene.widgets[static_cast<std::size_t>(found - scene.ids.begin())].get();
+    if (const auto found = widget_of_id_.find(value.text); found != widget_of_id_.end()) {
+      out = scene.widgets[found->second].get();
       return true;
     }
     std::vector<std::string_view> ids;
@@ -735,10 +844,16 @@ bool SceneReader::read_position(const JsonValue& event, std::string_view key,
                 where + ": missing key \"" + std::string(key) + "\" (or \"widget\")");
   }
   const WidgetCore& core = widget->core();
-  // Half of any int32 size added to any int32 edge stays within int32 when the size is not
-  // negative; a negative size takes the edge as the centre.
-  x = static_cast<std::int32_t>(std::int64_t{core.x} + std::max(core.w, 0) / 2);
-  y = static_cast<std::int32_t>(std::int64_t{core.y} + std::max(core.h, 0) / 2);
+  // A negative size takes the edge as the centre; a centre beyond int32 is refused as a point
+  // given there would be.
+  const std::int64_t cx = std::int64_t{core.x} + std::max(core.w, 0) / 2;
+  const std::int64_t cy = std::int64_t{core.y} + std::max(core.h, 0) / 2;
+  if (!std::in_range<std::int32_t>(cx) || !std::in_range<std::int32_t>(cy)) {
+    return fail(event.offset, where + ": the centre of the widget lies beyond the 32-bit canvas "
+                                      "coordinates; give \"" + std::string(key) + "\"");
+  }
+  x = static_cast<std::int32_t>(cx);
+  y = static_cast<std::int32_t>(cy);
   return true;
 }
 
@@ -753,6 +868,11 @@ std::string located(std::string_view file_name, std::string_view text, const Jso
 Status parse_scene(std::string_view text, std::string_view file_name, SceneFile& scene) {
   JsonValue document;
   JsonError error;
+  if (text.size() > kMaxSceneBytes) {
+    error = {kMaxSceneBytes, "a scene file is at most " + std::to_string(kMaxSceneBytes) +
+                                 " bytes"};
+    return Status::failure(located(file_name, text, error));
+  }
   if (!parse_json(text, document, error)) return Status::failure(located(file_name, text, error));
   SceneFile read;
   read.name = std::filesystem::path(file_name).stem().string();
@@ -785,7 +905,10 @@ Status read_scene_file(const std::filesystem::path& path, SceneFile& scene) {
   std::string text;
   std::array<char, 65536> buffer{};
   std::size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+  // One byte beyond the limit is enough to refuse the file, however long it goes on.
+  while (text.size() <= kMaxSceneBytes &&
+         (read = std::fread(buffer.data(), 1,
+                            std::min(buffer.size(), kMaxSceneBytes + 1 - text.size()), file)) > 0) {
     text.append(buffer.data(), read);
   }
   const bool failed = std::ferror(file) != 0;

@@ -3,6 +3,7 @@
 // How scene files write the values of fields: reals, colours, texts, and the limits of a canvas.
 // Shared by the reader and the writer so that the two agree.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ inline constexpr std::int32_t kMaxCanvasSide = 16384;
 
 /// A drag is taken apart into at most this many motions.
 inline constexpr std::int32_t kMaxDragSteps = 1000;
+
+/// A scene file is at most this many bytes (16 MiB): reading one costs memory in proportion.
+inline constexpr std::size_t kMaxSceneBytes = std::size_t{1} << 24;
+
+/// A scene's events, clicks and drags taken apart, number at most this many.
+inline constexpr std::size_t kMaxSceneEvents = 1000000;
 
 /// The shortest text that reads back as `value`: a JSON number, or "nan", "inf", "-inf" in
 /// quotes. Negative zero keeps its sign as "-0.0".

@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "tarnic/mp3.hpp"
 #include "tarnic/scene.hpp"
+#include "tarnic/video.hpp"
 
 namespace tarnic {
 namespace {
@@ -201,6 +208,100 @@ TEST(SceneFileErrors, CountColumnsInBytesAndSkipAByteOrderMark) {
   EXPECT_EQ(status.error(), "t.json:2:18: unknown key \"zoom\"");
 }
 
+TEST(SceneFileErrors, RefuseAnythingButWhiteSpaceAfterTheDocumentANulByteToo) {
+  using namespace std::string_view_literals;
+  SceneFile scene;
+  const Status status = parse_scene(
+      "{\"width\": 10, \"height\": 10, \"widgets\": []}\n\0junk {{{{"sv, "t.json", scene);
+  EXPECT_EQ(status.error(),
+            "t.json:2:1: a NUL byte after the value: only white space may follow it");
+}
+
+// An integer field written with a fraction of zero or an exponent is read from its digits, not
+// through a double, which holds neither 18446744073709550000 nor the largest uint64.
+TEST(SceneNumbers, IntegerFieldsReadIntegerValuedRealsExactly) {
+  const struct {
+    const char* written;
+    std::uint64_t seconds;
+  } cases[] = {
+      {"18446744073709550000.0", 18446744073709550000u},
+      {"1.8446744073709551615e19", 18446744073709551615u},
+      {"184467440737095516150e-1", 18446744073709551615u},
+      {"9007199254740993.0", 9007199254740993u},
+      {"1e3", 1000},
+      {"0.0e999999999999", 0},
+      {"-0.0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    SceneFile scene;
+    const Status read = parse_scene(
+        std::string(R"({"width": 10, "height": 10, "widgets": [{"type": "VidTimestampBadge", )"
+                    R"("x": 0, "y": 0, "w": 4, "h": 4, "seconds": )") +
+            c.written + "}]}",
+        "t.json", scene);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(dynamic_cast<const VidTimestampBadge&>(*scene.widgets[0]).seconds, c.seconds);
+  }
+}
+
+TEST(SceneNumbers, IntegerValuedRealsOutOfRangeOrWithAFractionAreRefused) {
+  const struct {
+    const char* field;
+    const char* error;
+  } cases[] = {
+      {R"("seconds": 1.8446744073709551616e19)",
+       "t.json:1:114: widgets[0].seconds: 1.8446744073709551616e19 is out of range [0, "
+       "18446744073709551615]"},
+      {R"("seconds": 1e400)", "t.json:1:114: not JSON: number overflow parsing '1e400'"},
+      {R"("seconds": 1.5e0)", "t.json:1:114: widgets[0].seconds: expected an integer, got 1.5e0"},
+      {R"("seconds": -1.0)",
+       "t.json:1:114: widgets[0].seconds: -1.0 is out of range [0, 18446744073709551615]"},
+      {R"("x": -2147483649.0)",
+       "t.json:1:100: widgets[0].x: -2147483649.0 is out of range [-2147483648, 2147483647]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    // The field at the end, after the rectangle's other sides; "x" unless the case gives it.
+    const bool gives_x = std::string_view(c.field).starts_with("\"x\"");
+    const std::string text =
+        std::string(R"({"width": 10, "height": 10, "widgets": [{"type": "VidTimestampBadge", )") +
+        (gives_x ? "" : R"("x": 0, )") + R"("y": 0, "w": 4, "h": 4, )";
+    SceneFile scene;
+    EXPECT_EQ(parse_scene(text + c.field + "}]}", "t.json", scene).error(), c.error);
+  }
+}
+
+TEST(SceneNumbers, MinusZeroIsANegativeZeroForARealField) {
+  SceneFile scene;
+  ASSERT_TRUE(parse_scene(R"({"width": 10, "height": 10, "widgets": [{"type": "Mp3EqSlider", )"
+                          R"("x": 0, "y": 0, "w": 4, "h": 4, "gain_db": -0}]})",
+                          "t.json", scene)
+                  .ok());
+  EXPECT_TRUE(std::signbit(dynamic_cast<const Mp3EqSlider&>(*scene.widgets[0]).gain_db));
+}
+
+TEST(SceneNumbers, ACanvasSideBeyondSixtyFourBitsGivesTheSidesRange) {
+  SceneFile scene;
+  EXPECT_EQ(parse_scene(R"({"width": 9223372036854775808, "height": 10, "widgets": []})",
+                        "t.json", scene)
+                .error(),
+            "t.json:1:11: width: 9223372036854775808 is out of range [1, 16384]");
+}
+
+// A widget's centre, where an event names it without a point, is computed in 64 bits: one beyond
+// int32 is refused as a point given there would be, never wrapped.
+TEST(SceneNumbers, AWidgetCentreBeyondThirtyTwoBitsIsRefused) {
+  SceneFile scene;
+  EXPECT_EQ(parse_scene(R"({"width": 10, "height": 10, "widgets": [{"type": "Mp3EqSlider", )"
+                        R"("x": 2147483647, "y": 0, "w": 2147483647, "h": 4}], )"
+                        R"("events": [{"type": "click", "widget": 0}]})",
+                        "t.json", scene)
+                .error(),
+            "t.json:1:128: events[0]: the centre of the widget lies beyond the 32-bit canvas "
+            "coordinates; give \"at\"");
+}
+
 TEST(SceneFileErrors, NameAFileThatCannotBeOpened) {
   SceneFile scene;
   const Status status = read_scene_file("/nonexistent/scene.json", scene);
@@ -215,6 +316,113 @@ TEST(SceneFileErrors, SurviveDeepNestingInsideAField) {
   const Status status = parse_scene(text, "t.json", scene);
   EXPECT_EQ(status.error(), "t.json:1:137: objects and arrays nest deeper than 64 levels");
 }
+
+
+// Every documented limit: its largest value is read, and the next is refused where it is written.
+struct Limit {
+  const char* name;
+  std::function<std::string(std::uint64_t)> scene;  // a scene with the value at its place
+  std::uint64_t largest;
+  std::string refused;  // the error for largest + 1
+};
+
+// The decimal digits of `n`, or of 2^64 for the 0 that uint64's largest + 1 wraps to.
+std::string digits(std::uint64_t n) { return n == 0 ? "18446744073709551616" : std::to_string(n); }
+
+void PrintTo(const Limit& limit, std::ostream* out) { *out << limit.name; }
+
+std::string canvas(const std::string& width, const std::string& rest = "\"widgets\": []") {
+  return "{\"width\": " + width + ", \"height\": 10, " + rest + "}";
+}
+
+std::string repeated(std::uint64_t count, const std::string& item) {
+  std::string items;
+  for (std::uint64_t i = 0; i < count; ++i) items += (i == 0 ? "" : ",") + item;
+  return items;
+}
+
+std::string slider_field(const std::string& field) {
+  return canvas("10", R"("widgets": [{"type": "Mp3EqSlider", "x": 0, "y": 0, "w": 4, "h": 4, )" +
+                          field + "}]");
+}
+
+const Limit kLimits[] = {
+    {"canvas side", [](std::uint64_t n) { return canvas(digits(n)); }, 16384,
+     "t.json:1:11: width: 16385 is out of range [1, 16384]"},
+    {"drag steps",
+     [](std::uint64_t n) {
+       return canvas("10", R"("widgets": [], "events": [{"type": "drag", "from": [0, 0], )"
+                           R"("to": [5, 5], "steps": )" + digits(n) + "}]");
+     },
+     1000, "t.json:1:111: events[0].steps: 1001 is out of range [1, 1000]"},
+    {"list items (the widgets and every list field)",
+     [](std::uint64_t n) {
+       return slider_field("\"name\": \"x\"}, {\"type\": \"Mp3Waveform\", \"x\": 0, \"y\": 0, "
+                           "\"w\": 4, \"h\": 4, \"samples\": [" + repeated(n, "0") + "]");
+     },
+     100000, "t.json:1:200179: a list holds at most 100000 items"},
+    {"palette colours",
+     [](std::uint64_t n) {
+       return canvas("10", "\"widgets\": [], \"palette\": {\"colors\": [" +
+                               repeated(n, "\"#000000\"") + "]}");
+     },
+     18, "t.json:1:247: palette.colors: a palette has at most 18 colours"},
+    {"events",
+     [](std::uint64_t n) {
+       // 998 drags of 1002 events each, then clicks of two and a motion for an odd count.
+       const std::string drag = R"({"type": "drag", "from": [0, 0], "to": [5, 5], "steps": 1000})";
+       const std::uint64_t rest = n - 998 * 1002;
+       std::string events = repeated(998, drag) + "," +
+                            repeated(rest / 2, R"({"type": "click", "at": [1, 1]})");
+       if (rest % 2 != 0) events += R"(,{"type": "motion", "at": [1, 1]})";
+       return canvas("10", "\"widgets\": [], \"events\": [" + events + "]");
+     },
+     1000000,
+     "t.json:1:61995: events[1000]: more than 1000000 events, clicks and drags taken apart"},
+    {"file bytes",
+     [](std::uint64_t n) {
+       const std::string scene = canvas("10");
+       return scene + std::string(n - scene.size(), ' ');
+     },
+     std::uint64_t{1} << 24, "t.json:1:16777217: a scene file is at most 16777216 bytes"},
+    {"int32 rectangle",
+     [](std::uint64_t n) {
+       return canvas("10", R"("widgets": [{"type": "Mp3VuMeter", "x": 0, "y": 0, "w": 4, "h": )" +
+                               digits(n) + "}]");
+     },
+     2147483647,
+     "t.json:1:93: widgets[0].h: 2147483648 is out of range [-2147483648, 2147483647]"},
+    {"uint8 kind",
+     [](std::uint64_t n) {
+       return canvas("10", R"("widgets": [{"type": "Mp3TransportButton", "x": 0, "y": 0, "w": 4, )"
+                           R"("h": 4, "kind": )" + digits(n) + "}]");
+     },
+     255, "t.json:1:112: widgets[0].kind: 256 is out of range [0, 255]"},
+    {"uint32 clicks",
+     [](std::uint64_t n) { return slider_field("\"clicks\": " + digits(n)); }, 4294967295,
+     "t.json:1:107: widgets[0].clicks: 4294967296 is out of range [0, 4294967295]"},
+    {"uint64 seconds",
+     [](std::uint64_t n) {
+       return canvas("10", R"("widgets": [{"type": "VidTimestampBadge", "x": 0, "y": 0, "w": 4, )"
+                           R"("h": 4, "seconds": )" + digits(n) + "}]");
+     },
+     std::numeric_limits<std::uint64_t>::max(),
+     "t.json:1:114: widgets[0].seconds: 18446744073709551616 is out of range [0, "
+     "18446744073709551615]"},
+};
+
+class SceneLimit : public testing::TestWithParam<Limit> {};
+
+TEST_P(SceneLimit, HoldsItsLargestValueAndRefusesTheNext) {
+  const Limit& limit = GetParam();
+  SceneFile scene;
+  const Status largest = parse_scene(limit.scene(limit.largest), "t.json", scene);
+  EXPECT_TRUE(largest.ok()) << largest.error();
+  const Status next = parse_scene(limit.scene(limit.largest + 1), "t.json", scene);
+  EXPECT_EQ(next.error(), limit.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SceneLimit, testing::ValuesIn(kLimits));
 
 }  // namespace
 }  // namespace tarnic

@@ -112,7 +112,9 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
   // The common case, settled without holding the golden or a copy of the canvas as a picture.
   if (holds_same_pixels(canvas, golden)) return {true, {}, GoldenFound::Match, {}};
   Image expected;
-  if (const Status read = read_png(golden.string(), expected); !read.ok()) {
+  Status read = detail::check_golden_file(golden);
+  if (read.ok()) read = read_png(golden.string(), expected);
+  if (!read.ok()) {
     if (detail::writes(mode, GoldenFound::Damaged)) {
       return write_golden(canvas, golden, "replaced the damaged", GoldenFound::Damaged);
     }

@@ -14,6 +14,7 @@
 
 #include "tarnic/internal/file_output.hpp"
 #include "golden_files.hpp"
+#include "tarnic/image.hpp"
 
 namespace tarnic::testing::detail {
 namespace {
@@ -130,13 +131,29 @@ Status write_text_file(const fs::path& path, std::string_view text) {
                          describe(std::error_code(error, std::system_category())));
 }
 
-Status read_text_file(const fs::path& path, std::string& text) {
-  text.clear();
+Status check_golden_file(const fs::path& path) {
   std::error_code error;
   if (has_nul(path)) error = std::make_error_code(std::errc::invalid_argument);
-  if (!error && fs::is_directory(path, error)) {
-    error = std::make_error_code(std::errc::is_a_directory);
+  fs::file_status status;
+  if (!error) status = fs::status(path, error);
+  if (!error && fs::is_directory(status)) error = std::make_error_code(std::errc::is_a_directory);
+  if (error) return Status::failure("cannot read " + path.string() + ": " + describe(error));
+  if (!fs::is_regular_file(status)) {
+    return Status::failure("cannot read " + path.string() + ": not a regular file");
   }
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error) return Status::failure("cannot read " + path.string() + ": " + describe(error));
+  if (size > kLongestPngFile) {
+    return Status::failure("cannot read " + path.string() + ": longer than " +
+                           std::to_string(kLongestPngFile) + " bytes");
+  }
+  return {};
+}
+
+Status read_text_file(const fs::path& path, std::string& text) {
+  text.clear();
+  if (Status usable = check_golden_file(path); !usable.ok()) return usable;
+  std::error_code error;
   std::ifstream in;
   if (!error) {
     in.open(path, std::ios::binary);

@@ -53,7 +53,11 @@ class Outputs {
 /// failure).
 Status write_text_file(const std::filesystem::path& path, std::string_view text);
 
-/// The whole file at `path`.
+/// Whether `path` (its links followed) is a regular file of at most `kLongestPngFile` bytes, the
+/// only goldens read: a device never ends and a FIFO may never open. The error names the path.
+Status check_golden_file(const std::filesystem::path& path);
+
+/// The whole file at `path`, which `check_golden_file` accepts.
 Status read_text_file(const std::filesystem::path& path, std::string& text);
 
 }  // namespace tarnic::testing::detail

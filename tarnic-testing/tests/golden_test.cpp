@@ -3,12 +3,18 @@
 // edges and output folders that cannot be made.
 
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -355,6 +361,31 @@ TEST_F(PictureGoldens, FolderAtTheGoldensPlaceIsAFailureNotACrash) {
   const GoldenResult result = match(rendering());
   EXPECT_FALSE(result.matched);
   EXPECT_THAT(result.message, HasSubstr(golden_.string() + " is damaged"));
+}
+
+// A golden that is not a regular file, or is longer than any picture, is damaged without being
+// read: a device never ends, a FIFO without a writer never opens.
+TEST_F(PictureGoldens, DevicesFifosAndOverlongFilesAreDamagedWithoutBeingRead) {
+  fs::create_directories(golden_.parent_path());
+  std::vector<std::pair<std::string, std::function<void()>>> goldens = {
+      {"longer than", [&] {
+         std::ofstream(golden_, std::ios::binary) << "x";
+         fs::resize_file(golden_, kLongestPngFile + 1);  // sparse: no pages written
+       }}};
+#ifndef _WIN32
+  goldens.emplace_back("not a regular file", [&] { fs::create_symlink("/dev/zero", golden_); });
+  goldens.emplace_back("not a regular file",
+                       [&] { ASSERT_EQ(::mkfifo(golden_.c_str(), 0600), 0); });
+#endif
+  for (const auto& [why, make] : goldens) {
+    SCOPED_TRACE(why);
+    fs::remove(golden_);
+    make();
+    EXPECT_FALSE(holds_same_pixels(rendering(), golden_));
+    const GoldenResult result = match(rendering());
+    EXPECT_EQ(result.found, GoldenFound::Damaged);
+    EXPECT_THAT(result.message, HasSubstr(golden_.string() + ": " + why));
+  }
 }
 
 struct ToleranceCase {

@@ -21,6 +21,7 @@
 #include <hb.h>
 
 #include "tarnic/text.hpp"
+#include "text_runs.hpp"
 
 namespace tarnic {
 namespace detail {
@@ -45,7 +46,8 @@ struct Glyph {
 };
 
 /// A glyph of a shaped text: its index, its offset from the text's origin in 1/64 pixel, x
-/// rightwards and y upwards, its advance, and the byte offset of the cluster it belongs to.
+/// rightwards and y upwards, its advance, and its cluster: the byte of the text where the
+/// characters it shows start, counted from the run's first byte.
 struct PlacedGlyph {
   std::uint32_t index = 0;
   std::int64_t x = 0;
@@ -54,10 +56,12 @@ struct PlacedGlyph {
   std::uint32_t cluster = 0;
 };
 
-/// A shaped piece of text: its glyphs in visual order and its advance in 1/64 pixel.
+/// A shaped text or piece of one: its glyphs in drawing order, left to right, its advance in 1/64
+/// pixel, and the byte of the whole text it starts at.
 struct ShapedRun {
   std::vector<PlacedGlyph> glyphs;
   std::int64_t advance = 0;
+  std::size_t first_byte = 0;
 };
 
 /// Hashes texts as views, so that finding a cached text makes no copy of it.
@@ -197,36 +201,59 @@ Status open_face(std::string_view path, std::int32_t pixel_size, TypefaceData& d
   return {};
 }
 
-/// Shapes `text` with the face; the caller holds the mutex.
-ShapedRun shape(TypefaceData& data, std::string_view text) {
+// HarfBuzz looks at up to five characters on either side of a run (Arabic letters join across
+// it); this many bytes hold them.
+constexpr std::size_t kContextBytes = 32;
+
+/// Appends to `shaped` the glyphs of `run`, which counts its bytes from `offset` in `window`, the
+/// rest of `window` being the context HarfBuzz may look at.
+void append_shaped_run(TypefaceData& data, std::string_view window, std::size_t offset,
+                       const detail::TextRun& run, ShapedRun& shaped) {
   hb_buffer_clear_contents(data.buffer);
-  const int length = static_cast<int>(text.size());
-  hb_buffer_add_utf8(data.buffer, text.data(), length, 0, length);
-  hb_buffer_guess_segment_properties(data.buffer);
+  hb_buffer_add_utf8(data.buffer, window.data(), static_cast<int>(window.size()),
+                     static_cast<unsigned int>(offset + run.begin),
+                     static_cast<int>(run.end - run.begin));
+  // Both set, and no language: HarfBuzz would take that from the C library's locale.
+  hb_buffer_set_direction(data.buffer, run.direction);
+  hb_buffer_set_script(data.buffer, run.script);
   hb_shape(data.font, data.buffer, nullptr, 0);
   unsigned int count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(data.buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(data.buffer, &count);
-  ShapedRun run;
-  run.glyphs.reserve(count);
-  std::int64_t pen_x = 0;
+  shaped.glyphs.reserve(shaped.glyphs.size() + count);
   std::int64_t pen_y = 0;
   for (unsigned int i = 0; i < count; ++i) {
-    run.glyphs.push_back({infos[i].codepoint, pen_x + positions[i].x_offset,
-                          pen_y + positions[i].y_offset, positions[i].x_advance,
-                          infos[i].cluster});
-    pen_x += positions[i].x_advance;
+    const auto cluster = static_cast<std::uint32_t>(infos[i].cluster - offset);
+    shaped.glyphs.push_back({infos[i].codepoint, shaped.advance + positions[i].x_offset,
+                             pen_y + positions[i].y_offset, positions[i].x_advance, cluster});
+    shaped.advance += positions[i].x_advance;
     pen_y += positions[i].y_advance;
   }
-  run.advance = pen_x;
-  return run;
+}
+
+/// Shapes bytes [begin, end) of `text`, at most `Typeface::kPieceBytes`, reordered and cut into
+/// runs of one direction and script, with the bytes around them as context; the caller holds
+/// the mutex.
+ShapedRun shape(TypefaceData& data, std::string_view text, std::size_t begin, std::size_t end) {
+  std::size_t window_begin = begin - std::min(begin, kContextBytes);
+  while (window_begin < begin && (static_cast<unsigned char>(text[window_begin]) & 0xC0) == 0x80) {
+    ++window_begin;  // a context that starts inside a character would read a U+FFFD
+  }
+  const std::size_t window_end = end + std::min(text.size() - end, kContextBytes);
+  const std::string_view window = text.substr(window_begin, window_end - window_begin);
+  ShapedRun shaped;
+  shaped.first_byte = begin;
+  for (const detail::TextRun& run : detail::visual_runs(text.substr(begin, end - begin))) {
+    append_shaped_run(data, window, begin - window_begin, run, shaped);
+  }
+  return shaped;
 }
 
 /// The shaped `text` from the cache, shaped and cached when missing; the caller holds the mutex.
 std::shared_ptr<const ShapedRun> cached_run(TypefaceData& data, std::string_view text) {
   if (auto found = data.runs.find(text); found != data.runs.end()) return found->second;
   if (data.runs.size() >= Typeface::kMostCachedTexts) data.runs.clear();
-  auto run = std::make_shared<const ShapedRun>(shape(data, text));
+  auto run = std::make_shared<const ShapedRun>(shape(data, text, 0, text.size()));
   data.runs.emplace(std::string(text), run);
   return run;
 }
@@ -257,17 +284,6 @@ const Glyph& cached_glyph(TypefaceData& data, std::uint32_t index) {
   return data.glyphs.emplace(index, std::move(glyph)).first->second;
 }
 
-/// Where the next piece of `text` ends: at most `Typeface::kPieceBytes` bytes on, and never
-/// before a UTF-8 continuation byte, so that no character is cut in two.
-std::size_t piece_end(std::string_view text, std::size_t begin) noexcept {
-  std::size_t end = std::min(text.size(), begin + Typeface::kPieceBytes);
-  while (end > begin + 1 && end < text.size() &&
-         (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-    --end;
-  }
-  return end;
-}
-
 /// Calls `visit(run, origin)` for each shaped piece of `text`, with the piece's origin in 1/64
 /// pixel from the text's, until `visit` answers false or the text ends: one cached run for a short
 /// text, pieces shaped anew for a long one. The caller holds the mutex.
@@ -280,8 +296,8 @@ void for_each_piece(TypefaceData& data, std::string_view text, Visit visit) {
   }
   std::int64_t origin = 0;
   for (std::size_t begin = 0; begin < text.size();) {
-    const std::size_t end = piece_end(text, begin);
-    const ShapedRun run = shape(data, text.substr(begin, end - begin));
+    const std::size_t end = detail::piece_end(text, begin, Typeface::kPieceBytes);
+    const ShapedRun run = shape(data, text, begin, end);
     if (!visit(run, origin)) return;
     origin += run.advance;
     begin = end;
@@ -485,10 +501,10 @@ std::vector<TextCut> Typeface::cuts(std::string_view text, std::int32_t width) c
   std::int64_t origin = 0;
   for (std::size_t begin = 0; begin < text.size();) {
     const bool whole = text.size() <= kMostCachedBytes;
-    const std::size_t end = whole ? text.size() : piece_end(text, begin);
+    const std::size_t end = whole ? text.size() : detail::piece_end(text, begin, kPieceBytes);
     const std::shared_ptr<const ShapedRun> run =
         whole ? cached_run(*data_, text)
-              : std::make_shared<const ShapedRun>(shape(*data_, text.substr(begin, end - begin)));
+              : std::make_shared<const ShapedRun>(shape(*data_, text, begin, end));
     if (!add_cuts(*run, begin, origin, width, out)) return out;
     origin += run->advance;
     begin = end;
@@ -524,6 +540,27 @@ PixelBox Typeface::ink_box(std::string_view text) const {
          std::min(ink.right, round_64ths(advance)),
          std::min<std::int64_t>(ink.bottom, data_->descent)};
   return ink.empty() ? PixelBox{} : ink;
+}
+
+detail::ShapedText detail::shaped_text(const Typeface& typeface, std::string_view text) {
+  ShapedText out;
+  if (!typeface.data_) return out;
+  const std::lock_guard lock(typeface.data_->mutex);
+  for_each_piece(*typeface.data_, text, [&](const ShapedRun& run, std::int64_t origin) {
+    for (const PlacedGlyph& placed : run.glyphs) {
+      out.glyphs.push_back(
+          {placed.index, run.first_byte + placed.cluster, origin + placed.x, placed.y});
+    }
+    out.advance = origin + run.advance;
+    return true;
+  });
+  return out;
+}
+
+std::size_t detail::cached_text_count(const Typeface& typeface) {
+  if (!typeface.data_) return 0;
+  const std::lock_guard lock(typeface.data_->mutex);
+  return typeface.data_->runs.size();
 }
 
 TextPainter::TextPainter(Canvas& canvas, Typeface typeface) noexcept

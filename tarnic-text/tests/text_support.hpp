@@ -1,10 +1,11 @@
 #pragma once
 
-// The default typeface for the text tests, which skip with a note where the font is missing, and
-// the three scenes painted through a TextPainter.
+// The default typeface for the text tests, which skip with a note where the font is missing, the
+// three scenes painted through a TextPainter, and shaped glyphs printed readably.
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,15 @@
 #include "tarnic/mp3.hpp"
 #include "tarnic/text.hpp"
 #include "tarnic/video.hpp"
+
+namespace tarnic::detail {
+
+inline void PrintTo(const ShapedGlyph& glyph, std::ostream* os) {
+  *os << "glyph " << glyph.index << " of byte " << glyph.cluster << " at (" << glyph.x << ", "
+      << glyph.y << ")/64";
+}
+
+}  // namespace tarnic::detail
 
 namespace tarnic::test {
 

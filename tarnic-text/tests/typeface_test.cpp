@@ -1,15 +1,19 @@
 // Loading typefaces, measuring and drawing single texts: errors name the file, shaping kerns and
-// places marks, the blending rule holds exactly, and broken or giant texts cost a bounded amount.
+// places marks, the blending rule holds exactly, ink reaches both edges of a text's box, and
+// broken, giant or ever new texts cost a bounded amount.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -169,6 +173,7 @@ TEST(TypefaceShaping, TakesInvalidUtf8AsReplacementCharacters) {
       {"a\xC3", "a" + replacement},           // cut before its continuation byte
       {"\x80" "b", replacement + "b"},        // a lone continuation byte
       {"\xED\xA0\x80", replacement + replacement + replacement},  // an encoded surrogate
+      {"\xD7\x90\xFF" "b", "\xD7\x90" + replacement + "b"},  // between right-to-left and Latin
   };
   for (const auto& [broken, meant] : cases) {
     SCOPED_TRACE(meant);
@@ -209,6 +214,28 @@ TEST(TypefaceDrawing, BlendsEachByteByTheIntegerRule) {
     }
   }
   EXPECT_TRUE(partial) << "the glyphs should be anti-aliased";
+}
+
+// DejaVu Sans at the default size reaches the top row of the box with a ring above a capital and
+// the bottom row with its descenders, so no row of the box may be cut off.
+TEST(TypefaceDrawing, InksTheTopAndBottomRowsOfTheTextsBox) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  constexpr std::int32_t kBaseline = 20;
+  /// The highest and the lowest inked row of `text` drawn on the baseline.
+  const auto inked_rows = [&](std::string_view text) {
+    Canvas canvas(60, 40, 0);
+    canvas.set_color(0xFFFFFF);
+    typeface.draw(canvas, 2, kBaseline, text);
+    std::pair<std::int32_t, std::int32_t> rows{canvas.height(), -1};
+    for (std::int32_t y = 0; y < canvas.height(); ++y) {
+      if (std::ranges::all_of(canvas.row(y), [](Rgb p) { return p == 0; })) continue;
+      rows.first = std::min(rows.first, y);
+      rows.second = y;
+    }
+    return rows;
+  };
+  EXPECT_EQ(inked_rows("\xC3\x85").first, kBaseline - typeface.ascent());  // A with ring above
+  EXPECT_EQ(inked_rows("gjpqy|").second, kBaseline + typeface.descent() - 1);
 }
 
 TEST(TypefaceDrawing, SetsInsideAClipExactlyThePixelsItSetsWithout) {
@@ -271,6 +298,69 @@ TEST(TypefaceDrawing, DrawsAndMeasuresGiantTextsInPieces) {
   const std::string repeated(std::size_t{3} * Typeface::kPieceBytes, 'n');
   const std::string piece(Typeface::kPieceBytes, 'n');
   EXPECT_EQ(typeface.advance(repeated), 3 * typeface.advance(piece));
+}
+
+// A text over a piece long is cut between characters and before its marks' base: it shapes as
+// its characters laid one after another, each as it shapes alone (these have no kerning), with
+// no U+FFFD where a character or a cluster was cut in two. The glyphs decide the ink.
+TEST(TypefaceDrawing, CutsLongTextsBetweenCharactersAndKeepsMarksOnTheirBase) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  struct Case {
+    const char* name;
+    std::string prefix;
+    std::string unit;
+    std::size_t count;
+  };
+  // Byte 1024 is the second byte of an e with acute, then the acute of an e + U+0301.
+  const Case cases[] = {
+      {"precomposed", "a", "\xC3\xA9", 700},
+      {"combining", "ab", "e\xCC\x81", 400},
+  };
+  const std::uint32_t replacement =
+      detail::shaped_text(typeface, "\xEF\xBF\xBD").glyphs.at(0).index;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const detail::ShapedText prefix = detail::shaped_text(typeface, c.prefix);
+    const detail::ShapedText unit = detail::shaped_text(typeface, c.unit);
+    std::string text = c.prefix;
+    std::vector<detail::ShapedGlyph> expected = prefix.glyphs;
+    std::int64_t pen = prefix.advance;
+    for (std::size_t i = 0; i < c.count; ++i) {
+      for (detail::ShapedGlyph g : unit.glyphs) {
+        g.cluster += text.size();
+        g.x += pen;
+        expected.push_back(g);
+      }
+      text += c.unit;
+      pen += unit.advance;
+    }
+    ASSERT_GT(text.size(), Typeface::kPieceBytes);
+    ASSERT_EQ((static_cast<unsigned char>(text[Typeface::kPieceBytes]) & 0xC0), 0x80);
+    const detail::ShapedText shaped = detail::shaped_text(typeface, text);
+    EXPECT_TRUE(std::ranges::none_of(shaped.glyphs, [&](const detail::ShapedGlyph& g) {
+      return g.index == replacement;
+    }));
+    EXPECT_EQ(shaped.glyphs, expected);
+    EXPECT_EQ(shaped.advance, pen);
+    EXPECT_EQ(typeface.advance(text), (pen + 32) / 64);
+  }
+}
+
+// A host that draws a new timecode every frame: the text cache never holds more than its bound.
+TEST(TypefaceDrawing, KeepsTheTextCacheWithinItsBoundForEverNewTexts) {
+  TARNIC_TYPEFACE_OR_SKIP(typeface);
+  Canvas canvas(80, 20);
+  TextPainter painter(canvas, typeface);
+  std::size_t most = 0;
+  for (std::uint32_t frame = 0; frame < 3 * Typeface::kMostCachedTexts; ++frame) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u.%02u", frame / 6000, frame / 100 % 60,
+                  frame % 100);
+    painter.draw_text(2, 15, text);
+    most = std::max(most, detail::cached_text_count(typeface));
+  }
+  EXPECT_EQ(most, Typeface::kMostCachedTexts);
+  EXPECT_EQ(detail::cached_text_count(Typeface{}), 0u);
 }
 
 TEST(TextPainter, AnswersShapedWidthsUnlessAFontSetsAnAdvance) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -232,6 +234,15 @@ void start_as_new(Canvas& canvas) {
   canvas.set_line_width(1);
 }
 
+// Every later call would reach through the pointer: refuse it once, where the scene comes in.
+void require_widgets(const Scene& scene) {
+  for (std::size_t i = 0; i < scene.size(); ++i) {
+    if (scene[i] != nullptr) continue;
+    std::fprintf(stderr, "tarnic::SceneHost: widget %zu of the scene is a null pointer\n", i);
+    std::abort();
+  }
+}
+
 }  // namespace
 
 SceneHost::SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb background)
@@ -239,6 +250,7 @@ SceneHost::SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb b
       width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       background_(background) {
+  require_widgets(scene_);
   paintings_.reserve(scene_.size());
   DrawingState state;
   for (std::size_t i = 0; i < scene_.size(); ++i) {

@@ -228,6 +228,37 @@ TEST(SceneHostRouting, DeliversEachEventWhereTheDesktopConventionsSay) {
   }
 }
 
+// A press on a slider released over the play button beside it: the slider holds the pointer, so
+// it gets the release and lets go, and the button under the pointer gets nothing and stays off.
+TEST(SceneHostRouting, AReleaseOverANeighbourGoesToTheWidgetHoldingThePointer) {
+  Scene scene;
+  scene.push_back(std::make_unique<Mp3EqSlider>(0, 0, 40, 200));
+  scene.push_back(std::make_unique<Mp3TransportButton>(40, 0, 60, 60, 1));
+  SceneHost host(std::move(scene), 100, 200, 0);
+  const auto& slider = dynamic_cast<const Mp3EqSlider&>(*host.scene()[0]);
+  const auto& button = dynamic_cast<const Mp3TransportButton&>(*host.scene()[1]);
+  ASSERT_TRUE(host.press(20, 100, 1));
+  ASSERT_EQ(host.captured(), 0u);
+  host.motion(70, 30);
+  host.release(70, 30, 1);
+  EXPECT_FALSE(slider.is_pressed());
+  EXPECT_EQ(host.captured(), kNone);
+  EXPECT_FALSE(button.is_pressed());
+  EXPECT_FALSE(button.playing);
+  EXPECT_EQ(button.clicks, 0u);
+}
+
+// A WebAssembly build cannot fork, so it has no death tests.
+#if GTEST_HAS_DEATH_TEST
+TEST(SceneHostDeathTest, ANullWidgetStopsTheProgramWhereTheSceneIsHandedOver) {
+  Scene scene;
+  scene.push_back(std::make_unique<Mp3EqSlider>(0, 0, 40, 200));
+  scene.push_back(nullptr);
+  EXPECT_DEATH(SceneHost(std::move(scene), 100, 200, 0),
+               "widget 1 of the scene is a null pointer");
+}
+#endif
+
 TEST(SceneHostRouting, AnswersWhatTheReceivingWidgetAnswered) {
   std::string log;
   SceneHost host(probes(&log), 300, 300, 0);
@@ -320,6 +351,26 @@ TEST(SceneHostDamage, AValueChangeDamagesAboutTheWidget) {
     EXPECT_LE(d.y + d.height, r.y + r.height + kTextReach);
   }
   EXPECT_TRUE(host.damage().empty());
+}
+
+// Widgets flush with the canvas's right and bottom edges change value: the repainted damage,
+// which must reach the last column and row, gives the pixels of a full paint.
+TEST(SceneHostDamage, ReachesTheLastColumnAndRowOfTheCanvas) {
+  Scene scene;
+  scene.push_back(std::make_unique<Mp3EqSlider>(60, 0, 40, 120));   // right edge at 100
+  scene.push_back(std::make_unique<VidVolumeSlider>(0, 100, 60, 20));  // bottom edge at 120
+  SceneHost host(std::move(scene), 100, 120, test::kSceneBackground);
+  Canvas canvas = full_paint(host);
+  const std::array<std::array<std::int32_t, 2>, 2> presses = {{{80, 10}, {55, 110}}};
+  for (const auto& [x, y] : presses) {
+    SCOPED_TRACE(::testing::Message() << "press at " << x << ", " << y);
+    host.press(x, y, 1);
+    host.release(x, y, 1);
+    const std::vector<Rect> damage{host.damage().begin(), host.damage().end()};
+    ASSERT_FALSE(damage.empty());
+    host.repaint_damage(canvas);
+    EXPECT_TRUE(same_pixels(canvas, full_paint(host)));
+  }
 }
 
 // A slider moved by keys, then Tab away and back: every step is repainted exactly.

@@ -29,6 +29,12 @@ enum class PngCompression {
   /// for at most 256 colours (palette in order of first appearance), a filter chosen per row, a
   /// strong deflate level.
   Best,
+  /// For files that are kept (documentation, goldens): Best's colour type and depth, its rows
+  /// under several filterings (Best's per-row choice, the smallest sum per row, each filter for
+  /// every row), those that promise most deflated at libdeflate's strongest level, the smallest
+  /// stream kept; never larger than Best, 30 to 90 times its time. The same bytes on every
+  /// platform for a given libdeflate version.
+  Smallest,
 };
 
 /// Options of `encode_png` and `write_png`.
@@ -51,6 +57,11 @@ struct Image {
 /// The most pixels `decode_png` and `read_png` accept: 2^28, a 16384 x 16384 picture (1 GiB of
 /// pixels). A larger header is refused before anything is allocated for it.
 inline constexpr std::uint64_t kMostDecodedPixels = std::uint64_t{1} << 28;
+
+/// The longest file `read_png` reads: a stored 16-bit RGBA picture of `kMostDecodedPixels` pixels
+/// with room for its framing, longer than any file the decoder can accept.
+inline constexpr std::uint64_t kLongestPngFile =
+    kMostDecodedPixels * 8 + (kMostDecodedPixels >> 10) + 65536;
 
 /// The PNG file of the canvas's pixels (bits 16-23, 8-15 and 0-7 of each as R, G, B), compressed
 /// as `options` asks. Every option decodes to the same pixels.
@@ -99,7 +110,8 @@ Status decode_png_rows(std::span<const std::uint8_t> bytes, const PngSizeHandler
                        const PngRowHandler& row);
 
 /// Reads and decodes the PNG file at `path` (a FIFO too) as `decode_png` decodes bytes; every
-/// error text reads "cannot read picture PATH: ..." and `out` is left empty.
+/// error text reads "cannot read picture PATH: ..." and `out` is left empty. A file longer than
+/// `kLongestPngFile` bytes is refused once that many have been read.
 Status read_png(std::string_view path, Image& out);
 
 namespace detail {

@@ -151,12 +151,15 @@ struct GoldenResult {
 
 /// Whether the PNG file at `golden` decodes to exactly the canvas's pixels, the top byte of each
 /// ignored: the quick look a match starts with, which writes nothing and holds neither picture
-/// whole. False for a file that is missing, unreadable, damaged or of another size.
+/// whole. False for a file that is missing, unreadable, damaged or of another size, for anything
+/// but a regular file (links followed), which is never opened, and for a file longer than
+/// `kLongestPngFile` bytes, which is never read.
 bool holds_same_pixels(const Canvas& actual, const std::filesystem::path& golden);
 
 /// Compares the canvas's pixels with the decoded pixels of the PNG file at `golden` (never the
 /// file's bytes). Fails on a missing golden, a damaged one (naming the file and the decoder's
-/// error), a size mismatch (giving both sizes) and more than `allowed_pixels` differing pixels
+/// error; anything but a regular file, and a file longer than `kLongestPngFile`, is damaged
+/// unread), a size mismatch (giving both sizes) and more than `allowed_pixels` differing pixels
 /// (giving their number, their box and the largest channel difference). A missing or damaged
 /// golden writes `NAME.actual.png`; a mismatch writes it, `NAME.diff.png` and
 /// `NAME.side-by-side.png` (each picture that stays within `kMostDecodedPixels`).

@@ -3,7 +3,13 @@
 /// \file
 /// Text with a real font: a `Typeface` loaded from a font file at a pixel size, and a
 /// `TextPainter` that draws everything as its canvas does and renders `draw_text` with the
-/// typeface, shaped by HarfBuzz and rasterised by FreeType.
+/// typeface, ordered by FriBidi, shaped by HarfBuzz and rasterised by FreeType.
+///
+/// A text is one paragraph on one line. Its direction is that of its first strong character (left
+/// to right when it has none), its characters are ordered by the Unicode bidirectional algorithm,
+/// and it is shaped in runs of one direction and one script, characters common to several scripts
+/// (digits, punctuation, spaces) and combining marks taking the script of the character before
+/// them. Nothing of this depends on the locale.
 ///
 /// Blending: a glyph's anti-aliased coverage a (0-255) composites the current colour c over the
 /// canvas pixel p byte by byte, on the sRGB bytes as stored, the top byte included:
@@ -26,8 +32,33 @@
 
 namespace tarnic {
 
+class Typeface;
+
 namespace detail {
 struct TypefaceData;
+
+/// A glyph where a typeface draws it: its index in the face, its cluster (the byte of the text
+/// where the characters it shows start) and its pen position from the text's origin in 1/64
+/// pixel, x rightwards and y upwards.
+struct ShapedGlyph {
+  std::uint32_t index = 0;
+  std::size_t cluster = 0;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  bool operator==(const ShapedGlyph&) const = default;
+};
+
+/// A text as a typeface draws it: its glyphs in drawing order, left to right, and its advance in
+/// 1/64 pixel.
+struct ShapedText {
+  std::vector<ShapedGlyph> glyphs;
+  std::int64_t advance = 0;
+};
+
+/// `text` shaped by `typeface` as `draw` places it; nothing when the typeface is empty.
+ShapedText shaped_text(const Typeface& typeface, std::string_view text);
+/// The number of texts the typeface's text cache holds; 0 when empty.
+std::size_t cached_text_count(const Typeface& typeface);
 }  // namespace detail
 
 /// The usual path of the default font, DejaVu Sans, where fontconfig does not know it.
@@ -61,9 +92,10 @@ struct TextCut {
 /// Cost: each distinct glyph is rasterised once, when it first can show, and kept while the
 /// typeface lives (the face's glyphs bound that cache); texts of up to `kMostCachedBytes` are
 /// shaped once and cached, at most `kMostCachedTexts` of them before the text cache starts afresh.
-/// Longer texts are shaped in pieces of at most `kPieceBytes` bytes, cut between characters, each
-/// piece starting where the last one ended; drawing stops shaping once the pen has passed the
-/// canvas's paint area, so a giant text costs what can show plus one piece.
+/// Longer texts are shaped in pieces of at most `kPieceBytes` bytes, cut between characters and not
+/// before a combining mark (unless marks fill half a piece), each piece starting where the last
+/// one ended and ordered on its own; drawing stops shaping once the pen has passed the canvas's
+/// paint area, so a giant text costs what can show plus one piece.
 class Typeface {
  public:
   /// Texts up to this many bytes are shaped once and cached.
@@ -124,6 +156,9 @@ class Typeface {
   [[nodiscard]] PixelBox ink_box(std::string_view text) const;
 
  private:
+  friend detail::ShapedText detail::shaped_text(const Typeface& typeface, std::string_view text);
+  friend std::size_t detail::cached_text_count(const Typeface& typeface);
+
   explicit Typeface(std::shared_ptr<detail::TypefaceData> data) noexcept;
 
   std::shared_ptr<detail::TypefaceData> data_;

@@ -45,7 +45,8 @@ namespace tarnic {
 class SceneHost {
  public:
   /// Hosts `scene` on a width x height canvas whose background is `background`. Sizes below 1
-  /// become 1, as a canvas makes them.
+  /// become 1, as a canvas makes them. Every widget pointer of `scene` must be set: a null one
+  /// stops the program with a message naming its index.
   SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb background);
 
   /// The widgets in paint order.

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <thread>
 
+#include "canvas_pool.hpp"
 #include "scene_source.hpp"
 #include "tolerance.hpp"
 
@@ -20,70 +19,6 @@ bool same_palette(const std::optional<Palette>& a, const std::optional<Palette>&
   if (!a || !b) return a.has_value() == b.has_value();
   return a->colors == b->colors && a->dark == b->dark && a->name == b->name;
 }
-
-// What a check of a width x height scene holds at once: the canvas and the golden's inflated
-// palette indices, a byte a pixel. A canvas's rows are at most 16 pixels longer than its width.
-std::size_t picture_bytes(std::int32_t width, std::int32_t height) {
-  const auto columns = static_cast<std::size_t>(std::max(width, 1));
-  const auto rows = static_cast<std::size_t>(std::max(height, 1));
-  return (columns + 16) * rows * sizeof(Rgb) + columns * rows;
-}
-
-// The threads' canvases within a budget of bytes. A canvas given back waits for the next scene
-// of its size: a new one costs its pages zeroed by the system, and with many threads the
-// mappings contend. A thread that needs a size no free canvas has drops free ones of other sizes
-// until the new one fits, and otherwise waits for one to be given back.
-class CanvasPool {
- public:
-  explicit CanvasPool(std::size_t budget) : budget_(budget) {}
-
-  Canvas take(std::int32_t width, std::int32_t height) {
-    std::unique_lock lock(mutex_);
-    const std::size_t bytes = picture_bytes(width, height);
-    while (true) {
-      const auto same = std::ranges::find_if(free_, [&](const Canvas& canvas) {
-        return canvas.width() == std::max(width, 1) && canvas.height() == std::max(height, 1);
-      });
-      if (same != free_.end()) {
-        Canvas canvas = std::move(*same);
-        free_.erase(same);
-        return canvas;
-      }
-      while (used_ + bytes > budget_ && !free_.empty()) drop_free(lock);
-      // A picture larger than the whole budget goes alone.
-      if (used_ + bytes <= budget_ || used_ == 0) {
-        used_ += bytes;
-        lock.unlock();
-        return Canvas(width, height);
-      }
-      given_back_.wait(lock);
-    }
-  }
-
-  void give_back(Canvas canvas) {
-    {
-      const std::lock_guard lock(mutex_);
-      free_.push_back(std::move(canvas));
-    }
-    given_back_.notify_all();
-  }
-
- private:
-  void drop_free(std::unique_lock<std::mutex>& lock) {
-    Canvas dropped = std::move(free_.front());
-    free_.erase(free_.begin());
-    used_ -= picture_bytes(dropped.width(), dropped.height());
-    lock.unlock();  // unmapping its pages needs no lock
-    { const Canvas gone = std::move(dropped); }
-    lock.lock();
-  }
-
-  std::mutex mutex_;
-  std::condition_variable given_back_;
-  std::vector<Canvas> free_;
-  std::size_t used_ = 0;
-  std::size_t budget_;
-};
 
 std::filesystem::path golden_of(const CheckItem& item, const CheckSettings& settings) {
   return settings.golden_dir / (item.name + settings.picture_suffix);
@@ -162,10 +97,12 @@ void read_and_match(Run& run, std::size_t position) {
     if (!run.read[position].ok()) return;
     run.palettes[position] = scene.palette;
     if (scene.palette) return;
-    Canvas canvas = run.canvases.take(scene.width, scene.height);
-    run.settings.renderer(std::move(scene), canvas);
-    const bool same = testing::holds_same_pixels(canvas, golden_of(item, run.settings));
-    run.canvases.give_back(std::move(canvas));
+    bool same = false;
+    {
+      CanvasLease canvas = run.canvases.take(scene.width, scene.height);
+      run.settings.renderer(std::move(scene), *canvas);
+      same = testing::holds_same_pixels(*canvas, golden_of(item, run.settings));
+    }
     if (!same || !trace_holds(run, item)) return;
     run.settle(position, matched(), run.settings.trace ? std::optional(matched()) : std::nullopt);
   } catch (const std::exception& error) {
@@ -184,11 +121,12 @@ void match_with_outputs(Run& run, std::size_t position) {
     }
     const testing::GoldenOptions options = options_for(
         run.settings.options, scene.check, run.settings.tolerance, scene.width, scene.height);
-    Canvas canvas = run.canvases.take(scene.width, scene.height);
-    run.settings.renderer(std::move(scene), canvas);
-    GoldenResult result =
-        testing::match_golden(canvas, golden_of(item, run.settings), options);
-    run.canvases.give_back(std::move(canvas));
+    GoldenResult result;
+    {
+      CanvasLease canvas = run.canvases.take(scene.width, scene.height);
+      run.settings.renderer(std::move(scene), *canvas);
+      result = testing::match_golden(*canvas, golden_of(item, run.settings), options);
+    }
     run.settle(position, std::move(result), match_trace(run, item));
   } catch (const std::exception& error) {
     run.settle(position, cannot_check(item, error.what()));

@@ -19,6 +19,7 @@
 #include "report.hpp"
 #include "cli_args.hpp"
 #include "commands.hpp"
+#include "confined_writes.hpp"
 #include "console.hpp"
 #include "scene_source.hpp"
 #include "shard.hpp"
@@ -482,6 +483,9 @@ int run_check(std::span<const std::string_view> args) {
     return input_error("check", font.error());
   }
   const std::vector<CheckItem> items = shard_items(command);
+  if (const Status confined = check_confined_writes(items, command.settings); !confined.ok()) {
+    return input_error("check", confined.error());
+  }
   command.settings.before_writing = [&] { return remove_artefacts(items, command.settings); };
   Progress progress(std::cerr, items.size(), Progress::stderr_is_terminal());
   const CheckOutcome outcome = run_checks(items, command.settings, progress);

@@ -8,6 +8,7 @@
 #include "cli_args.hpp"
 #include "commands.hpp"
 #include "console.hpp"
+#include "output_file.hpp"
 #include "tarnic/image.hpp"
 #include "tarnic/testing.hpp"
 
@@ -69,6 +70,11 @@ int run_diff(std::span<const std::string_view> args) {
 
   const std::string& a = parsed.operands()[0];
   const std::string& b = parsed.operands()[1];
+  if (const std::optional<std::string> output = parsed.value("--output")) {
+    if (const Status usable = check_output_file(*output, parsed.operands()); !usable.ok()) {
+      return input_error("diff", usable.error());
+    }
+  }
   Image first;
   Image second;
   for (const auto& [path, image] : {std::pair{&a, &first}, std::pair{&b, &second}}) {

@@ -10,11 +10,13 @@
 #include "console.hpp"
 #include "gallery.hpp"
 #include "progress.hpp"
+#include "tarnic/image.hpp"
 
 namespace tarnic::tool {
 namespace {
 
-constexpr std::array kGalleryOptions{KnownOption{"--output", "-o", true}};
+constexpr std::array kGalleryOptions{KnownOption{"--output", "-o", true},
+                                      KnownOption{"--smallest", "", false}};
 
 }  // namespace
 
@@ -33,7 +35,9 @@ int run_gallery(std::span<const std::string_view> args) {
     if (!progress) progress.emplace(std::cerr, total, Progress::stderr_is_terminal());
     if (done > 0) progress->done(done - 1, "picture " + std::to_string(done), false);
   };
-  const Status written = write_gallery(*dir, report);
+  const PngCompression compression =
+      parsed.has("--smallest") ? PngCompression::Smallest : PngCompression::Best;
+  const Status written = write_gallery(*dir, report, compression);
   if (progress) progress->finish();
   if (!written.ok()) return input_error("gallery", written.error());
   std::cout << "wrote the gallery in " << *dir << '\n';

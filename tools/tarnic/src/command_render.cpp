@@ -2,11 +2,14 @@
 
 #include <array>
 #include <iostream>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "cli_args.hpp"
 #include "commands.hpp"
 #include "console.hpp"
+#include "output_file.hpp"
 #include "scene_render.hpp"
 #include "scene_source.hpp"
 #include "tarnic/image.hpp"
@@ -19,6 +22,7 @@ constexpr std::array kRenderOptions{
     KnownOption{"--stored", "", false},
     KnownOption{"--fast", "", false},
     KnownOption{"--best", "", false},
+    KnownOption{"--smallest", "", false},
     KnownOption{"--text", "", false},
 };
 
@@ -31,6 +35,7 @@ constexpr std::array kCompressionFlags{
     CompressionFlag{"--stored", PngCompression::Stored},
     CompressionFlag{"--fast", PngCompression::Fast},
     CompressionFlag{"--best", PngCompression::Best},
+    CompressionFlag{"--smallest", PngCompression::Smallest},
 };
 
 // The one compression asked for, Best when none is; two different ones are a usage error.
@@ -81,6 +86,19 @@ int read_scene_command(std::string_view command, std::span<const std::string_vie
   return load_or_report(operand, scene);
 }
 
+int render_and_save(SceneFile scene, const SceneRenderer& renderer, const std::string& path,
+                    PngCompression compression) {
+  const ScopedPalette palette(scene.palette);
+  const std::string name = scene.name;
+  Canvas canvas(scene.width, scene.height, scene.background);
+  renderer(std::move(scene), canvas);
+  if (const Status written = write_png(path, canvas, {compression}); !written.ok()) {
+    return input_error("render", written.error());
+  }
+  std::cout << name << ": " << canvas.width() << 'x' << canvas.height() << " -> " << path << '\n';
+  return finish_printing(kSuccess);
+}
+
 }  // namespace
 
 int run_render(std::span<const std::string_view> args) {
@@ -103,15 +121,17 @@ int run_render(std::span<const std::string_view> args) {
   }
 
   const std::string path = parsed.value("--output").value_or(scene.name + ".png");
-  const ScopedPalette palette(scene.palette);
-  const std::string name = scene.name;
-  Canvas canvas(scene.width, scene.height, scene.background);
-  renderer(std::move(scene), canvas);
-  if (const Status written = write_png(path, canvas, {compression}); !written.ok()) {
-    return input_error("render", written.error());
+  const std::vector<std::string> inputs =
+      is_builtin_scene(operand) ? std::vector<std::string>{} : std::vector{operand};
+  if (const Status usable = check_output_file(path, inputs); !usable.ok()) {
+    return input_error("render", usable.error());
   }
-  std::cout << name << ": " << canvas.width() << 'x' << canvas.height() << " -> " << path << '\n';
-  return finish_printing(kSuccess);
+  const std::string size = std::to_string(scene.width) + "x" + std::to_string(scene.height);
+  try {
+    return render_and_save(std::move(scene), renderer, path, compression);
+  } catch (const std::bad_alloc&) {
+    return input_error("render", "not enough memory to render the " + size + " scene");
+  }
 }
 
 int run_trace(std::span<const std::string_view> args) {

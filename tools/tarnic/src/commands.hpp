@@ -8,7 +8,7 @@
 
 namespace tarnic::tool {
 
-/// `tarnic render SCENE [-o OUT.png] [--stored|--fast|--best] [--text]`.
+/// `tarnic render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest] [--text]`.
 int run_render(std::span<const std::string_view> args);
 /// `tarnic trace SCENE`.
 int run_trace(std::span<const std::string_view> args);
@@ -19,7 +19,7 @@ int run_diff(std::span<const std::string_view> args);
 /// `tarnic check SCENE... --golden DIR [--text] [--trace] [--update[=MODE]] [--output DIR]
 /// [-j N] [--shard I/N]`, with tolerances, reports and tidying (see its help).
 int run_check(std::span<const std::string_view> args);
-/// `tarnic gallery -o DIR`.
+/// `tarnic gallery -o DIR [--smallest]`.
 int run_gallery(std::span<const std::string_view> args);
 
 }  // namespace tarnic::tool

@@ -332,23 +332,16 @@ GallerySection section_of(const GalleryType& type) {
   return section;
 }
 
-}  // namespace
-
-Status write_gallery(const std::filesystem::path& dir,
-                     const std::function<void(std::size_t done, std::size_t total)>& progress) {
+// Writes the gallery's files into `dir`, which holds nothing else yet.
+Status write_gallery_files(const std::filesystem::path& dir,
+                           const std::function<void(std::size_t, std::size_t)>& progress,
+                           PngCompression compression) {
   const std::span<const GalleryType> types = gallery_types();
   const std::size_t total = count_pictures(types) + 2;
   std::size_t done = 0;
   const auto report = [&] {
     if (progress) progress(done, total);
   };
-#if TARNIC_GALLERY_TEXT
-  // Pictures without their texts would pass for the gallery's own: none is written.
-  if (const Status& font = gallery_typeface().loaded; !font.ok()) {
-    return Status::failure("the gallery draws its texts in DejaVu Sans: " + font.error());
-  }
-#endif
-  if (Status made = make_folder(dir); !made.ok()) return made;
   report();
   std::vector<GallerySection> sections;
   for (const GalleryType& type : types) {
@@ -363,7 +356,7 @@ Status write_gallery(const std::filesystem::path& dir,
         shown.caption += " (looks like the default)";
       }
       const std::string path = (dir / shown.file).string();
-      if (Status saved = write_png(path, picture, PngOptions{PngCompression::Best}); !saved.ok()) {
+      if (Status saved = write_png(path, picture, PngOptions{compression}); !saved.ok()) {
         return saved;
       }
       section.pictures.push_back(std::move(shown));
@@ -383,6 +376,69 @@ Status write_gallery(const std::filesystem::path& dir,
   ++done;
   report();
   return {};
+}
+
+// The folder beside `dir` that a run fills before anything reaches `dir`.
+std::filesystem::path staging_folder(const std::filesystem::path& dir) {
+  const std::filesystem::path target = dir.has_filename() ? dir : dir.parent_path();
+  return target.parent_path() / (target.filename().string() + ".tarnic-partial");
+}
+
+Status file_failure(const std::filesystem::path& path, int error) {
+  const std::string what = path.extension() == ".png" ? "picture " : "gallery page ";
+  return Status::failure("cannot write " + what + path.string() + ": " +
+                         detail::describe_errno(error));
+}
+
+// Moves every file of `from` into `to`, each replacing the file of its name there. A folder in
+// the place of one is found before anything moves.
+Status publish(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (Status made = make_folder(to); !made.ok()) return made;
+  std::vector<std::filesystem::path> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
+    names.push_back(entry.path().filename());
+    std::error_code absent;
+    if (std::filesystem::is_directory(to / names.back(), absent)) {
+      return file_failure(to / names.back(), EISDIR);
+    }
+  }
+  if (error) return folder_failure(from, error.value());
+  for (const std::filesystem::path& name : names) {
+    std::filesystem::rename(from / name, to / name, error);
+    if (error) return file_failure(to / name, error.value());
+  }
+  return {};
+}
+
+}  // namespace
+
+// Written into a folder of its own first and moved into `dir` only when whole, so that a failure
+// leaves `dir` as it was instead of a part of a gallery.
+Status write_gallery(const std::filesystem::path& dir,
+                     const std::function<void(std::size_t done, std::size_t total)>& progress,
+                     PngCompression compression) {
+#if TARNIC_GALLERY_TEXT
+  // Pictures without their texts would pass for the gallery's own: none is written.
+  if (const Status& font = gallery_typeface().loaded; !font.ok()) {
+    return Status::failure("the gallery draws its texts in DejaVu Sans: " + font.error());
+  }
+#endif
+  std::error_code error;
+  if (std::filesystem::exists(dir, error) && !std::filesystem::is_directory(dir, error)) {
+    return folder_failure(dir, ENOTDIR);
+  }
+  const std::filesystem::path staging = staging_folder(dir);
+  if (!std::filesystem::create_directories(staging, error)) {
+    // What keeps the folder beside `dir` from being made keeps `dir` from it too.
+    return error ? folder_failure(dir, error.value())
+                 : Status::failure("cannot write the gallery: " + staging.string() +
+                                   " is in the way; remove it");
+  }
+  Status written = write_gallery_files(staging, progress, compression);
+  if (written.ok()) written = publish(staging, dir);
+  std::filesystem::remove_all(staging, error);
+  return written;
 }
 
 }  // namespace tarnic::tool

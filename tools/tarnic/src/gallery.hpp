@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/image.hpp"
 #include "tarnic/registry.hpp"
 #include "tarnic/status.hpp"
 #include "tarnic/widget.hpp"
@@ -114,13 +115,16 @@ std::string gallery_index_html(std::span<const GallerySection> sections);
 /// The same index in Markdown, its texts escaped so that none of them turns into markup.
 std::string gallery_index_markdown(std::span<const GallerySection> sections);
 
-/// Writes every picture of `gallery_types` as `DIR/TYPE-STATE.png` (`PngCompression::Best`) and
+/// Writes every picture of `gallery_types` as `DIR/TYPE-STATE.png` (`compression`) and
 /// the index as `DIR/index.html` and `DIR/index.md`, creating `dir` if needed. `progress`, when
 /// set, is called with 0 first and then after each file with the files done, out of `total`
-/// each time. Each file is replaced whole or not at all, so a failure leaves the old one; the
-/// first failure stops the run with an error naming the path. Where the gallery draws texts and
-/// its font cannot be loaded, nothing is written. Every run writes the same bytes.
+/// each time. The files are written into the folder `DIR.tarnic-partial` beside it and moved
+/// into `dir` only once all are written, so the first failure stops the run with an error naming
+/// the path and leaves `dir` as it was (a folder of that name already there is an error). Where
+/// the gallery draws texts and its font cannot be loaded, nothing is written. Every run writes
+/// the same bytes.
 Status write_gallery(const std::filesystem::path& dir,
-                     const std::function<void(std::size_t done, std::size_t total)>& progress);
+                     const std::function<void(std::size_t done, std::size_t total)>& progress,
+                     PngCompression compression = PngCompression::Best);
 
 }  // namespace tarnic::tool

@@ -12,8 +12,8 @@ constexpr std::string_view kToolHelp =
 Renders, traces and checks scenes of media-player widgets.
 
 commands:
-  render SCENE [-o OUT.png] [--stored|--fast|--best] [--text]
-                                                       paint a scene into a PNG file
+  render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest]
+        [--text]                                       paint a scene into a PNG file
   trace SCENE                                          print the painter calls of a scene
   scene SCENE                                          print a scene as a scene file
   diff A.png B.png [-o DIFF.png]                       compare two pictures pixel by pixel
@@ -21,17 +21,18 @@ commands:
         [--shard I/N] [--channel-tolerance N] [--allowed-pixels N] [--allowed-ratio R]
         [--report-junit FILE] [--report-json FILE] [--report-html DIR] [--list-obsolete]
         [--prune] [-v]                                 match scenes with golden pictures and traces
-  gallery -o DIR                                       picture every widget type and its states
+  gallery -o DIR [--smallest]                          picture every widget type and its states
   help [COMMAND]                                       show this text or a command's usage
 
-SCENE is a built-in scene (mp3, video, combined) or the path of a scene file (docs/scene-format.md).
+SCENE is a built-in scene (mp3, video, combined) or the path of a scene file (docs/scene-format.md,
+which gives its limits: at most 16 MiB, 100000 items a list, 1000000 events).
 A file named like a built-in scene is reached through its path: ./mp3.
 
 exit status: 0 success, 1 pictures differ or checks failed, 2 usage or input errors.
 )";
 
 constexpr std::string_view kRenderHelp =
-    R"(usage: tarnic render SCENE [-o OUT.png] [--stored|--fast|--best] [--text]
+    R"(usage: tarnic render SCENE [-o OUT.png] [--stored|--fast|--best|--smallest] [--text]
 
 Paints SCENE (a built-in scene or a scene file, after its events) and saves it as a PNG file.
 
@@ -40,10 +41,13 @@ Paints SCENE (a built-in scene or a scene file, after its events) and saves it a
   --text                draw the texts too, in DejaVu Sans at 10 pixels (found through
                         fontconfig), each fitted into its widget (cut with "..." where it is
                         too wide); without it they are left out, as the canvas leaves them
-  --best                the smallest file (the default)
+  --smallest            a smaller file still, for files that are kept (30 to 90 times --best)
+  --best                a small file in a few milliseconds (the default)
   --fast                little compression, about the time of --stored
   --stored              no compression
-All three give the same pixels. On an error nothing is written and no file is replaced.
+All four give the same pixels. On an error nothing is written and no file is replaced. OUT.png
+may not be the scene file (through links too) nor a folder. A canvas the memory cannot hold is
+an error (status 2).
 )";
 
 constexpr std::string_view kTraceHelp =
@@ -70,6 +74,7 @@ both sizes when the sizes differ.
 
   -o, --output DIFF.png  when they differ, save a picture of the changes: differing pixels
                          magenta, the others A's dimmed. Equal pictures write nothing.
+                         DIFF.png may not be A or B (through links too) nor a folder.
 
 exit status: 0 equal, 1 different, 2 a picture missing or damaged, or a usage error.
 )";
@@ -120,6 +125,9 @@ and a line of counts, which names --text and --trace when they are given.
   --prune            with --update=all, delete those goldens (regular files in DIR only)
   -v, --verbose      every scene's row in a table, and the whole messages
 
+Goldens are written only inside --golden and a failure's pictures only inside its output
+folder: a link there that leads out of it, dangling or not, is an error before anything is
+written. A golden that is not a regular file (a device, a FIFO) is damaged and never read.
 Progress goes to standard error: one updating line on a terminal, else a line per scene.
 
 exit status: 0 every scene matched (or was updated), 1 a picture or trace differs, 2 a golden is
@@ -128,13 +136,14 @@ golden cannot be written or removed, or a usage error.
 )";
 
 constexpr std::string_view kGalleryHelp =
-    R"(usage: tarnic gallery -o DIR
+    R"(usage: tarnic gallery -o DIR [--smallest]
 
 Pictures every widget type in its default state and its telling states (focused, pressed, a
 middle value, both extremes) as PNG files in DIR, with an index page (index.html, index.md)
 that shows them with each widget's fields.
 
   -o, --output DIR  the folder to write (created when missing)
+  --smallest        smaller files, for a gallery that is kept, in more time (the same pixels)
 )";
 
 constexpr std::string_view kHelpHelp =

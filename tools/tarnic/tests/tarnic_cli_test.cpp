@@ -4,6 +4,20 @@
 
 #include <stdlib.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TARNIC_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TARNIC_SANITIZED 1
+#endif
+#endif
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+#if !defined(_WIN32) && !defined(TARNIC_SANITIZED)
+#define TARNIC_CAN_LIMIT_MEMORY 1
+#endif
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -130,6 +144,8 @@ class BadInputs : public Tool, public ::testing::WithParamInterface<BadInput> {
     write_text("typo.json", R"({"width": 64, "height": 32, "widgets": [
   {"type": "Mp3EqSlidr", "x": 0, "y": 0, "w": 20, "h": 30}]})");
     write_text("x/mp3.json", "{}");
+    write_text("s.json", R"({"width": 8, "height": 8, "widgets": []})");
+    fs::create_hard_link(at("a.png"), at("same-as-a.png"));
   }
 };
 
@@ -227,10 +243,54 @@ INSTANTIATE_TEST_SUITE_P(
         // The good scene comes first: nothing is written before every scene has been read.
         BadInput{"bad_scene_among_good", {"check", "video", "bad.json", "-g", "g", "--update"}, {},
                  "^bad.json:[0-9]+:[0-9]+: "},
+        // An output that would destroy an input, or that names a folder, is refused first.
+        BadInput{"render_over_its_scene", {"render", "s.json", "-o", "./s.json"}, {},
+                 "render: ./s.json is the input s.json: writing it would destroy it"},
+        BadInput{"render_into_a_new_folder", {"render", "mp3", "-o", "newdir/sub/"}, {},
+                 "render: newdir/sub/ names a folder; give the name of a file"},
+        BadInput{"render_onto_a_folder", {"render", "mp3", "-o", "g"}, {}, "g names a folder"},
+        BadInput{"diff_over_an_input", {"diff", "g/mp3.png", "same-as-a.png", "-o", "a.png"}, {},
+                 "diff: a.png is the input same-as-a.png: writing it would destroy it"},
         BadInput{"gallery_without_folder", {"gallery"}, {}, "missing -o DIR"},
         BadInput{"gallery_with_operand", {"gallery", "-o", "out", "extra"}, {},
                  "unexpected operand 'extra'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A canvas the memory cannot hold is an input error, not an abort (sanitizers need the address
+// space a limit would take, and Windows has no limit to set before the program starts).
+TEST_F(Tool, RenderWithoutMemoryForItsCanvasReportsItWithStatusTwo) {
+#ifdef TARNIC_CAN_LIMIT_MEMORY
+  write_text("big.json", R"({"width": 16384, "height": 16384, "widgets": []})");
+  const Outcome outcome = sandbox_.run(TARNIC_TOOL, {"render", "big.json", "-o", "big.png"}, [] {
+    const rlimit limit{std::uint64_t{600} << 20, std::uint64_t{600} << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_THAT(outcome.err,
+              HasSubstr("tarnic render: not enough memory to render the 16384x16384 scene"));
+  EXPECT_FALSE(fs::exists(at("big.png")));
+#else
+  GTEST_SKIP() << "no memory limit to set in this build";
+#endif
+}
+
+// A gallery whose index cannot be written (a file size limit the pictures fit) leaves no part
+// of itself behind.
+TEST_F(Tool, GalleryThatFailsLeavesNothingBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit to set before the program starts";
+#else
+  const Outcome outcome = sandbox_.run(TARNIC_TOOL, {"gallery", "-o", "out"}, [] {
+    const rlimit limit{40000, 40000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_THAT(outcome.err, HasSubstr("index.html: File too large"));
+  EXPECT_EQ(sandbox_.written_files(), std::set<std::string>{});
+  EXPECT_FALSE(fs::exists(at("out")));
+  EXPECT_FALSE(fs::exists(at("out.tarnic-partial")));
+#endif
+}
 
 // --- help and version ----------------------------------------------------------------------
 
@@ -263,7 +323,7 @@ TEST_F(Tool, RenderOfEachBuiltInGivesOrbisnapsPixelsWithEveryCompression) {
     const Outcome by_default = run({"render", scene});
     EXPECT_EQ(by_default.status, 0) << by_default.err;
     EXPECT_EQ(picture(scene + ".png"), expected) << scene;
-    for (const char* flag : {"--stored", "--fast", "--best"}) {
+    for (const char* flag : {"--stored", "--fast", "--best", "--smallest"}) {
       const std::string out = scene + flag + ".png";
       const Outcome outcome = run({"render", scene, flag, "-o", out});
       EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -426,6 +486,44 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"missing_kept_by_none", Golden::Missing, "--update=none", 2, "missing",
                   {"mp3.actual.png"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Goldens are written only inside --golden and a failure's pictures only inside their folder: a
+// link there that leads out, even a dangling one, is refused before anything is written.
+TEST_F(Tool, CheckRefusesToWriteThroughLinksThatLeadOutOfItsFolders) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need privileges on Windows";
+#else
+  write_text("outside/victim.conf", "keep me");
+  struct LinkCase {
+    const char* link;    // below the work folder
+    const char* target;  // what it points to
+    std::vector<std::string> options;
+  };
+  const LinkCase cases[] = {
+      {"g/mp3.png", "../outside/victim.conf", {"--update"}},
+      {"g/mp3.png", "../outside/new.png", {"--update"}},
+      {"g/golden-output", "../outside", {}},
+      {"out/mp3.actual.png", "../outside/victim.conf", {"--output", "out"}},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::remove_all(at("g"));
+    fs::remove_all(at("out"));
+    fs::create_directories(at("g"));
+    fs::create_directories(at(c.link).parent_path());
+    fs::create_symlink(c.target, at(c.link));
+    std::vector<std::string> args = {"check", "mp3", "--golden", "g"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_THAT(outcome.err, HasSubstr(" is a link that leads out of "));
+    EXPECT_EQ(test::read_bytes(at("outside/victim.conf")),
+              std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    EXPECT_FALSE(fs::exists(at("outside/new.png")));
+    EXPECT_FALSE(fs::exists(at("outside/mp3.actual.png")));
+  }
+#endif
+}
 
 TEST_F(Tool, MismatchRowGivesTheDifferingPixelsAndTheirBox) {
   ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
@@ -883,6 +981,23 @@ TEST_F(Tool, GalleryWritesItsPicturesAndIndexWithPlainProgressLines) {
   EXPECT_TRUE(fs::exists(at("gallery/index.md")));
   EXPECT_THAT(outcome.err, StartsWith("[1/"));
   EXPECT_THAT(outcome.out, HasSubstr("gallery"));
+}
+
+TEST_F(Tool, GalleryWithSmallestWritesTheSamePicturesInFilesNoLarger) {
+  ASSERT_EQ(run({"gallery", "-o", "best"}).status, 0);
+  const Outcome outcome = run({"gallery", "-o", "smallest", "--smallest"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  std::size_t pictures = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(at("best"))) {
+    if (entry.path().extension() != ".png") continue;
+    const std::string name = entry.path().filename().string();
+    const fs::path smallest = at("smallest/" + name);
+    ASSERT_TRUE(fs::exists(smallest)) << name;
+    EXPECT_EQ(picture("smallest/" + name), picture("best/" + name)) << name;
+    EXPECT_LE(fs::file_size(smallest), entry.file_size()) << name;
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 0u);
 }
 
 }  // namespace

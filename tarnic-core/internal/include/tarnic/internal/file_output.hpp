@@ -44,7 +44,7 @@ void use_file_calls(const FileCalls* calls) noexcept;
 #endif
 
 /// Writes `bytes` to the file at `path`, creating missing parent directories first, and answers 0
-/// or the errno of the step that failed.
+/// or the errno of the step that failed. A failed write removes the directories it created.
 ///
 /// A regular file, or a name where none exists yet, is replaced whole: the bytes go to a temporary
 /// file in the target's directory, are synced, and are renamed over the target, so a failure at

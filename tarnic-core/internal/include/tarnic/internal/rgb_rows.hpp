@@ -41,5 +41,9 @@ void rgb_to_pixels_portable(const std::uint8_t* rgb, std::size_t count, Rgb* out
 void rgb_to_pixels_ssse3(const std::uint8_t* rgb, std::size_t count, Rgb* out) noexcept;
 /// Whether `rgb_to_pixels_ssse3` runs on its own instructions here.
 bool has_rgb_to_pixels_ssse3() noexcept;
+/// 64-byte byte permutes (AVX-512 VBMI), sixteen pixels per step, the last ones under a mask.
+void rgb_to_pixels_vbmi(const std::uint8_t* rgb, std::size_t count, Rgb* out) noexcept;
+/// Whether `rgb_to_pixels_vbmi` runs on its own instructions here.
+bool has_rgb_to_pixels_vbmi() noexcept;
 
 }  // namespace tarnic::detail

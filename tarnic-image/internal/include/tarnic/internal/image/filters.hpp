@@ -25,6 +25,11 @@ enum class FilterChoice {
 std::vector<std::uint8_t> filter_rows(std::span<const std::uint8_t> rows, std::size_t row_bytes,
                                       std::size_t pixel_bytes, FilterChoice choice);
 
+/// The raw image data of `rows` as `filter_rows` gives it, but every row under filter `type` (0-4;
+/// a type above 4 is taken as 4).
+std::vector<std::uint8_t> filter_rows_by(std::span<const std::uint8_t> rows, std::size_t row_bytes,
+                                         std::size_t pixel_bytes, std::uint8_t type);
+
 /// Undoes filter `type` on the `size` bytes of `row` in place, given the unfiltered row `above`
 /// (null for the first row, which has zeros above it) and the `pixel_bytes` the filters look
 /// left. Answers false, leaving the row as it was, for a type above 4.
