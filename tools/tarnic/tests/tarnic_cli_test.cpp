@@ -213,6 +213,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, "--allowed-ratio needs a decimal from 0 to 1 such as 0.001, not '1.5'"},
         BadInput{"allowed_ratio_exponent", {"check", "mp3", "-g", "g", "--allowed-ratio", "1e-3"},
                  {}, "not '1e-3'"},
+        BadInput{"report_in_a_missing_folder",
+                 {"check", "mp3", "-g", "g", "--report-junit", "nowhere/r.xml"}, {},
+                 "--report-junit nowhere/r.xml: the folder nowhere does not exist"},
+        BadInput{"report_over_a_folder", {"check", "mp3", "-g", "g", "--report-json", "g"}, {},
+                 "--report-json g: is a folder"},
+        BadInput{"report_page_in_a_file", {"check", "mp3", "-g", "g", "--report-html", "a.png"},
+                 {}, "--report-html a.png: is no folder"},
+        BadInput{"report_page_below_a_missing_folder",
+                 {"check", "mp3", "-g", "g", "--report-html", "new/page/"}, {},
+                 "--report-html new/page/: the folder new does not exist"},
         BadInput{"prune_without_update", {"check", "mp3", "-g", "g", "--prune"}, {},
                  "--prune deletes goldens only together with --update=all"},
         BadInput{"prune_with_missing_update",
@@ -587,6 +597,26 @@ TEST_F(Tool, SummaryWithoutVerboseGivesEachFailureInTwoLinesAndTheCounts) {
                             "  wrote out/video.actual.txt\n"
                             "2 scenes checked with --trace: pictures 1 match, 1 differs; traces "
                             "1 match, 1 differs\n$"));
+}
+
+TEST_F(Tool, ReportsTellFailuresFromErrorsAndNameTheFilesWritten) {
+  ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
+  const Outcome outcome = run({"check", "mp3", "combined", "-g", "g", "--output", "out",
+                               "--report-junit", "r.xml", "--report-json", "r.json"});
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  const std::string junit = test::read_text(at("r.xml"));
+  EXPECT_THAT(junit, HasSubstr(R"(<testsuite name="tarnic check" tests="2" failures="1" )"
+                               R"(errors="1" skipped="0">)"));
+  EXPECT_THAT(junit, ContainsRegex(R"(<testcase classname="tarnic check" name="mp3">\s*)"
+                                   R"(<failure type="differs" message="golden picture g/mp3.png )"
+                                   R"(differs from the rendering in [0-9]+ pixels)"));
+  EXPECT_THAT(junit, HasSubstr("artefact: out/mp3.side-by-side.png\n"));
+  EXPECT_THAT(junit, ContainsRegex(R"(name="combined">\s*<error type="missing" message="golden )"
+                                   R"(picture g/combined.png does not exist: run the check again )"
+                                   R"(with --update=missing)"));
+  const std::string json = test::read_text(at("r.json"));
+  EXPECT_THAT(json, HasSubstr(R"("counts": {"scenes": 2, "passed": 0, "failed": 1, "errors": 1})"));
+  EXPECT_THAT(json, HasSubstr(R"("artefacts": ["out/combined.actual.png"]})"));
 }
 
 // --- housekeeping ---------------------------------------------------------------------------
