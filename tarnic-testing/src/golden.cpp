@@ -102,7 +102,9 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
     return {false, asked.error(), GoldenFound::Nothing, {}};
   }
   if (detail::golden_missing(golden)) {
-    if (detail::writes(mode, GoldenFound::Missing)) return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
+    if (detail::writes(mode, GoldenFound::Missing)) {
+      return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
+    }
     PictureFailure failure(golden, options,
                            "golden picture " + golden.string() + " does not exist. " +
                                detail::how_to_create());
@@ -167,7 +169,7 @@ bool holds_same_pixels(const Canvas& canvas, const fs::path& golden) {
 GoldenResult match_golden(const Canvas& actual, const fs::path& golden,
                           const GoldenOptions& options) {
   try {
-    return match_picture(actual, golden, options);
+    return match_picture(actual, golden_path(golden, options), options);
   } catch (const std::exception& error) {
     return {false, "cannot match golden picture " + golden.string() + ": " + error.what(),
             GoldenFound::Nothing, {}};

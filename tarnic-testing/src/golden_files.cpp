@@ -37,7 +37,9 @@ fs::path output_folder(const fs::path& golden, const GoldenOptions& options) {
 }
 
 bool same_letters(std::string_view text, std::string_view lower) {
-  const auto to_lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  const auto to_lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
   return text.size() == lower.size() &&
          std::equal(text.begin(), text.end(), lower.begin(),
                     [&](char a, char b) { return to_lower(a) == b; });
@@ -177,6 +179,21 @@ std::optional<UpdateMode> parse_update_mode(std::string_view word) {
     if (detail::same_letters(word, candidate.word)) return candidate.mode;
   }
   return std::nullopt;
+}
+
+std::filesystem::path golden_path(const std::filesystem::path& golden,
+                                  const GoldenOptions& options) {
+  namespace fs = std::filesystem;
+  if (golden.is_absolute()) return golden;
+  fs::path base = options.golden_dir;
+  if (base.empty()) {
+    const char* from_environment = std::getenv("TARNIC_GOLDEN_DIR");
+    if (from_environment != nullptr) base = from_environment;
+  }
+  if (base.empty()) return golden;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(base / golden, error);
+  return error ? base / golden : absolute;
 }
 
 }  // namespace tarnic::testing

@@ -87,7 +87,9 @@ GoldenResult match_trace(const Actual& actual, const fs::path& golden,
     return {false, asked.error(), GoldenFound::Nothing};
   }
   if (detail::golden_missing(golden)) {
-    if (detail::writes(mode, GoldenFound::Missing)) return write_golden(actual, golden, "wrote the missing", GoldenFound::Missing);
+    if (detail::writes(mode, GoldenFound::Missing)) {
+      return write_golden(actual, golden, "wrote the missing", GoldenFound::Missing);
+    }
     return failure(actual, golden, options, GoldenFound::Missing,
                    "golden trace " + golden.string() + " does not exist. " +
                        detail::how_to_create());
@@ -123,8 +125,9 @@ GoldenResult cannot_match(const fs::path& golden, const std::exception& error) {
 GoldenResult match_trace_golden(const RecordingPainter& actual, const fs::path& golden,
                                 const GoldenOptions& options) {
   try {
-    if (actual.truncated()) return truncated(actual, golden);
-    return match_trace(Actual(actual), golden, options);
+    const fs::path resolved = golden_path(golden, options);
+    if (actual.truncated()) return truncated(actual, resolved);
+    return match_trace(Actual(actual), resolved, options);
   } catch (const std::exception& error) {
     return cannot_match(golden, error);
   }
@@ -133,7 +136,7 @@ GoldenResult match_trace_golden(const RecordingPainter& actual, const fs::path& 
 GoldenResult match_trace_golden(std::string_view trace, const fs::path& golden,
                                 const GoldenOptions& options) {
   try {
-    return match_trace(Actual(trace), golden, options);
+    return match_trace(Actual(trace), golden_path(golden, options), options);
   } catch (const std::exception& error) {
     return cannot_match(golden, error);
   }

@@ -71,6 +71,7 @@ class PictureGoldens : public ::testing::Test {
   const fs::path out_ = dir_ / "out";
   test::ScopedEnv update_{"TARNIC_UPDATE_GOLDENS", nullptr};
   test::ScopedEnv output_{"TARNIC_GOLDEN_OUTPUT", nullptr};
+  test::ScopedEnv golden_dir_{"TARNIC_GOLDEN_DIR", nullptr};
   GoldenOptions options_{out_};
 };
 
@@ -312,6 +313,53 @@ TEST_F(PictureGoldens, TheOptionsWinOverTheEnvironmentAndTheModeOverTheOldFlag) 
     const GoldenResult result = match(rendering());
     EXPECT_EQ(result.matched, c.writes) << label << ": " << result.message;
     EXPECT_EQ(fs::exists(golden_), c.writes) << label;
+  }
+}
+
+TEST(GoldenPaths, TakeARelativePathFromTheOptionsFolderElseTheVariablesMadeAbsolute) {
+  const test::ScopedEnv variable{"TARNIC_GOLDEN_DIR", nullptr};
+  const fs::path here = fs::current_path();
+  struct Case {
+    const char* golden;
+    const char* option;
+    const char* environment;
+    fs::path expected;
+  };
+  for (const Case& c :
+       {Case{"g/a.png", "", nullptr, "g/a.png"}, Case{"g/a.png", "", "", "g/a.png"},
+        Case{"g/a.png", "/src/t", nullptr, "/src/t/g/a.png"},
+        Case{"g/a.png", "", "/src/e", "/src/e/g/a.png"},
+        Case{"g/a.png", "/src/t", "/src/e", "/src/t/g/a.png"},
+        Case{"/abs/a.png", "/src/t", "/src/e", "/abs/a.png"},
+        Case{"a.png", "rel", nullptr, here / "rel" / "a.png"},
+        Case{"a.png", "", "rel", here / "rel" / "a.png"}}) {
+    variable.set(c.environment);
+    GoldenOptions options;
+    options.golden_dir = c.option;
+    EXPECT_EQ(golden_path(c.golden, options), c.expected)
+        << c.golden << " " << c.option << " " << (c.environment ? c.environment : "unset");
+  }
+}
+
+TEST_F(PictureGoldens, ARelativeGoldenLivesInTheGoldenFolderAndMessagesNameItWhole) {
+  options_.output_dir.clear();
+  const fs::path in_folder = dir_ / "goldens" / "bar.png";
+  for (const bool from_options : {true, false}) {
+    fs::remove_all(dir_);
+    options_.golden_dir = from_options ? dir_ : fs::path();
+    golden_dir_.set(from_options ? "/elsewhere" : dir_.c_str());
+    const GoldenResult missing = match_golden(rendering(), "goldens/bar.png", options_);
+    EXPECT_FALSE(missing.matched);
+    EXPECT_THAT(missing.message, HasSubstr("golden picture " + in_folder.string() +
+                                           " does not exist"));
+    EXPECT_THAT(test::files_below(dir_), ElementsAre("goldens/golden-output/bar.actual.png"));
+
+    update_.set("missing");
+    const GoldenResult written = match_golden(rendering(), "goldens/bar.png", options_);
+    update_.set(nullptr);
+    EXPECT_TRUE(written.matched) << written.message;
+    EXPECT_EQ(written.message, "wrote the missing golden picture " + in_folder.string());
+    EXPECT_EQ(read_picture(in_folder), image_of(rendering()));
   }
 }
 

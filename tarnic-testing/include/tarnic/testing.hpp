@@ -14,6 +14,9 @@
 ///   variable writes nothing. A golden that already matches is left untouched, so that an update
 ///   run changes only the files whose contents change. Any other value fails every match with a
 ///   message that names the variable and the words it takes, and writes nothing.
+/// - `TARNIC_GOLDEN_DIR` is the folder a relative golden path is taken from, unless
+///   `GoldenOptions::golden_dir` names one (`tarnic_add_golden_tests` in CMake sets it to the
+///   test's source folder). Without either a relative path is taken from the working directory.
 /// - `TARNIC_GOLDEN_OUTPUT` names the folder that receives the files a failure writes, unless
 ///   `GoldenOptions::output_dir` names one. Without either they go to `golden-output/` in the
 ///   golden's own folder, one name to list in `.gitignore`.
@@ -21,8 +24,9 @@
 /// A failure writes, for the golden `DIR/NAME.EXT`, `NAME.actual.png`, `NAME.diff.png` and
 /// `NAME.side-by-side.png` (`labelled_side_by_side`) for pictures, or `NAME.actual.txt` for
 /// traces, into the output folder; goldens with the same NAME in different folders share these
-/// names when they share the output folder. A match writes nothing. Nothing here throws, and every path in a message is
-/// the path as given.
+/// names when they share the output folder. A match writes nothing. Nothing here throws. A
+/// golden path taken from a golden folder shows in messages as an absolute path; any other as
+/// given.
 
 #include <cstdint>
 #include <filesystem>
@@ -122,6 +126,10 @@ struct GoldenOptions {
   /// A threaded host sets it here, since changing the environment while other threads read it
   /// is unsafe.
   std::optional<UpdateMode> update_mode = std::nullopt;
+  /// The folder a relative golden path is taken from (itself made absolute when relative);
+  /// empty: `TARNIC_GOLDEN_DIR`, else the working directory. An absolute golden path ignores it.
+  /// A threaded host sets it here, as it sets `update_mode`; "." pins the working directory.
+  std::filesystem::path golden_dir = {};
 };
 
 /// What a golden match found at the golden, before any update wrote it.
@@ -148,6 +156,12 @@ struct GoldenResult {
   /// and for traces.
   ImageDiff diff{};
 };
+
+/// Where a match with `options` looks for `golden`, the path its messages name: a relative
+/// path below `options.golden_dir`, else below `TARNIC_GOLDEN_DIR`, made absolute; `golden`
+/// itself when it is absolute or neither names a folder.
+std::filesystem::path golden_path(const std::filesystem::path& golden,
+                                  const GoldenOptions& options = {});
 
 /// Whether the PNG file at `golden` decodes to exactly the canvas's pixels, the top byte of each
 /// ignored: the quick look a match starts with, which writes nothing and holds neither picture

@@ -157,6 +157,13 @@ Status read_command_line(std::span<const std::string_view> args, CheckCommand& c
   const std::optional<std::string> golden = parsed.value("--golden");
   if (!golden || golden->empty()) return Status::failure("missing --golden DIR");
   command.settings.golden_dir = *golden;
+  // --golden is taken from the working directory, whatever TARNIC_GOLDEN_DIR says to tests;
+  // pinned only where the variable is set, since a pinned folder makes messages show absolute
+  // paths.
+  if (const char* tests_folder = std::getenv("TARNIC_GOLDEN_DIR");
+      tests_folder != nullptr && *tests_folder != '\0') {
+    command.settings.options.golden_dir = ".";
+  }
   if (Status status = choose_update_mode(parsed.value("--update"),
                                          std::getenv("TARNIC_UPDATE_GOLDENS"),
                                          command.settings.options.update_mode);

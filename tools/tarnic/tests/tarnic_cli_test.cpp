@@ -61,7 +61,7 @@ class Tool : public ::testing::Test {
  protected:
   Outcome run(std::vector<std::string> args, const Environment& environment = {}) const {
     return sandbox_.run(TARNIC_TOOL, std::move(args), [&environment] {
-      for (const char* name : {"TARNIC_UPDATE_GOLDENS", "TARNIC_GOLDEN_OUTPUT",
+      for (const char* name : {"TARNIC_UPDATE_GOLDENS", "TARNIC_GOLDEN_OUTPUT", "TARNIC_GOLDEN_DIR",
                                "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
                                "GTEST_SHARD_STATUS_FILE"}) {
         ::unsetenv(name);
@@ -572,6 +572,14 @@ TEST_F(Tool, UpdateModeFromTheEnvironmentTakesTheFlagsWords) {
       run({"check", "video", "-g", "g", "--update=none"}, {{"TARNIC_UPDATE_GOLDENS", "all"}});
   EXPECT_EQ(flag_wins.status, 2);
   EXPECT_FALSE(fs::exists(at("g/video.png")));
+}
+
+TEST_F(Tool, GoldenFolderIsTakenFromTheWorkingDirectoryWhateverTheTestsVariableSays) {
+  ASSERT_EQ(run({"check", "mp3", "-g", "g", "--update"}).status, 0);
+  fs::create_directories(at("elsewhere"));
+  const Outcome outcome = run({"check", "mp3", "-g", "g"}, {{"TARNIC_GOLDEN_DIR", "elsewhere"}});
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  EXPECT_EQ(files_in("elsewhere"), std::set<std::string>{});
 }
 
 TEST_F(Tool, MissingGoldenNamesTheUpdateFlagNotTheVariable) {
