@@ -41,6 +41,19 @@ struct SceneEvent {
   }
 };
 
+/// How `tarnic check` matches a scene's picture with its golden, the file's `check` object: each
+/// member left empty is left to the command line, and without either the match is exact.
+struct SceneCheck {
+  /// A pixel differs when one of its channels differs by more than this, 0 to 255.
+  std::optional<std::int32_t> channel_tolerance;
+  /// The picture matches while at most this many pixels differ.
+  std::optional<std::uint64_t> allowed_pixels;
+  /// The picture matches while at most this share of its pixels differ, 0 to 1.
+  std::optional<double> allowed_ratio;
+  /// Equal when every member is.
+  friend bool operator==(const SceneCheck&, const SceneCheck&) = default;
+};
+
 /// A scene read from a file or built in: what `tarnic render` paints.
 struct SceneFile {
   /// The name goldens and pictures are named after: the file's stem, or the built-in's name.
@@ -56,6 +69,8 @@ struct SceneFile {
   std::vector<std::string> ids;
   /// The events, applied in order through a `SceneHost` before painting.
   std::vector<SceneEvent> events;
+  /// How `tarnic check` matches the scene; no member set when the file has no `check`.
+  SceneCheck check;
 };
 
 /// The built-in scenes' names: "mp3", "video", "combined".
