@@ -735,7 +735,7 @@ TEST_F(Tolerances, FlagsAndSceneFilesAllowWhatTheySayAndFlagsWin) {
 
 // --- check with traces and texts -----------------------------------------------------------
 
-// The example: the canvas draws no text, so only the trace sees a changed number in one.
+// A changed timestamp: the canvas draws no text, so only the trace sees a changed number in one.
 TEST_F(Tool, TraceFailsOnAChangedNumberInATextWhereThePictureMatches) {
   write_text("combined.json", run({"scene", "combined"}).out);
   ASSERT_EQ(run({"check", "combined.json", "-g", "g", "--trace", "--update"}).status, 0);
