@@ -1,0 +1,67 @@
+#pragma once
+
+// Where the widgets of a scene lie, so that a hit test asks only the widgets that can hold the
+// point instead of every widget of the scene.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tarnic/widget.hpp"
+
+namespace tarnic::detail {
+
+/// Whether `widget` is of one of the library's own widget types, whose `contains` and flags are
+/// those of its `WidgetCore`; a host's own type may answer them as it likes.
+bool is_library_widget(const Widget& widget);
+
+/// The widgets that may contain a point, as a uniform grid over the library's widgets and a list
+/// of those asked at every point: a host's own widget types, widgets too large for a few cells,
+/// and widgets beyond the range in which the rounded hit test's float arithmetic is exact.
+/// A widget of the library's types contains no point outside its inclusive rectangle there, so
+/// the candidates are a superset of the widgets that contain the point: the answer is the one a
+/// scan of the whole scene gives, provided every widget's rectangle is as last indexed.
+class HitIndex {
+ public:
+  /// Indexes every widget of `scene` where it lies now.
+  void build(const Scene& scene);
+  /// Moves the entry of widget `index` to where it lies now, if it moved.
+  void update(const Scene& scene, std::size_t index);
+  /// Indices of the widgets that may contain (x, y), the topmost first, into `out`.
+  void candidates(std::int32_t x, std::int32_t y, std::vector<std::size_t>& out) const;
+  /// Whether widget `index` is of one of the library's types.
+  [[nodiscard]] bool is_library(std::size_t index) const { return library_[index]; }
+
+ private:
+  enum class Place : std::uint8_t { Nowhere, Grid, Everywhere };
+  struct Entry {
+    Rect box;
+    Place place = Place::Nowhere;
+  };
+  struct CellSpan {
+    std::int64_t first_column;
+    std::int64_t last_column;
+    std::int64_t first_row;
+    std::int64_t last_row;
+  };
+
+  [[nodiscard]] static Entry entry_of(const Widget& widget, bool library);
+  [[nodiscard]] std::optional<CellSpan> cells_of(const Rect& box) const noexcept;
+  void lay_grid();
+  [[nodiscard]] Place insert(std::size_t index, const Entry& entry);
+  void erase(std::size_t index, const Entry& entry);
+  [[nodiscard]] std::vector<std::size_t>& cell(std::int64_t column, std::int64_t row);
+
+  std::vector<Entry> entries_;
+  std::vector<bool> library_;
+  std::vector<std::size_t> everywhere_;  ///< ascending
+  std::vector<std::vector<std::size_t>> cells_;  ///< row-major; each ascending
+  std::int64_t left_ = 0;
+  std::int64_t top_ = 0;
+  std::int64_t columns_ = 0;
+  std::int64_t rows_ = 0;
+  std::int64_t cell_size_ = 1;
+};
+
+}  // namespace tarnic::detail
