@@ -53,13 +53,6 @@ void erase_sorted(std::vector<std::size_t>& list, std::size_t index) {
   if (at != list.end() && *at == index) list.erase(at);
 }
 
-// Both lists ascending; the merge comes out descending, as a hit test asks.
-void merge_topmost_first(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b,
-                         std::vector<std::size_t>& out) {
-  out.resize(a.size() + b.size());
-  std::merge(a.rbegin(), a.rend(), b.rbegin(), b.rend(), out.begin(), std::greater<>());
-}
-
 }  // namespace
 
 bool is_library_widget(const Widget& widget) {
@@ -89,19 +82,16 @@ void HitIndex::update(const Scene& scene, std::size_t index) {
   was.place = insert(index, was);
 }
 
-void HitIndex::candidates(std::int32_t x, std::int32_t y, std::vector<std::size_t>& out) const {
-  if (!within_exact_reach(x, x) || !within_exact_reach(y, y)) {
-    out.resize(entries_.size());
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = out.size() - 1 - i;
-    return;
-  }
-  static const std::vector<std::size_t> kNoCell;
+bool HitIndex::within_reach(std::int32_t x, std::int32_t y) noexcept {
+  return within_exact_reach(x, x) && within_exact_reach(y, y);
+}
+
+const std::vector<std::size_t>* HitIndex::cell_at(std::int32_t x, std::int32_t y) const {
+  if (x < left_ || y < top_) return nullptr;
   const std::int64_t column = (std::int64_t{x} - left_) / cell_size_;
   const std::int64_t row = (std::int64_t{y} - top_) / cell_size_;
-  const bool in_grid = x >= left_ && y >= top_ && column < columns_ && row < rows_;
-  const std::vector<std::size_t>& listed =
-      in_grid ? cells_[static_cast<std::size_t>(row * columns_ + column)] : kNoCell;
-  merge_topmost_first(listed, everywhere_, out);
+  if (column >= columns_ || row >= rows_) return nullptr;
+  return &cells_[static_cast<std::size_t>(row * columns_ + column)];
 }
 
 // A host's own type may contain any point; a library widget of negative size contains none.

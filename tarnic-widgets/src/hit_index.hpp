@@ -28,8 +28,27 @@ class HitIndex {
   void build(const Scene& scene);
   /// Moves the entry of widget `index` to where it lies now, if it moved.
   void update(const Scene& scene, std::size_t index);
-  /// Indices of the widgets that may contain (x, y), the topmost first, into `out`.
-  void candidates(std::int32_t x, std::int32_t y, std::vector<std::size_t>& out) const;
+  /// Calls `stop` with each widget that may contain (x, y), the topmost first, until it answers
+  /// true; answers the widget it stopped at.
+  template <typename Stop>
+  std::optional<std::size_t> find_topmost(std::int32_t x, std::int32_t y, Stop stop) const {
+    if (!within_reach(x, y)) {
+      for (std::size_t i = entries_.size(); i-- > 0;) {
+        if (stop(i)) return i;
+      }
+      return std::nullopt;
+    }
+    const std::vector<std::size_t>* listed = cell_at(x, y);
+    auto a = listed != nullptr ? listed->rbegin() : everywhere_.rend();
+    const auto a_end = listed != nullptr ? listed->rend() : everywhere_.rend();
+    auto b = everywhere_.rbegin();
+    while (a != a_end || b != everywhere_.rend()) {
+      const bool from_a = b == everywhere_.rend() || (a != a_end && *a > *b);
+      const std::size_t i = from_a ? *a++ : *b++;
+      if (stop(i)) return i;
+    }
+    return std::nullopt;
+  }
   /// Whether widget `index` is of one of the library's types.
   [[nodiscard]] bool is_library(std::size_t index) const { return library_[index]; }
 
@@ -46,6 +65,9 @@ class HitIndex {
     std::int64_t last_row;
   };
 
+  [[nodiscard]] static bool within_reach(std::int32_t x, std::int32_t y) noexcept;
+  /// The grid cell holding (x, y), or null outside the grid.
+  [[nodiscard]] const std::vector<std::size_t>* cell_at(std::int32_t x, std::int32_t y) const;
   [[nodiscard]] static Entry entry_of(const Widget& widget, bool library);
   [[nodiscard]] std::optional<CellSpan> cells_of(const Rect& box) const noexcept;
   void lay_grid();

@@ -296,15 +296,13 @@ const Scene& SceneHost::scene() const noexcept {
 
 bool SceneHost::press(std::int32_t x, std::int32_t y, std::int32_t button) {
   catch_up();
-  std::vector<std::size_t> tried;
-  tracking_->hits.candidates(x, y, tried);
   std::vector<std::size_t> touched;
-  std::optional<std::size_t> taker;
-  for (auto it = tried.begin(); it != tried.end() && !taker; ++it) {
-    if (!scene_[*it]->contains(x, y)) continue;
-    touched.push_back(*it);
-    if (scene_[*it]->on_button_press(x, y, button)) taker = *it;
-  }
+  const std::optional<std::size_t> taker =
+      tracking_->hits.find_topmost(x, y, [&](std::size_t i) {
+        if (!scene_[i]->contains(x, y)) return false;
+        touched.push_back(i);
+        return scene_[i]->on_button_press(x, y, button);
+      });
   if (taker) {
     for (const std::size_t i : may_hold(Flag::Focused, touched)) {
       if (i == *taker || !scene_[i]->is_focused()) continue;
@@ -330,8 +328,8 @@ bool SceneHost::motion(std::int32_t x, std::int32_t y) {
   catch_up();
   const std::optional<std::size_t> under = topmost_containing(x, y);
   std::vector<std::size_t> touched;
-  const std::vector<std::size_t> under_list(under ? 1 : 0, under.value_or(0));
-  for (const std::size_t i : may_hold(Flag::Hovered, under_list)) {
+  const std::size_t under_index = under.value_or(0);
+  for (const std::size_t i : may_hold(Flag::Hovered, std::span(&under_index, under ? 1 : 0))) {
     const bool hover = under == i;
     if (scene_[i]->is_hovered() == hover) continue;
     scene_[i]->core_mut().hovered = hover;
@@ -508,12 +506,8 @@ void SceneHost::add_damage(const PixelBox& extent) {
 }
 
 std::optional<std::size_t> SceneHost::topmost_containing(std::int32_t x, std::int32_t y) const {
-  std::vector<std::size_t> tried;
-  tracking_->hits.candidates(x, y, tried);
-  for (const std::size_t i : tried) {
-    if (scene_[i]->contains(x, y)) return i;
-  }
-  return std::nullopt;
+  return tracking_->hits.find_topmost(x, y,
+                                      [&](std::size_t i) { return scene_[i]->contains(x, y); });
 }
 
 // Between `scene()` and the next event the index may be out of date: ask every widget then.
@@ -525,9 +519,14 @@ std::optional<std::size_t> SceneHost::topmost_where(Flag flag) const {
     }
     return std::nullopt;
   }
-  const std::vector<std::size_t> held = may_hold(flag, {});
-  for (auto it = held.rbegin(); it != held.rend(); ++it) {
-    if (holds(*scene_[*it], f)) return *it;
+  const std::set<std::size_t>& known = tracking_->holders[f];
+  const std::vector<std::size_t>& foreign = tracking_->foreign;
+  auto a = known.rbegin();
+  auto b = foreign.rbegin();
+  while (a != known.rend() || b != foreign.rend()) {
+    const bool from_a = b == foreign.rend() || (a != known.rend() && *a > *b);
+    const std::size_t i = from_a ? *a++ : *b++;
+    if (holds(*scene_[i], f)) return i;
   }
   return std::nullopt;
 }
@@ -535,8 +534,17 @@ std::optional<std::size_t> SceneHost::topmost_where(Flag flag) const {
 std::vector<std::size_t> SceneHost::may_hold(Flag flag,
                                              std::span<const std::size_t> also) const {
   const std::set<std::size_t>& known = tracking_->holders[static_cast<std::size_t>(flag)];
-  std::vector<std::size_t> held(known.begin(), known.end());
-  held.insert(held.end(), tracking_->foreign.begin(), tracking_->foreign.end());
+  const std::vector<std::size_t>& foreign = tracking_->foreign;
+  std::vector<std::size_t> held;
+  held.reserve(known.size() + foreign.size() + also.size());
+  held.assign(known.begin(), known.end());
+  if (foreign.empty() && also.size() == 1 && known.size() <= 1) {
+    // The common case of a motion: the hovered widget and the one under the pointer.
+    if (known.empty() || *known.begin() != also.front()) held.push_back(also.front());
+    if (held.size() == 2 && held[0] > held[1]) std::swap(held[0], held[1]);
+    return held;
+  }
+  held.insert(held.end(), foreign.begin(), foreign.end());
   held.insert(held.end(), also.begin(), also.end());
   std::sort(held.begin(), held.end());
   held.erase(std::unique(held.begin(), held.end()), held.end());
@@ -570,10 +578,13 @@ void SceneHost::track(std::size_t index) {
   if (!tracking.hits.is_library(index)) return;
   tracking.hits.update(scene_, index);
   for (std::size_t f = 0; f < tracking.holders.size(); ++f) {
-    if (holds(*scene_[index], f)) {
-      tracking.holders[f].insert(index);
+    std::set<std::size_t>& held = tracking.holders[f];
+    const bool was = held.count(index) != 0;
+    if (holds(*scene_[index], f) == was) continue;
+    if (was) {
+      held.erase(index);
     } else {
-      tracking.holders[f].erase(index);
+      held.insert(index);
     }
   }
 }
