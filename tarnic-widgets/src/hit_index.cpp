@@ -70,6 +70,13 @@ void HitIndex::build(const Scene& scene) {
   lay_grid();
   everywhere_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].place = insert(i, entries_[i]);
+  everywhere_when_built_ = everywhere_.size();
+}
+
+// A widget moved off the grid is asked at every point; once many are, a new grid costs less.
+void HitIndex::refresh(const Scene& scene) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) update(scene, i);
+  if (everywhere_.size() > 2 * everywhere_when_built_ + 64) build(scene);
 }
 
 void HitIndex::update(const Scene& scene, std::size_t index) {

@@ -28,6 +28,9 @@ class HitIndex {
   void build(const Scene& scene);
   /// Moves the entry of widget `index` to where it lies now, if it moved.
   void update(const Scene& scene, std::size_t index);
+  /// Moves every entry to where its widget lies now, and lays the grid again once many widgets
+  /// have left it.
+  void refresh(const Scene& scene);
   /// Calls `stop` with each widget that may contain (x, y), the topmost first, until it answers
   /// true; answers the widget it stopped at.
   template <typename Stop>
@@ -84,6 +87,7 @@ class HitIndex {
   std::int64_t columns_ = 0;
   std::int64_t rows_ = 0;
   std::int64_t cell_size_ = 1;
+  std::size_t everywhere_when_built_ = 0;
 };
 
 }  // namespace tarnic::detail

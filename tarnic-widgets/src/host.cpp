@@ -557,7 +557,10 @@ bool SceneHost::tracking_is_current() const noexcept {
 
 // A moved-from host has no tracking: it starts again from its scene.
 void SceneHost::catch_up() {
-  if (!tracking_is_current()) rebuild_tracking();
+  if (!tracking_) return rebuild_tracking();
+  if (!tracking_->stale.exchange(false, std::memory_order_relaxed)) return;
+  tracking_->hits.refresh(scene_);
+  for (std::size_t i = 0; i < scene_.size(); ++i) track_flags(i);
 }
 
 void SceneHost::rebuild_tracking() {
@@ -574,9 +577,14 @@ void SceneHost::rebuild_tracking() {
 
 // Only the widget an event reached changes its rectangle or flags, and only then.
 void SceneHost::track(std::size_t index) {
+  if (!tracking_->hits.is_library(index)) return;
+  tracking_->hits.update(scene_, index);
+  track_flags(index);
+}
+
+void SceneHost::track_flags(std::size_t index) {
   Tracking& tracking = *tracking_;
   if (!tracking.hits.is_library(index)) return;
-  tracking.hits.update(scene_, index);
   for (std::size_t f = 0; f < tracking.holders.size(); ++f) {
     std::set<std::size_t>& held = tracking.holders[f];
     const bool was = held.count(index) != 0;

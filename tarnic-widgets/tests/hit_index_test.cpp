@@ -82,7 +82,8 @@ Twins random_twins(Generator& random) {
   Scene indexed;
   Scene scanned;
   const auto types = widget_types();
-  const std::uint32_t count = 1 + random.below(40);
+  // Now and then enough widgets that shifting them all off the grid lays it again.
+  const std::uint32_t count = random.chance(1, 8) ? 100 + random.below(60) : 1 + random.below(40);
   for (std::uint32_t i = 0; i < count; ++i) {
     const WidgetType& type = types[random.below(static_cast<std::uint32_t>(types.size()))];
     const std::uint8_t kind =
@@ -116,11 +117,31 @@ std::pair<std::int32_t, std::int32_t> random_point(Generator& random, const Scen
   return {random.between(-30, kWidth + 30), random.between(-30, kHeight + 30)};
 }
 
-/// The same change through `scene()` in both: a move, a hide or show, or a flag set directly.
+/// Every widget moved by the same offset, as a host scrolling its scene would.
+void shift_all(SceneHost& host, std::int32_t dx, std::int32_t dy) {
+  for (const auto& widget : host.scene()) {
+    const Rect r = widget->bounds();
+    widget->set_bounds(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                           std::int64_t{r.x} + dx, kLeast, kMost)),
+                       static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                           std::int64_t{r.y} + dy, kLeast, kMost)),
+                       r.width, r.height);
+  }
+}
+
+/// The same change through `scene()` in both: a move, a hide or show, a flag set directly, or
+/// every widget shifted.
 void change_both(Generator& random, Twins& twins) {
   const std::size_t count = twins.indexed.scene().size();
   const std::size_t i = random.below(static_cast<std::uint32_t>(count));
-  const std::uint32_t what = random.below(4);
+  const std::uint32_t what = random.below(5);
+  if (what == 4) {
+    const std::int32_t dx = random.between(-300, 300);
+    const std::int32_t dy = random.between(-200, 200);
+    shift_all(twins.indexed, dx, dy);
+    shift_all(twins.scanned, dx, dy);
+    return;
+  }
   const Rect r = random_rect(random);
   const bool on = random.chance(1, 2);
   for (SceneHost* host : {&twins.indexed, &twins.scanned}) {

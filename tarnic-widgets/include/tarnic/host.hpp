@@ -48,7 +48,7 @@ namespace tarnic {
 /// them hold a flag, so that an event costs the widgets it reaches, those near the pointer and
 /// those too large for the index, not the whole scene; widgets of a host's own types are asked at
 /// every event, as their `contains` and flags may answer anything. A change made through `scene()`
-/// reaches the routing of the next event, which checks the index against every widget first.
+/// reaches the routing of the next event, which first checks every widget against the index.
 class SceneHost {
  public:
   /// Hosts `scene` on a width x height canvas whose background is `background`. Sizes below 1
@@ -148,6 +148,7 @@ class SceneHost {
   void catch_up();
   void rebuild_tracking();
   void track(std::size_t index);
+  void track_flags(std::size_t index);
   [[nodiscard]] bool tracking_is_current() const noexcept;
   bool move_focus(bool forwards);
   void paint_widgets(Canvas& canvas) const;
