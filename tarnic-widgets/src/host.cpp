@@ -538,12 +538,6 @@ std::vector<std::size_t> SceneHost::may_hold(Flag flag,
   std::vector<std::size_t> held;
   held.reserve(known.size() + foreign.size() + also.size());
   held.assign(known.begin(), known.end());
-  if (foreign.empty() && also.size() == 1 && known.size() <= 1) {
-    // The common case of a motion: the hovered widget and the one under the pointer.
-    if (known.empty() || *known.begin() != also.front()) held.push_back(also.front());
-    if (held.size() == 2 && held[0] > held[1]) std::swap(held[0], held[1]);
-    return held;
-  }
   held.insert(held.end(), foreign.begin(), foreign.end());
   held.insert(held.end(), also.begin(), also.end());
   std::sort(held.begin(), held.end());
