@@ -258,6 +258,8 @@ struct SceneHost::Tracking {
   std::array<std::set<std::size_t>, 3> holders;
   /// Set by `scene()`: a widget may have changed where the host cannot see it.
   std::atomic<bool> stale{false};
+  /// What `may_hold` answers, kept to save an allocation an event.
+  std::vector<std::size_t> may_hold;
 };
 
 namespace {
@@ -531,12 +533,11 @@ std::optional<std::size_t> SceneHost::topmost_where(Flag flag) const {
   return std::nullopt;
 }
 
-std::vector<std::size_t> SceneHost::may_hold(Flag flag,
-                                             std::span<const std::size_t> also) const {
+const std::vector<std::size_t>& SceneHost::may_hold(Flag flag,
+                                                    std::span<const std::size_t> also) {
   const std::set<std::size_t>& known = tracking_->holders[static_cast<std::size_t>(flag)];
   const std::vector<std::size_t>& foreign = tracking_->foreign;
-  std::vector<std::size_t> held;
-  held.reserve(known.size() + foreign.size() + also.size());
+  std::vector<std::size_t>& held = tracking_->may_hold;
   held.assign(known.begin(), known.end());
   held.insert(held.end(), foreign.begin(), foreign.end());
   held.insert(held.end(), also.begin(), also.end());
@@ -552,7 +553,9 @@ bool SceneHost::tracking_is_current() const noexcept {
 // A moved-from host has no tracking: it starts again from its scene.
 void SceneHost::catch_up() {
   if (!tracking_) return rebuild_tracking();
-  if (!tracking_->stale.exchange(false, std::memory_order_relaxed)) return;
+  // A plain load first: an exchange at every event costs a locked instruction.
+  if (!tracking_->stale.load(std::memory_order_relaxed)) return;
+  tracking_->stale.store(false, std::memory_order_relaxed);
   tracking_->hits.refresh(scene_);
   for (std::size_t i = 0; i < scene_.size(); ++i) track_flags(i);
 }

@@ -142,8 +142,9 @@ class SceneHost {
                                                               std::int32_t y) const;
   [[nodiscard]] std::optional<std::size_t> topmost_where(Flag flag) const;
   /// Widgets that may hold `flag`, ascending: those the index knows to, the host's own types,
-  /// and `also`.
-  [[nodiscard]] std::vector<std::size_t> may_hold(Flag flag, std::span<const std::size_t> also) const;
+  /// and `also`; valid until the next call.
+  [[nodiscard]] const std::vector<std::size_t>& may_hold(Flag flag,
+                                                         std::span<const std::size_t> also);
   /// Brings the index up to date after `scene()` was called.
   void catch_up();
   void rebuild_tracking();
