@@ -97,7 +97,7 @@ std::string mismatch_text(const fs::path& golden, const ImageDiff& diff,
 GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
                            const GoldenOptions& options) {
   UpdateMode mode = UpdateMode::None;
-  if (const Status asked = detail::update_mode(options, mode); !asked.ok()) {
+  if (const Status asked = update_mode(options, mode); !asked.ok()) {
     return {false, asked.error(), GoldenFound::Nothing, {}};
   }
   if (detail::golden_missing(golden)) {

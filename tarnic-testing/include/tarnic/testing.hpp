@@ -113,6 +113,12 @@ struct GoldenOptions {
   std::filesystem::path golden_dir = {};
 };
 
+/// The update mode a match with `options` works in: `options.update_mode`, else
+/// `options.update`, else `TARNIC_UPDATE_GOLDENS` (None when unset or empty), so that a test
+/// keeping files of its own beside its goldens renews them as the goldens are. A value the
+/// variable does not take is an error that names it and the words it takes, with `mode` None.
+Status update_mode(const GoldenOptions& options, UpdateMode& mode);
+
 /// What a golden match found at the golden, before any update wrote it.
 enum class GoldenFound : std::uint8_t {
   Match,      ///< A golden equal to the rendering (within the tolerances).
