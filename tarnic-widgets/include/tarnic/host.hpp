@@ -47,7 +47,8 @@ namespace tarnic {
 /// Cost: the host keeps an index of where the widgets of the library's types lie and which of
 /// them hold a flag, so that an event costs the widgets it reaches, those near the pointer and
 /// those too large for the index, not the whole scene; widgets of a host's own types are asked at
-/// every event, as their `contains` and flags may answer anything. A change made through `scene()`
+/// every event, as their `contains` and flags may answer anything, and so is every widget for a
+/// point more than 2^20 pixels from the origin. A change made through `scene()`
 /// reaches the routing of the next event, which first checks every widget against the index.
 class SceneHost {
  public:
