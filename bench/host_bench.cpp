@@ -142,5 +142,19 @@ void BM_HostWallHoverMotion(benchmark::State& state) {
 }
 BENCHMARK(BM_HostWallHoverMotion)->Unit(benchmark::kMicrosecond);
 
+// The same motion after each call of scene(), which may have changed any widget, so that the
+// event first indexes the wall again: what a host pays that reaches the widgets between events.
+void BM_HostWallMotionAfterSceneAccess(benchmark::State& state) {
+  SceneHost host = wall_host();
+  std::int32_t x = 0;
+  for (auto _ : state) {
+    x = (x + 7) % (kWallColumns * kWallCell);
+    benchmark::DoNotOptimize(host.scene().data());
+    benchmark::DoNotOptimize(host.motion(x, 1234));
+    host.take_damage();
+  }
+}
+BENCHMARK(BM_HostWallMotionAfterSceneAccess)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tarnic::bench

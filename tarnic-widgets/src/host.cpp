@@ -6,17 +6,22 @@
 #include "tarnic/host.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "hit_index.hpp"
 #include "tarnic/forwarding_painter.hpp"
 
 namespace tarnic {
@@ -245,6 +250,28 @@ void require_widgets(const Scene& scene) {
 
 }  // namespace
 
+struct SceneHost::Tracking {
+  detail::HitIndex hits;
+  /// Widgets of a host's own types, asked for their flags at every event.
+  std::vector<std::size_t> foreign;
+  /// The widgets of the library's types that hold each flag, by `Flag`.
+  std::array<std::set<std::size_t>, 3> holders;
+  /// Set by `scene()`: a widget may have changed where the host cannot see it.
+  std::atomic<bool> stale{false};
+  /// What `may_hold` answers, kept to save an allocation an event.
+  std::vector<std::size_t> may_hold;
+};
+
+namespace {
+
+using FlagQuery = bool (Widget::*)() const;
+constexpr std::array<FlagQuery, 3> kFlagQueries = {&Widget::is_hovered, &Widget::is_pressed,
+                                                   &Widget::is_focused};
+
+bool holds(const Widget& widget, std::size_t flag) { return (widget.*kFlagQueries[flag])(); }
+
+}  // namespace
+
 SceneHost::SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb background)
     : scene_(std::move(scene)),
       width_(std::max(width, 1)),
@@ -257,18 +284,29 @@ SceneHost::SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb b
     paintings_.push_back(paint_record(i, state));
     state = paintings_.back().after;
   }
+  rebuild_tracking();
+}
+
+SceneHost::~SceneHost() = default;
+SceneHost::SceneHost(SceneHost&& other) noexcept = default;
+SceneHost& SceneHost::operator=(SceneHost&& other) noexcept = default;
+
+const Scene& SceneHost::scene() const noexcept {
+  if (tracking_) tracking_->stale.store(true, std::memory_order_relaxed);
+  return scene_;
 }
 
 bool SceneHost::press(std::int32_t x, std::int32_t y, std::int32_t button) {
+  catch_up();
   std::vector<std::size_t> touched;
-  std::optional<std::size_t> taker;
-  for (std::size_t i = scene_.size(); i-- > 0 && !taker;) {
-    if (!scene_[i]->contains(x, y)) continue;
-    touched.push_back(i);
-    if (scene_[i]->on_button_press(x, y, button)) taker = i;
-  }
+  const std::optional<std::size_t> taker =
+      tracking_->hits.find_topmost(x, y, [&](std::size_t i) {
+        if (!scene_[i]->contains(x, y)) return false;
+        touched.push_back(i);
+        return scene_[i]->on_button_press(x, y, button);
+      });
   if (taker) {
-    for (std::size_t i = 0; i < scene_.size(); ++i) {
+    for (const std::size_t i : may_hold(Flag::Focused, touched)) {
       if (i == *taker || !scene_[i]->is_focused()) continue;
       scene_[i]->set_focused(false);
       touched.push_back(i);
@@ -279,6 +317,7 @@ bool SceneHost::press(std::int32_t x, std::int32_t y, std::int32_t button) {
 }
 
 bool SceneHost::release(std::int32_t x, std::int32_t y, std::int32_t button) {
+  catch_up();
   std::optional<std::size_t> to = captured();
   if (!to) to = topmost_containing(x, y);
   if (!to) return false;
@@ -288,9 +327,11 @@ bool SceneHost::release(std::int32_t x, std::int32_t y, std::int32_t button) {
 }
 
 bool SceneHost::motion(std::int32_t x, std::int32_t y) {
+  catch_up();
   const std::optional<std::size_t> under = topmost_containing(x, y);
   std::vector<std::size_t> touched;
-  for (std::size_t i = 0; i < scene_.size(); ++i) {
+  const std::size_t under_index = under.value_or(0);
+  for (const std::size_t i : may_hold(Flag::Hovered, std::span(&under_index, under ? 1 : 0))) {
     const bool hover = under == i;
     if (scene_[i]->is_hovered() == hover) continue;
     scene_[i]->core_mut().hovered = hover;
@@ -308,6 +349,7 @@ bool SceneHost::motion(std::int32_t x, std::int32_t y) {
 }
 
 bool SceneHost::key(Key key) {
+  catch_up();
   const std::optional<std::size_t> to = focused();
   if (!to) return false;
   const bool answer = scene_[*to]->on_key(key);
@@ -321,6 +363,7 @@ bool SceneHost::focus_previous() { return move_focus(false); }
 
 // Without a focused widget the search starts just outside the end it moves away from.
 bool SceneHost::move_focus(bool forwards) {
+  catch_up();
   const std::size_t count = scene_.size();
   if (count == 0) return false;
   const std::optional<std::size_t> from = focused();
@@ -332,7 +375,7 @@ bool SceneHost::move_focus(bool forwards) {
   }
   if (!to || to == from) return false;
   std::vector<std::size_t> touched;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (const std::size_t i : may_hold(Flag::Focused, std::span(&*to, 1))) {
     const bool focus = i == *to;
     if (scene_[i]->is_focused() == focus) continue;
     scene_[i]->set_focused(focus);
@@ -343,15 +386,15 @@ bool SceneHost::move_focus(bool forwards) {
 }
 
 std::optional<std::size_t> SceneHost::focused() const noexcept {
-  return topmost_where(&Widget::is_focused);
+  return topmost_where(Flag::Focused);
 }
 
 std::optional<std::size_t> SceneHost::captured() const noexcept {
-  return topmost_where(&Widget::is_pressed);
+  return topmost_where(Flag::Pressed);
 }
 
 std::optional<std::size_t> SceneHost::hovered() const noexcept {
-  return topmost_where(&Widget::is_hovered);
+  return topmost_where(Flag::Hovered);
 }
 
 std::vector<Rect> SceneHost::take_damage() { return std::exchange(damage_, {}); }
@@ -417,6 +460,7 @@ SceneHost::Painting SceneHost::paint_record(std::size_t index, const DrawingStat
 void SceneHost::note_changes(std::vector<std::size_t> touched) {
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  for (const std::size_t i : touched) track(i);
   auto next_touched = touched.begin();
   std::optional<std::size_t> reached;  // the widget after one whose final state changed
   for (;;) {
@@ -464,17 +508,90 @@ void SceneHost::add_damage(const PixelBox& extent) {
 }
 
 std::optional<std::size_t> SceneHost::topmost_containing(std::int32_t x, std::int32_t y) const {
-  for (std::size_t i = scene_.size(); i-- > 0;) {
-    if (scene_[i]->contains(x, y)) return i;
+  return tracking_->hits.find_topmost(x, y,
+                                      [&](std::size_t i) { return scene_[i]->contains(x, y); });
+}
+
+// Between `scene()` and the next event the index may be out of date: ask every widget then.
+std::optional<std::size_t> SceneHost::topmost_where(Flag flag) const {
+  const auto f = static_cast<std::size_t>(flag);
+  if (!tracking_is_current()) {
+    for (std::size_t i = scene_.size(); i-- > 0;) {
+      if (holds(*scene_[i], f)) return i;
+    }
+    return std::nullopt;
+  }
+  const std::set<std::size_t>& known = tracking_->holders[f];
+  const std::vector<std::size_t>& foreign = tracking_->foreign;
+  auto a = known.rbegin();
+  auto b = foreign.rbegin();
+  while (a != known.rend() || b != foreign.rend()) {
+    const bool from_a = b == foreign.rend() || (a != known.rend() && *a > *b);
+    const std::size_t i = from_a ? *a++ : *b++;
+    if (holds(*scene_[i], f)) return i;
   }
   return std::nullopt;
 }
 
-std::optional<std::size_t> SceneHost::topmost_where(bool (Widget::*flag)() const) const {
-  for (std::size_t i = scene_.size(); i-- > 0;) {
-    if (((*scene_[i]).*flag)()) return i;
+const std::vector<std::size_t>& SceneHost::may_hold(Flag flag,
+                                                    std::span<const std::size_t> also) {
+  const std::set<std::size_t>& known = tracking_->holders[static_cast<std::size_t>(flag)];
+  const std::vector<std::size_t>& foreign = tracking_->foreign;
+  std::vector<std::size_t>& held = tracking_->may_hold;
+  held.assign(known.begin(), known.end());
+  held.insert(held.end(), foreign.begin(), foreign.end());
+  held.insert(held.end(), also.begin(), also.end());
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+  return held;
+}
+
+bool SceneHost::tracking_is_current() const noexcept {
+  return tracking_ && !tracking_->stale.load(std::memory_order_relaxed);
+}
+
+// A moved-from host has no tracking: it starts again from its scene.
+void SceneHost::catch_up() {
+  if (!tracking_) return rebuild_tracking();
+  // A plain load first: an exchange at every event costs a locked instruction.
+  if (!tracking_->stale.load(std::memory_order_relaxed)) return;
+  tracking_->stale.store(false, std::memory_order_relaxed);
+  tracking_->hits.refresh(scene_);
+  for (std::size_t i = 0; i < scene_.size(); ++i) track_flags(i);
+}
+
+void SceneHost::rebuild_tracking() {
+  if (!tracking_) tracking_ = std::make_unique<Tracking>();
+  tracking_->stale.store(false, std::memory_order_relaxed);
+  tracking_->hits.build(scene_);
+  tracking_->foreign.clear();
+  for (std::set<std::size_t>& held : tracking_->holders) held.clear();
+  for (std::size_t i = 0; i < scene_.size(); ++i) {
+    if (!tracking_->hits.is_library(i)) tracking_->foreign.push_back(i);
+    track(i);
   }
-  return std::nullopt;
+}
+
+// Only the widget an event reached changes its rectangle or flags, and only then.
+void SceneHost::track(std::size_t index) {
+  if (!tracking_->hits.is_library(index)) return;
+  tracking_->hits.update(scene_, index);
+  track_flags(index);
+}
+
+void SceneHost::track_flags(std::size_t index) {
+  Tracking& tracking = *tracking_;
+  if (!tracking.hits.is_library(index)) return;
+  for (std::size_t f = 0; f < tracking.holders.size(); ++f) {
+    std::set<std::size_t>& held = tracking.holders[f];
+    const bool was = held.count(index) != 0;
+    if (holds(*scene_[index], f) == was) continue;
+    if (was) {
+      held.erase(index);
+    } else {
+      held.insert(index);
+    }
+  }
 }
 
 }  // namespace tarnic

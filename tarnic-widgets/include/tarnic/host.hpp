@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -42,15 +43,27 @@ namespace tarnic {
 /// does not draw but a text painter may, from 32 pixels above its baseline to 16 below and 16 to
 /// either side of its `text_width`. The host sees only the changes its own events make: a widget changed through
 /// `scene()` is not repainted until an event changes its painting again.
+///
+/// Cost: the host keeps an index of where the widgets of the library's types lie and which of
+/// them hold a flag, so that an event costs the widgets it reaches, those near the pointer and
+/// those too large for the index, not the whole scene; widgets of a host's own types are asked at
+/// every event, as their `contains` and flags may answer anything, and so is every widget for a
+/// point more than 2^20 pixels from the origin. A change made through `scene()`
+/// reaches the routing of the next event, which first checks every widget against the index.
 class SceneHost {
  public:
   /// Hosts `scene` on a width x height canvas whose background is `background`. Sizes below 1
   /// become 1, as a canvas makes them. Every widget pointer of `scene` must be set: a null one
   /// stops the program with a message naming its index.
   SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb background);
+  ~SceneHost();
+  SceneHost(SceneHost&& other) noexcept;
+  SceneHost& operator=(SceneHost&& other) noexcept;
 
-  /// The widgets in paint order.
-  [[nodiscard]] const Scene& scene() const noexcept { return scene_; }
+  /// The widgets in paint order. The widgets may be changed through it: the next event sees the
+  /// change. To change a widget after a later event, call `scene()` again rather than keep the
+  /// reference, so that the host knows to look.
+  [[nodiscard]] const Scene& scene() const noexcept;
   /// Canvas width in pixels, at least 1.
   [[nodiscard]] std::int32_t width() const noexcept { return width_; }
   /// Canvas height in pixels, at least 1.
@@ -117,6 +130,10 @@ class SceneHost {
     DrawingState after;
   };
 
+  /// What the host knows of the widgets between events (see Cost), defined where it is kept.
+  struct Tracking;
+  enum class Flag : std::uint8_t { Hovered, Pressed, Focused };
+
   [[nodiscard]] Painting paint_record(std::size_t index, const DrawingState& before) const;
   /// Paints the touched widgets again, and any after them that the state they leave reaches,
   /// and damages those whose painting changed.
@@ -124,7 +141,17 @@ class SceneHost {
   void add_damage(const PixelBox& extent);
   [[nodiscard]] std::optional<std::size_t> topmost_containing(std::int32_t x,
                                                               std::int32_t y) const;
-  [[nodiscard]] std::optional<std::size_t> topmost_where(bool (Widget::*flag)() const) const;
+  [[nodiscard]] std::optional<std::size_t> topmost_where(Flag flag) const;
+  /// Widgets that may hold `flag`, ascending: those the index knows to, the host's own types,
+  /// and `also`; valid until the next call.
+  [[nodiscard]] const std::vector<std::size_t>& may_hold(Flag flag,
+                                                         std::span<const std::size_t> also);
+  /// Brings the index up to date after `scene()` was called.
+  void catch_up();
+  void rebuild_tracking();
+  void track(std::size_t index);
+  void track_flags(std::size_t index);
+  [[nodiscard]] bool tracking_is_current() const noexcept;
   bool move_focus(bool forwards);
   void paint_widgets(Canvas& canvas) const;
 
@@ -134,6 +161,7 @@ class SceneHost {
   std::int32_t height_;
   Rgb background_;
   std::vector<Painting> paintings_;
+  std::unique_ptr<Tracking> tracking_;
 };
 
 }  // namespace tarnic
