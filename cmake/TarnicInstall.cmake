@@ -1,8 +1,9 @@
 # Installs the headers, the libraries, the example programs, a CMake package exporting
 # tarnic::core, tarnic::widgets and, where they are built, tarnic::image (the component `image`)
-# tarnic::text (the component `text`) and tarnic::testing with tarnic::testing_gtest (the
-# component `testing`), and tarnic::scene (the component `scene`), and pkg-config files: tarnic,
-# and tarnic-image, tarnic-text, tarnic-testing and tarnic-scene where they are built.
+# tarnic::text (the component `text`) and tarnic::testing with tarnic::testing_gtest and the
+# function tarnic_add_golden_tests (the component `testing`), and tarnic::scene (the component
+# `scene`), and pkg-config files: tarnic, and tarnic-image, tarnic-text, tarnic-testing and
+# tarnic-scene where they are built.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -71,6 +72,10 @@ if(TARGET tarnic-scene)
 endif()
 if(TARGET tarnic-testing-gtest)
   install(EXPORT tarnicTestingGtestTargets NAMESPACE tarnic:: DESTINATION ${TARNIC_CMAKE_DIR})
+endif()
+# tarnic_add_golden_tests, for hosts whose tests use tarnic::testing_gtest.
+if(TARGET tarnic-testing-gtest)
+  install(FILES cmake/TarnicGoldenTests.cmake DESTINATION ${TARNIC_CMAKE_DIR})
 endif()
 configure_package_config_file(cmake/tarnicConfig.cmake.in
   ${PROJECT_BINARY_DIR}/tarnicConfig.cmake INSTALL_DESTINATION ${TARNIC_CMAKE_DIR})

@@ -1,6 +1,6 @@
 # FreeType, HarfBuzz and FriBidi for the web build: the static libraries web/deps.sh builds from
 # Debian's source packages, under TARNIC_WEB_DEPS, as the imported targets the native build gets
-# from pkg-config. Sets TARNIC_TEXT_DEPENDENCIES_FOUND.
+# from pkg-config. Sets TARNIC_TEXT_NEEDS, and TARNIC_TEXT_MISSING where they are not built yet.
 set(TARNIC_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web-deps" CACHE PATH
     "FreeType, HarfBuzz and FriBidi built for WebAssembly by web/deps.sh")
 
@@ -19,12 +19,8 @@ if(EXISTS "${TARNIC_WEB_DEPS}/.complete")
   # HarfBuzz's FreeType functions call into FreeType: it comes after them on the link line.
   set_target_properties(PkgConfig::TARNIC_HARFBUZZ PROPERTIES
                         INTERFACE_LINK_LIBRARIES PkgConfig::TARNIC_FREETYPE)
-  set(TARNIC_TEXT_DEPENDENCIES_FOUND ON)
+  set(TARNIC_TEXT_MISSING "")
 else()
-  set(TARNIC_TEXT_DEPENDENCIES_FOUND OFF)
-  set(TARNIC_TEXT_MISSING "the web build takes FreeType, HarfBuzz and FriBidi from "
-                          "${TARNIC_WEB_DEPS}: run web/deps.sh, which builds them there")
-  string(CONCAT TARNIC_TEXT_MISSING ${TARNIC_TEXT_MISSING})
-  message(STATUS "tarnic-text is not built for the web: run web/deps.sh, which builds FreeType, "
-                 "HarfBuzz and FriBidi into ${TARNIC_WEB_DEPS}")
+  set(TARNIC_TEXT_MISSING "${TARNIC_WEB_DEPS} (web/deps.sh builds it)")
 endif()
+set(TARNIC_TEXT_NEEDS "FreeType, HarfBuzz and FriBidi built by web/deps.sh")

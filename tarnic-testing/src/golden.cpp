@@ -96,9 +96,14 @@ std::string mismatch_text(const fs::path& golden, const ImageDiff& diff,
 
 GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
                            const GoldenOptions& options) {
-  const bool update = detail::update_mode(options);
+  UpdateMode mode = UpdateMode::None;
+  if (const Status asked = detail::update_mode(options, mode); !asked.ok()) {
+    return {false, asked.error(), GoldenFound::Nothing, {}};
+  }
   if (detail::golden_missing(golden)) {
-    if (update) return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
+    if (detail::writes(mode, GoldenFound::Missing)) {
+      return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
+    }
     PictureFailure failure(golden, options,
                            "golden picture " + golden.string() + " does not exist. " +
                                detail::how_to_create());
@@ -111,7 +116,7 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
   Status read = detail::check_golden_file(golden);
   if (read.ok()) read = read_png(golden.string(), expected);
   if (!read.ok()) {
-    if (update) {
+    if (detail::writes(mode, GoldenFound::Damaged)) {
       return write_golden(canvas, golden, "replaced the damaged", GoldenFound::Damaged);
     }
     PictureFailure failure(golden, options,
@@ -124,7 +129,7 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
   if (!diff.size_differs && diff.differing <= options.allowed_pixels) {
     return {true, {}, GoldenFound::Match, diff};
   }
-  if (update) {
+  if (detail::writes(mode, GoldenFound::Different)) {
     return write_golden(canvas, golden, "replaced the different", GoldenFound::Different, diff);
   }
   const std::string text =
@@ -168,7 +173,7 @@ bool holds_same_pixels(const Canvas& canvas, const fs::path& golden, PngRowBuffe
 GoldenResult match_golden(const Canvas& actual, const fs::path& golden,
                           const GoldenOptions& options) {
   try {
-    return match_picture(actual, golden, options);
+    return match_picture(actual, golden_path(golden, options), options);
   } catch (const std::exception& error) {
     return {false, "cannot match golden picture " + golden.string() + ": " + error.what(),
             GoldenFound::Nothing, {}};

@@ -1,9 +1,12 @@
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,12 +36,55 @@ fs::path output_folder(const fs::path& golden, const GoldenOptions& options) {
   return golden.parent_path() / "golden-output";
 }
 
+bool same_letters(std::string_view text, std::string_view lower) {
+  const auto to_lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return text.size() == lower.size() &&
+         std::equal(text.begin(), text.end(), lower.begin(),
+                    [&](char a, char b) { return to_lower(a) == b; });
+}
+
+struct ModeWord {
+  std::string_view word;
+  UpdateMode mode;
+};
+
+constexpr std::array kModeWords{
+    ModeWord{"none", UpdateMode::None},   ModeWord{"missing", UpdateMode::Missing},
+    ModeWord{"all", UpdateMode::All},     ModeWord{"1", UpdateMode::All},
+    ModeWord{"true", UpdateMode::All},    ModeWord{"yes", UpdateMode::All},
+    ModeWord{"on", UpdateMode::All},      ModeWord{"0", UpdateMode::None},
+    ModeWord{"false", UpdateMode::None},  ModeWord{"no", UpdateMode::None},
+    ModeWord{"off", UpdateMode::None},
+};
+
 }  // namespace
 
-bool update_mode(const GoldenOptions& options) {
-  if (options.update.has_value()) return *options.update;
+Status update_mode(const GoldenOptions& options, UpdateMode& mode) {
+  mode = UpdateMode::None;
+  if (options.update_mode.has_value()) {
+    mode = *options.update_mode;
+    return {};
+  }
+  if (options.update.has_value()) {
+    mode = *options.update ? UpdateMode::All : UpdateMode::None;
+    return {};
+  }
   const char* value = std::getenv("TARNIC_UPDATE_GOLDENS");
-  return value != nullptr && std::string_view(value) == "1";
+  if (value == nullptr || *value == '\0') return {};
+  const std::optional<UpdateMode> parsed = parse_update_mode(value);
+  if (!parsed.has_value()) {
+    return Status::failure("TARNIC_UPDATE_GOLDENS is \"" + std::string(value) +
+                           "\", which it does not take: it takes " +
+                           std::string(kUpdateModeWords) + "; nothing was compared or written");
+  }
+  mode = *parsed;
+  return {};
+}
+
+bool writes(UpdateMode mode, GoldenFound found) {
+  return mode == UpdateMode::All || (mode == UpdateMode::Missing && found == GoldenFound::Missing);
 }
 
 bool golden_missing(const fs::path& golden) {
@@ -125,3 +171,29 @@ Status read_text_file(const fs::path& path, std::string& text) {
 }
 
 }  // namespace tarnic::testing::detail
+
+namespace tarnic::testing {
+
+std::optional<UpdateMode> parse_update_mode(std::string_view word) {
+  for (const detail::ModeWord& candidate : detail::kModeWords) {
+    if (detail::same_letters(word, candidate.word)) return candidate.mode;
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path golden_path(const std::filesystem::path& golden,
+                                  const GoldenOptions& options) {
+  namespace fs = std::filesystem;
+  if (golden.is_absolute()) return golden;
+  fs::path base = options.golden_dir;
+  if (base.empty()) {
+    const char* from_environment = std::getenv("TARNIC_GOLDEN_DIR");
+    if (from_environment != nullptr) base = from_environment;
+  }
+  if (base.empty()) return golden;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(base / golden, error);
+  return error ? base / golden : absolute;
+}
+
+}  // namespace tarnic::testing

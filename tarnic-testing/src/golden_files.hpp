@@ -12,9 +12,13 @@
 
 namespace tarnic::testing::detail {
 
-/// Whether `options.update` asks for the update mode, or, where it is empty, whether
-/// TARNIC_UPDATE_GOLDENS is "1".
-bool update_mode(const GoldenOptions& options);
+/// The update mode of `options.update_mode`, else of `options.update`, else of
+/// TARNIC_UPDATE_GOLDENS; a value the variable does not take is an error that names it and the
+/// words it takes.
+Status update_mode(const GoldenOptions& options, UpdateMode& mode);
+
+/// Whether `mode` writes a golden that was found as `found`.
+bool writes(UpdateMode mode, GoldenFound found);
 
 /// Whether nothing exists at `golden`; an entry that cannot be examined counts as present, so
 /// that reading it reports why.

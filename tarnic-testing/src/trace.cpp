@@ -82,16 +82,21 @@ GoldenResult truncated(const RecordingPainter& actual, const fs::path& golden) {
 
 GoldenResult match_trace(const Actual& actual, const fs::path& golden,
                          const GoldenOptions& options) {
-  const bool update = detail::update_mode(options);
+  UpdateMode mode = UpdateMode::None;
+  if (const Status asked = detail::update_mode(options, mode); !asked.ok()) {
+    return {false, asked.error(), GoldenFound::Nothing};
+  }
   if (detail::golden_missing(golden)) {
-    if (update) return write_golden(actual, golden, "wrote the missing", GoldenFound::Missing);
+    if (detail::writes(mode, GoldenFound::Missing)) {
+      return write_golden(actual, golden, "wrote the missing", GoldenFound::Missing);
+    }
     return failure(actual, golden, options, GoldenFound::Missing,
                    "golden trace " + golden.string() + " does not exist. " +
                        detail::how_to_create());
   }
   std::string text;
   if (const Status read = detail::read_text_file(golden, text); !read.ok()) {
-    if (update) {
+    if (detail::writes(mode, GoldenFound::Damaged)) {
       return write_golden(actual, golden, "replaced the unreadable", GoldenFound::Damaged);
     }
     return failure(actual, golden, options, GoldenFound::Damaged,
@@ -101,7 +106,7 @@ GoldenResult match_trace(const Actual& actual, const fs::path& golden,
   const std::string diff =
       detail::unified_diff(expected, actual.lines(), golden.string(), actual.name());
   if (diff.empty()) return {true, {}, GoldenFound::Match};
-  if (update) {
+  if (detail::writes(mode, GoldenFound::Different)) {
     return write_golden(actual, golden, "replaced the different", GoldenFound::Different);
   }
   return failure(actual, golden, options, GoldenFound::Different,
@@ -120,8 +125,9 @@ GoldenResult cannot_match(const fs::path& golden, const std::exception& error) {
 GoldenResult match_trace_golden(const RecordingPainter& actual, const fs::path& golden,
                                 const GoldenOptions& options) {
   try {
-    if (actual.truncated()) return truncated(actual, golden);
-    return match_trace(Actual(actual), golden, options);
+    const fs::path resolved = golden_path(golden, options);
+    if (actual.truncated()) return truncated(actual, resolved);
+    return match_trace(Actual(actual), resolved, options);
   } catch (const std::exception& error) {
     return cannot_match(golden, error);
   }
@@ -130,7 +136,7 @@ GoldenResult match_trace_golden(const RecordingPainter& actual, const fs::path& 
 GoldenResult match_trace_golden(std::string_view trace, const fs::path& golden,
                                 const GoldenOptions& options) {
   try {
-    return match_trace(Actual(trace), golden, options);
+    return match_trace(Actual(trace), golden_path(golden, options), options);
   } catch (const std::exception& error) {
     return cannot_match(golden, error);
   }

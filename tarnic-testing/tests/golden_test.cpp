@@ -71,6 +71,7 @@ class PictureGoldens : public ::testing::Test {
   const fs::path out_ = dir_ / "out";
   test::ScopedEnv update_{"TARNIC_UPDATE_GOLDENS", nullptr};
   test::ScopedEnv output_{"TARNIC_GOLDEN_OUTPUT", nullptr};
+  test::ScopedEnv golden_dir_{"TARNIC_GOLDEN_DIR", nullptr};
   GoldenOptions options_{out_};
 };
 
@@ -214,30 +215,151 @@ TEST_F(PictureGoldens, UpdateLeavesAMatchingGoldenAsItIs) {
   EXPECT_EQ(test::read_bytes(golden_), bytes);
 }
 
-TEST_F(PictureGoldens, OnlyTheValueOneIsTheUpdateMode) {
-  for (const char* value : {"0", "", "yes", "1 "}) {
-    update_.set(value);
-    EXPECT_FALSE(match(rendering()).matched) << '"' << value << '"';
-    EXPECT_FALSE(fs::exists(golden_)) << '"' << value << '"';
+TEST(UpdateModeWords, NameTheModesInEitherCaseAndNothingElse) {
+  struct Case {
+    const char* word;
+    std::optional<UpdateMode> mode;
+  };
+  for (const Case& c :
+       {Case{"none", UpdateMode::None}, Case{"missing", UpdateMode::Missing},
+        Case{"all", UpdateMode::All}, Case{"ALL", UpdateMode::All}, Case{"1", UpdateMode::All},
+        Case{"true", UpdateMode::All}, Case{"Yes", UpdateMode::All}, Case{"on", UpdateMode::All},
+        Case{"0", UpdateMode::None}, Case{"false", UpdateMode::None},
+        Case{"no", UpdateMode::None}, Case{"OFF", UpdateMode::None}, Case{"", std::nullopt},
+        Case{"1 ", std::nullopt}, Case{" all", std::nullopt}, Case{"2", std::nullopt},
+        Case{"missin", std::nullopt}, Case{"alls", std::nullopt}}) {
+    EXPECT_EQ(parse_update_mode(c.word), c.mode) << '"' << c.word << '"';
   }
 }
 
-TEST_F(PictureGoldens, TheOptionsUpdateFieldWinsOverTheEnvironmentWhenSet) {
+// What each mode does with each state of the golden, from the options or from the environment.
+TEST_F(PictureGoldens, EachModeWritesOnlyTheGoldensItNames) {
+  struct Case {
+    const char* environment;
+    std::optional<UpdateMode> mode;
+    GoldenFound found;
+    bool writes;
+  };
+  for (const Case& c : {Case{"missing", std::nullopt, GoldenFound::Missing, true},
+                        Case{"missing", std::nullopt, GoldenFound::Different, false},
+                        Case{"missing", std::nullopt, GoldenFound::Damaged, false},
+                        Case{"all", std::nullopt, GoldenFound::Different, true},
+                        Case{"true", std::nullopt, GoldenFound::Damaged, true},
+                        Case{"none", std::nullopt, GoldenFound::Missing, false},
+                        Case{"", std::nullopt, GoldenFound::Missing, false},
+                        Case{nullptr, UpdateMode::Missing, GoldenFound::Missing, true},
+                        Case{nullptr, UpdateMode::Missing, GoldenFound::Different, false},
+                        Case{nullptr, UpdateMode::All, GoldenFound::Different, true},
+                        Case{"all", UpdateMode::None, GoldenFound::Missing, false}}) {
+    fs::remove_all(dir_);
+    if (c.found == GoldenFound::Different) write_golden(Canvas(4, 3, 0x000000));
+    if (c.found == GoldenFound::Damaged) {
+      fs::create_directories(golden_.parent_path());
+      std::ofstream(golden_, std::ios::binary) << "not a picture";
+    }
+    update_.set(c.environment);
+    options_.update_mode = c.mode;
+    const std::string label = std::string(c.environment ? c.environment : "unset") + " " +
+                              std::to_string(c.mode ? int(*c.mode) : -1) + " " +
+                              std::to_string(int(c.found));
+    const GoldenResult result = match(rendering());
+    EXPECT_EQ(result.matched, c.writes) << label << ": " << result.message;
+    EXPECT_EQ(result.found, c.found) << label;
+    Image written;
+    const bool rewritten = read_png(golden_.string(), written).ok() &&
+                           written == image_of(rendering());
+    EXPECT_EQ(rewritten, c.writes) << label;
+  }
+}
+
+TEST_F(PictureGoldens, AValueTheVariableDoesNotTakeFailsNamingItAndWritesNothing) {
+  write_golden(rendering());
+  const std::vector<std::uint8_t> bytes = test::read_bytes(golden_);
+  for (const char* value : {"2", "1 ", "update"}) {
+    update_.set(value);
+    const GoldenResult result = match(rendering());
+    EXPECT_FALSE(result.matched) << value;
+    EXPECT_EQ(result.found, GoldenFound::Nothing) << value;
+    EXPECT_THAT(result.message,
+                HasSubstr("TARNIC_UPDATE_GOLDENS is \"" + std::string(value) + "\""));
+    EXPECT_THAT(result.message, HasSubstr(std::string(kUpdateModeWords)));
+    EXPECT_EQ(test::read_bytes(golden_), bytes);
+    EXPECT_FALSE(fs::exists(out_)) << value;
+  }
+}
+
+TEST_F(PictureGoldens, TheOptionsWinOverTheEnvironmentAndTheModeOverTheOldFlag) {
   struct Case {
     const char* environment;
     std::optional<bool> update;
+    std::optional<UpdateMode> mode;
     bool writes;
   };
-  for (const Case& c : {Case{nullptr, true, true}, Case{"0", true, true},
-                        Case{"1", false, false}, Case{"1", std::nullopt, true},
-                        Case{nullptr, std::nullopt, false}}) {
+  for (const Case& c : {Case{nullptr, true, std::nullopt, true},
+                        Case{"0", true, std::nullopt, true},
+                        Case{"1", false, std::nullopt, false},
+                        Case{"bad", false, std::nullopt, false},
+                        Case{"1", std::nullopt, std::nullopt, true},
+                        Case{nullptr, std::nullopt, std::nullopt, false},
+                        Case{nullptr, true, UpdateMode::None, false},
+                        Case{nullptr, false, UpdateMode::All, true}}) {
     fs::remove(golden_);
     update_.set(c.environment);
     options_.update = c.update;
+    options_.update_mode = c.mode;
     const std::string label = std::string(c.environment ? c.environment : "unset") + " " +
-                              (c.update ? (*c.update ? "true" : "false") : "empty");
-    EXPECT_EQ(match(rendering()).matched, c.writes) << label;
+                              (c.update ? (*c.update ? "true" : "false") : "empty") + " " +
+                              std::to_string(c.mode ? int(*c.mode) : -1);
+    const GoldenResult result = match(rendering());
+    EXPECT_EQ(result.matched, c.writes) << label << ": " << result.message;
     EXPECT_EQ(fs::exists(golden_), c.writes) << label;
+  }
+}
+
+TEST(GoldenPaths, TakeARelativePathFromTheOptionsFolderElseTheVariablesMadeAbsolute) {
+  const test::ScopedEnv variable{"TARNIC_GOLDEN_DIR", nullptr};
+  const fs::path here = fs::current_path();
+  struct Case {
+    const char* golden;
+    const char* option;
+    const char* environment;
+    fs::path expected;
+  };
+  for (const Case& c :
+       {Case{"g/a.png", "", nullptr, "g/a.png"}, Case{"g/a.png", "", "", "g/a.png"},
+        Case{"g/a.png", "/src/t", nullptr, "/src/t/g/a.png"},
+        Case{"g/a.png", "", "/src/e", "/src/e/g/a.png"},
+        Case{"g/a.png", "/src/t", "/src/e", "/src/t/g/a.png"},
+        Case{"/abs/a.png", "/src/t", "/src/e", "/abs/a.png"},
+        Case{"a.png", "rel", nullptr, here / "rel" / "a.png"},
+        Case{"a.png", "", "rel", here / "rel" / "a.png"}}) {
+    variable.set(c.environment);
+    GoldenOptions options;
+    options.golden_dir = c.option;
+    EXPECT_EQ(golden_path(c.golden, options), c.expected)
+        << c.golden << " " << c.option << " " << (c.environment ? c.environment : "unset");
+  }
+}
+
+TEST_F(PictureGoldens, ARelativeGoldenLivesInTheGoldenFolderAndMessagesNameItWhole) {
+  options_.output_dir.clear();
+  const fs::path in_folder = dir_ / "goldens" / "bar.png";
+  for (const bool from_options : {true, false}) {
+    fs::remove_all(dir_);
+    options_.golden_dir = from_options ? dir_ : fs::path();
+    golden_dir_.set(from_options ? "/elsewhere" : dir_.c_str());
+    const GoldenResult missing = match_golden(rendering(), "goldens/bar.png", options_);
+    EXPECT_FALSE(missing.matched);
+    EXPECT_THAT(missing.message, HasSubstr("golden picture " + in_folder.string() +
+                                           " does not exist"));
+    EXPECT_THAT(test::files_below(dir_), ElementsAre("goldens/golden-output/bar.actual.png"));
+
+    update_.set("missing");
+    const GoldenResult written = match_golden(rendering(), "goldens/bar.png", options_);
+    update_.set(nullptr);
+    EXPECT_TRUE(written.matched) << written.message;
+    EXPECT_EQ(written.message, "wrote the missing golden picture " + in_folder.string());
+    EXPECT_EQ(read_picture(in_folder), image_of(rendering()));
   }
 }
 

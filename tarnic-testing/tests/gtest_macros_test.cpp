@@ -1,9 +1,14 @@
-// EXPECT_MATCHES_GOLDEN and ASSERT_MATCHES_GOLDEN pass on a match and fail, non-fatally or
-// fatally, with exactly the message of the match, for pictures and traces alike.
+// EXPECT_MATCHES_GOLDEN and ASSERT_MATCHES_GOLDEN, and their _WITH forms, pass on a match and
+// fail, non-fatally or fatally, with exactly the message of the match, for pictures and traces
+// alike; a golden the update mode writes shows in the test's output and properties.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +35,7 @@ class GoldenMacros : public ::testing::Test {
   const fs::path dir_ = scratch_.path();
   test::ScopedEnv update_{"TARNIC_UPDATE_GOLDENS", nullptr};
   test::ScopedEnv output_{"TARNIC_GOLDEN_OUTPUT", (dir_ / "out").c_str()};
+  test::ScopedEnv golden_dir_{"TARNIC_GOLDEN_DIR", nullptr};
   const Canvas canvas_{2, 2, 0x123456};
 };
 
@@ -47,6 +53,68 @@ TEST_F(GoldenMacros, PassOnAMatch) {
   ASSERT_MATCHES_GOLDEN(canvas_, golden);
   EXPECT_MATCHES_GOLDEN(painter, trace);
   ASSERT_MATCHES_GOLDEN(painter, trace);
+  EXPECT_MATCHES_GOLDEN(painter.text(), trace);
+  ASSERT_MATCHES_GOLDEN(std::string_view(painter.text()), trace);
+}
+
+TEST_F(GoldenMacros, WithFormsUseTheirOptions) {
+  GoldenOptions options;
+  options.golden_dir = dir_;
+  options.update_mode = UpdateMode::Missing;
+  EXPECT_MATCHES_GOLDEN_WITH(canvas_, "shot.png", options);
+  EXPECT_TRUE(fs::exists(dir_ / "shot.png"));
+  Canvas changed = canvas_;
+  changed.set_color(0x123457);
+  changed.fill_rect(0, 0, 1, 1);
+  options.update_mode = UpdateMode::None;
+  options.channel_tolerance = 1;
+  ASSERT_MATCHES_GOLDEN_WITH(changed, "shot.png", options);
+
+  RecordingPainter painter;
+  painter.fill_rect(0, 0, 1, 1);
+  options.update_mode = UpdateMode::All;
+  EXPECT_MATCHES_GOLDEN_WITH(painter, "trace.txt", options);
+  options.update_mode = UpdateMode::None;
+  ASSERT_MATCHES_GOLDEN_WITH(painter.text(), "trace.txt", options);
+
+  ::testing::TestPartResultArray results;
+  options.channel_tolerance = 0;
+  intercept([&] { EXPECT_MATCHES_GOLDEN_WITH(changed, "shot.png", options); }, results);
+  ASSERT_EQ(results.size(), 1);
+  EXPECT_EQ(results.GetTestPartResult(0).message(),
+            match_golden(changed, "shot.png", options).message);
+}
+
+// The properties a test recorded, by name.
+std::vector<std::pair<std::string, std::string>> properties_of_this_test() {
+  const ::testing::TestResult& result =
+      *::testing::UnitTest::GetInstance()->current_test_info()->result();
+  std::vector<std::pair<std::string, std::string>> properties;
+  for (int i = 0; i < result.test_property_count(); ++i) {
+    properties.emplace_back(result.GetTestProperty(i).key(), result.GetTestProperty(i).value());
+  }
+  return properties;
+}
+
+TEST_F(GoldenMacros, EachGoldenTheUpdateWritesIsALineAndAProperty) {
+  golden_dir_.set(dir_.c_str());
+  RecordingPainter painter;
+  painter.fill_rect(0, 0, 1, 1);
+  ::testing::internal::CaptureStdout();
+  update_.set("all");
+  EXPECT_MATCHES_GOLDEN(canvas_, "a.png");
+  EXPECT_MATCHES_GOLDEN(painter, "b.txt");
+  // Matching goldens are not rewritten, so they are not reported either.
+  EXPECT_MATCHES_GOLDEN(canvas_, "a.png");
+  update_.set(nullptr);
+  const std::string output = ::testing::internal::GetCapturedStdout();
+  const std::string a = (dir_ / "a.png").string();
+  const std::string b = (dir_ / "b.txt").string();
+  EXPECT_EQ(output, "[ GOLDEN   ] wrote the missing golden picture " + a +
+                        "\n[ GOLDEN   ] wrote the missing golden trace " + b + "\n");
+  EXPECT_THAT(properties_of_this_test(),
+              ::testing::ElementsAre(std::pair<std::string, std::string>("golden_written", a),
+                                     std::pair<std::string, std::string>("golden_written_2", b)));
 }
 
 TEST_F(GoldenMacros, ExpectFailsAndGoesOnWithTheResultsMessage) {

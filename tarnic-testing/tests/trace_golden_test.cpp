@@ -60,6 +60,7 @@ class TraceGoldens : public ::testing::Test {
   const fs::path out_ = dir_ / "out";
   test::ScopedEnv update_{"TARNIC_UPDATE_GOLDENS", nullptr};
   test::ScopedEnv output_{"TARNIC_GOLDEN_OUTPUT", nullptr};
+  test::ScopedEnv golden_dir_{"TARNIC_GOLDEN_DIR", nullptr};
   GoldenOptions options_{out_};
 };
 
@@ -280,6 +281,18 @@ TEST_F(TraceGoldens, TraceTextMatchesByItsLinesAndIsWrittenAsGiven) {
   update_.set("1");
   EXPECT_TRUE(match_trace_golden(changed, golden_, options_).matched);
   EXPECT_EQ(test::read_text(golden_), changed);
+}
+
+TEST_F(TraceGoldens, ARelativeGoldenLivesInTheGoldenFolderForRecordingsAndTexts) {
+  golden_dir_.set(dir_.c_str());
+  const RecordingPainter painter = recording({1});
+  update_.set("all");
+  EXPECT_TRUE(match_trace_golden(painter, "traces/scene.txt", options_).matched);
+  EXPECT_EQ(test::read_text(golden_), "fill_rect 1 0 1 1\n");
+  update_.set(nullptr);
+  const GoldenResult changed = match_trace_golden("other\n", "traces/scene.txt", options_);
+  EXPECT_FALSE(changed.matched);
+  EXPECT_THAT(changed.message, HasSubstr("--- " + golden_.string() + "\n"));
 }
 
 TEST_F(TraceGoldens, QuickLookAtATraceHoldsOnlyForTheSameLinesAndWritesNothing) {

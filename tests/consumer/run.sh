@@ -9,7 +9,9 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-cmake -S "$here" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+# A copy of the sources, so that the goldens its tests write land beside the copy.
+cp -r "$here" "$work/src"
+cmake -S "$work/src" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/cmake" >/dev/null
 (cd "$work" && "$work/cmake/consumer" find-package.png)
 python3 "$here/check_png.py" "$work/find-package.png"
@@ -46,6 +48,27 @@ if [[ -f "$pc_dir/tarnic-testing.pc" ]]; then
   c++ "$here/consumer_golden.cpp" -o "$work/consumer-golden-pc" \
     $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tarnic-testing)
   "$work/consumer-golden-pc" "$work/golden-pc"
+fi
+
+# A GoogleTest golden test under CTest, where the package has its assertions: the update run
+# writes the golden beside the test's source, not in the build tree CTest runs in, and says so.
+if [[ -x "$work/cmake/consumer-gtest" ]]; then
+  knob="$work/src/goldens/knob.png"
+  if ctest --test-dir "$work/cmake" -R ConsumerGoldens >/dev/null 2>&1; then
+    echo "a golden test without its golden passed"
+    exit 1
+  fi
+  TARNIC_UPDATE_GOLDENS=missing ctest --test-dir "$work/cmake" -R ConsumerGoldens -V \
+    >"$work/update.log"
+  grep -qF "[ GOLDEN   ] wrote the missing golden picture $knob" "$work/update.log"
+  [[ -f "$knob" && ! -e "$work/cmake/goldens" ]]
+  ctest --test-dir "$work/cmake" -R ConsumerGoldens >/dev/null
+  if TARNIC_UPDATE_GOLDENS=sometimes ctest --test-dir "$work/cmake" -R ConsumerGoldens -V \
+    >"$work/bad.log" 2>&1; then
+    echo "an update mode the variable does not take passed"
+    exit 1
+  fi
+  grep -qF 'TARNIC_UPDATE_GOLDENS is "sometimes"' "$work/bad.log"
 fi
 
 # Scene files, where the package has tarnic-scene.

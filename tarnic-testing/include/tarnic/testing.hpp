@@ -7,10 +7,16 @@
 /// goldens are only written in the explicit update mode.
 ///
 /// The environment steers both, unless `GoldenOptions` says otherwise:
-/// - `TARNIC_UPDATE_GOLDENS=1` (exactly "1") is the update mode: a golden that is missing,
-///   damaged or different is written anew (pictures as `PngCompression::Best` PNGs, missing
-///   parents created) and the match passes; a golden that already matches is left untouched, so
-///   that an update run changes only the files whose contents change.
+/// - `TARNIC_UPDATE_GOLDENS` chooses the update mode by the words `parse_update_mode` takes:
+///   `all` (or `1`, `true`, `yes`, `on`) writes anew a golden that is missing, damaged or
+///   different (pictures as `PngCompression::Best` PNGs, missing parents created) and the match
+///   passes; `missing` writes only goldens that do not exist yet; `none`, an empty value or no
+///   variable writes nothing. A golden that already matches is left untouched, so that an update
+///   run changes only the files whose contents change. Any other value fails every match with a
+///   message that names the variable and the words it takes, and writes nothing.
+/// - `TARNIC_GOLDEN_DIR` is the folder a relative golden path is taken from, unless
+///   `GoldenOptions::golden_dir` names one (`tarnic_add_golden_tests` in CMake sets it to the
+///   test's source folder). Without either a relative path is taken from the working directory.
 /// - `TARNIC_GOLDEN_OUTPUT` names the folder that receives the files a failure writes, unless
 ///   `GoldenOptions::output_dir` names one. Without either they go to `golden-output/` in the
 ///   golden's own folder, one name to list in `.gitignore`.
@@ -18,8 +24,8 @@
 /// A failure writes, for the golden `DIR/NAME.EXT`, `NAME.actual.png`, `NAME.diff.png` and
 /// `NAME.side-by-side.png` (pictures) or `NAME.actual.txt` (traces) into the output folder;
 /// goldens with the same NAME in different folders share these names when they share the
-/// output folder. A match writes nothing. Nothing here throws, and every path in a message is
-/// the path as given.
+/// output folder. A match writes nothing. Nothing here throws. A golden path taken from a golden
+/// folder shows in messages as an absolute path; any other as given.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +38,22 @@
 
 /// Golden pictures and traces, and the diff pictures that show how a rendering changed.
 namespace tarnic::testing {
+
+/// Which goldens a match may write, as snapshot tools name their update modes.
+enum class UpdateMode : std::uint8_t {
+  None,     ///< Writes no golden: a missing, damaged or different one fails.
+  Missing,  ///< Writes the goldens that do not exist yet; a damaged or different one fails.
+  All,      ///< Writes every golden that is missing, damaged or different.
+};
+
+/// The mode `word` names: `none`, `missing` or `all`; `1`, `true`, `yes` and `on` also mean
+/// All, and `0`, `false`, `no` and `off` None. Letters match in either case (ASCII only).
+/// Empty for any other text, the empty text and text with spaces around a word included.
+std::optional<UpdateMode> parse_update_mode(std::string_view word);
+
+/// The words `parse_update_mode` takes, as a message lists them.
+inline constexpr std::string_view kUpdateModeWords =
+    "none, missing or all (1, true, yes and on also mean all; 0, false, no and off none)";
 
 /// How two pictures differ. The box spans columns [left, right) and rows [top, bottom) of the
 /// pixels that differ; when none does, all four are 0.
@@ -79,9 +101,16 @@ struct GoldenOptions {
   std::int32_t channel_tolerance = 0;
   /// A picture matches while at most this many pixels differ. Sizes must always be equal.
   std::uint64_t allowed_pixels = 0;
-  /// Whether this is the update mode; empty: `TARNIC_UPDATE_GOLDENS` decides. A threaded host
-  /// sets it here, since changing the environment while other threads read it is unsafe.
+  /// The older form of `update_mode`, read only while that is empty: true is All, false None.
   std::optional<bool> update = std::nullopt;
+  /// Which goldens the match may write; empty: `update`, else `TARNIC_UPDATE_GOLDENS` decides.
+  /// A threaded host sets it here, since changing the environment while other threads read it
+  /// is unsafe.
+  std::optional<UpdateMode> update_mode = std::nullopt;
+  /// The folder a relative golden path is taken from (itself made absolute when relative);
+  /// empty: `TARNIC_GOLDEN_DIR`, else the working directory. An absolute golden path ignores it.
+  /// A threaded host sets it here, as it sets `update_mode`; "." pins the working directory.
+  std::filesystem::path golden_dir = {};
 };
 
 /// What a golden match found at the golden, before any update wrote it.
@@ -90,7 +119,9 @@ enum class GoldenFound : std::uint8_t {
   Missing,    ///< Nothing at the golden's path.
   Damaged,    ///< A file that cannot be read or decoded.
   Different,  ///< A golden of another size or with more differing pixels than allowed.
-  Nothing,    ///< No comparison: the recording was truncated or the match could not run.
+  /// No comparison: the recording was truncated, `TARNIC_UPDATE_GOLDENS` holds a value it does
+  /// not take, or the match could not run.
+  Nothing,
 };
 
 /// The outcome of a golden match.
@@ -106,6 +137,12 @@ struct GoldenResult {
   /// and for traces.
   ImageDiff diff{};
 };
+
+/// Where a match with `options` looks for `golden`, the path its messages name: a relative
+/// path below `options.golden_dir`, else below `TARNIC_GOLDEN_DIR`, made absolute; `golden`
+/// itself when it is absolute or neither names a folder.
+std::filesystem::path golden_path(const std::filesystem::path& golden,
+                                  const GoldenOptions& options = {});
 
 /// Whether the PNG file at `golden` decodes to exactly the canvas's pixels, the top byte of each
 /// ignored: the quick look a match starts with, which writes nothing and holds neither picture
