@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "arc_steps.hpp"
 #include "tarnic/canvas.hpp"
@@ -198,8 +200,15 @@ class ArcPoints {
 
   /// The pixel of point i from the library's sine and cosine.
   [[nodiscard]] std::pair<std::int32_t, std::int32_t> library_pixel(std::int64_t i) const noexcept {
+    const auto [across, down] = library_products(i);
+    return {nearest(cx_ + across), nearest(cy_ - down)};
+  }
+
+  /// cos t x rx and sin t x ry of point i, from the library's sine and cosine: all of its pixel
+  /// but the centre.
+  [[nodiscard]] std::pair<double, double> library_products(std::int64_t i) const noexcept {
     const detail::SineCosine at = detail::sincos(angle(i));
-    return {nearest(cx_ + at.cos * rx_), nearest(cy_ - at.sin * ry_)};
+    return {at.cos * rx_, at.sin * ry_};
   }
 
  private:
@@ -745,7 +754,157 @@ class DenseArc {
   std::int64_t gap_;  // at least the largest gap between the points' residues
 };
 
+/// The outline of one arc box size and angles, its pixels relative to the box's corner.
+///
+/// Point i's pixel column is nearest((x + w / 2) + cos t rx), where cos t rx does not depend on x.
+/// For a corner x within 2^20 of 0 and a side below 2^12 the sum lies below 2^21, where a double
+/// rounds by less than 2^-31; so when the sum for x = 0 lies farther than kMargin from every half,
+/// the column for any such x is x plus the column for 0, and likewise for rows. The few points
+/// nearer a half keep their products and are computed for each arc as the literal rule does.
+struct KeptOutline {
+  struct Key {
+    std::int32_t w;
+    std::int32_t h;
+    std::int32_t angle1;
+    std::int32_t angle2;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct Offset {
+    std::int16_t dx;
+    std::int16_t dy;
+  };
+  struct Products {
+    double across;
+    double down;
+  };
+
+  static constexpr std::int32_t kLargestSide = 1 << 12;
+  static constexpr std::int32_t kFarthestCorner = 1 << 20;
+  static constexpr std::int64_t kMostSteps = 1 << 13;
+  static constexpr double kMargin = 0x1p-20;
+
+  /// Whether an arc of this box and angles may be kept: small enough, and near the canvas.
+  static bool fits(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                   std::int64_t steps) noexcept {
+    return std::abs(x) <= kFarthestCorner && std::abs(y) <= kFarthestCorner &&
+           std::abs(w) <= kLargestSide && std::abs(h) <= kLargestSide && steps <= kMostSteps;
+  }
+
+  KeptOutline(const Key& kept_key, const ArcPoints& points) : key(kept_key) {
+    const double half_w = key.w / 2.0;
+    const double half_h = key.h / 2.0;
+    const auto near_half = [](double value, std::int32_t pixel) {
+      return 0.5 - std::abs(value - pixel) < kMargin;
+    };
+    for (std::int64_t i = 0; i <= points.steps(); ++i) {
+      const auto [across, down] = points.library_products(i);
+      const double column = half_w + across;
+      const double row = half_h - down;
+      const std::int32_t dx = nearest(column);
+      const std::int32_t dy = nearest(row);
+      if (near_half(column, dx) || near_half(row, dy)) {
+        delicate.push_back({across, down});
+      } else {
+        offsets.push_back({static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy)});
+      }
+    }
+    // Row by row, each pixel once: the stores then walk the frame in order.
+    const auto before = [](Offset a, Offset b) { return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx; };
+    const auto same = [](Offset a, Offset b) { return a.dy == b.dy && a.dx == b.dx; };
+    std::sort(offsets.begin(), offsets.end(), before);
+    offsets.erase(std::unique(offsets.begin(), offsets.end(), same), offsets.end());
+  }
+
+  Key key;
+  std::vector<Offset> offsets;
+  std::vector<Products> delicate;
+};
+
 }  // namespace
+
+// The outlines kept, and the boxes drawn once: an outline is made on the second arc of its box,
+// as making it costs a few arcs and a box drawn once gains nothing. Both lists are short and
+// searched in order; a full list replaces its entries in turn.
+struct detail::ArcOutlines {
+  static constexpr std::size_t kMostKept = 16;
+  static constexpr std::size_t kMostSeen = 32;
+
+  std::vector<KeptOutline> kept;
+  std::vector<KeptOutline::Key> seen;
+  std::size_t next_kept = 0;
+  std::size_t next_seen = 0;
+
+  const KeptOutline* find(const KeptOutline::Key& key) const noexcept {
+    for (const KeptOutline& outline : kept) {
+      if (outline.key == key) return &outline;
+    }
+    return nullptr;
+  }
+
+  /// Whether the box was drawn once before; notes it if not.
+  bool seen_before(const KeptOutline::Key& key) {
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) return true;
+    remember(seen, next_seen, kMostSeen, key);
+    return false;
+  }
+
+  const KeptOutline& keep(KeptOutline outline) {
+    return remember(kept, next_kept, kMostKept, std::move(outline));
+  }
+
+  template <class T>
+  static const T& remember(std::vector<T>& list, std::size_t& next, std::size_t most, T entry) {
+    if (list.size() < most) return list.emplace_back(std::move(entry));
+    T& replaced = list[next];
+    next = (next + 1) % most;
+    replaced = std::move(entry);
+    return replaced;
+  }
+};
+
+void detail::FreeArcOutlines::operator()(ArcOutlines* outlines) const noexcept { delete outlines; }
+
+bool Canvas::stamp_kept_outline(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                std::int32_t angle1, std::int32_t angle2) noexcept {
+  const double sweep = angle2 / 64.0;
+  const std::int64_t steps = 2 * static_cast<std::int64_t>(std::max(sweep, 1.0)) + 8;
+  if (!KeptOutline::fits(x, y, w, h, steps)) return false;
+  const KeptOutline::Key key{w, h, angle1, angle2};
+  if (!arc_outlines_) {
+    arc_outlines_.reset(new (std::nothrow) detail::ArcOutlines);
+    if (!arc_outlines_) return false;
+  }
+  const KeptOutline* outline = arc_outlines_->find(key);
+  try {
+    if (outline == nullptr) {
+      if (!arc_outlines_->seen_before(key)) return false;
+      outline = &arc_outlines_->keep(KeptOutline(key, ArcPoints(0, 0, w, h, angle1, angle2)));
+    }
+  } catch (const std::bad_alloc&) {
+    return false;  // drawn as if none were kept
+  }
+  Rgb* const pixels = pixels_.get();
+  const auto clip_left = static_cast<std::uint32_t>(clip_left_);
+  const auto clip_top = static_cast<std::uint32_t>(clip_top_);
+  const auto clip_width = static_cast<std::uint32_t>(clip_right_ - clip_left_);
+  const auto clip_height = static_cast<std::uint32_t>(clip_bottom_ - clip_top_);
+  const auto stride = static_cast<std::size_t>(stride_);
+  const Rgb color = color_;
+  const auto stamp = [=](std::int32_t px, std::int32_t py) {
+    const auto column = static_cast<std::uint32_t>(px);
+    const auto row = static_cast<std::uint32_t>(py);
+    if (column - clip_left < clip_width && row - clip_top < clip_height) {
+      pixels[row * stride + column] = color;
+    }
+  };
+  for (const KeptOutline::Offset offset : outline->offsets) stamp(x + offset.dx, y + offset.dy);
+  const double cx = x + w / 2.0;
+  const double cy = y + h / 2.0;
+  for (const KeptOutline::Products point : outline->delicate) {
+    stamp(nearest(cx + point.across), nearest(cy - point.down));
+  }
+  return true;
+}
 
 // Only the points whose angle lies where the ellipse can show on the canvas are computed: a
 // huge arc around or beside the canvas costs nearly nothing, one through it only the points near
@@ -755,6 +914,7 @@ class DenseArc {
 // many points to each pixel it crosses takes its pixels from the crossings instead (DenseArc).
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                       std::int32_t angle1, std::int32_t angle2) noexcept {
+  if (stamp_kept_outline(x, y, w, h, angle1, angle2)) return;
   const ArcPoints arc(x, y, w, h, angle1, angle2);
   // Locals, so that no pixel store makes the compiler read the canvas fields again. The points
   // are found for the whole canvas as without a clip; only the stores test it: a column is inside

@@ -11,6 +11,7 @@
 
 #include "kernels.hpp"
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/canvas_band.hpp"
 #include "tarnic/internal/huge_pages.hpp"
 
 namespace tarnic {
@@ -56,7 +57,9 @@ void detail::fill_rows_portable(Rgb* first, std::size_t pitch, std::size_t rows,
   fill_rows_body(first, pitch, rows, run, color);
 }
 
-void detail::FreePixels::operator()(Rgb* pixels) const noexcept { FreePages{}(pixels); }
+void detail::FreePixels::operator()(Rgb* pixels) const noexcept {
+  if (owns) FreePages{}(pixels);
+}
 
 std::int64_t count_characters(std::string_view text) noexcept {
   return std::count_if(text.begin(), text.end(), [](char byte) {
@@ -77,6 +80,28 @@ Canvas::Canvas(std::int32_t width, std::int32_t height, Rgb background)
       clip_bottom_(height_) {
   pixels_ = allocate_pixels(pixel_count(stride_, height_));
   clear(background);
+}
+
+Canvas::Canvas(BandTag) noexcept
+    : pixels_(nullptr, detail::FreePixels{false}),
+      width_(1),
+      height_(1),
+      stride_(1),
+      clip_right_(0),
+      clip_bottom_(0) {}
+
+void Canvas::view_rows(Canvas& frame, std::int32_t top, std::int32_t bottom) noexcept {
+  pixels_ = {frame.pixels_.get(), detail::FreePixels{false}};
+  font_.reset();
+  width_ = frame.width_;
+  height_ = frame.height_;
+  stride_ = frame.stride_;
+  color_ = 0;
+  line_width_ = 1;
+  clip_left_ = 0;
+  clip_top_ = top;
+  clip_right_ = width_;
+  clip_bottom_ = bottom;
 }
 
 Canvas::Canvas(const Canvas& other)
@@ -210,6 +235,22 @@ void Canvas::draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int
               source.begin() + static_cast<std::ptrdiff_t>(end),
               pixels_.get() + static_cast<std::ptrdiff_t>(target));
   }
+}
+
+void detail::CanvasBand::attach(Canvas& frame, std::int32_t top, std::int32_t bottom) noexcept {
+  top = std::clamp(top, 0, frame.height_);
+  bottom = std::clamp(bottom, top, frame.height_);
+  if (top == bottom) top = bottom = 0;  // the canvas's form of an empty clip
+  canvas_.view_rows(frame, top, bottom);
+  if (top == bottom) canvas_.clip_right_ = 0;
+}
+
+void detail::CanvasBand::clear(Rgb color) noexcept {
+  const auto stride = static_cast<std::size_t>(canvas_.stride_);
+  const auto top = static_cast<std::size_t>(canvas_.clip_top_);
+  const auto rows = static_cast<std::size_t>(canvas_.clip_bottom_ - canvas_.clip_top_);
+  if (rows == 0) return;
+  fill_rows(canvas_.pixels_.get() + top * stride, 0, 1, rows * stride, color);
 }
 
 }  // namespace tarnic

@@ -393,7 +393,41 @@ enum class Operations { kFill, kBoth };
                                        << ", " << arc.angle2;
 }
 
+// Each arc drawn again and again on one canvas, which keeps the outlines of the boxes it draws
+// twice, at its own place and moved: by a pixel, across the grid, far beside it, and beyond the
+// corners the outlines are kept for.
+::testing::AssertionResult same_pixels_again(const Grid& grid, const std::vector<Arc>& arcs) {
+  constexpr std::int32_t kMoves[][2] = {{0, 0}, {1, -1}, {0, 0}, {-37, 23}, {-3000, 5},
+                                        {1 << 20, -(1 << 20)}, {(1 << 20) + 1, 0}, {2, 3}};
+  Canvas canvas = inked_canvas(grid.width, grid.height);
+  const Rgb fresh = canvas.pixel(0, 0);
+  for (const Arc& arc : arcs) {
+    for (const auto [dx, dy] : kMoves) {
+      const std::int64_t x = std::int64_t{arc.x} + dx;
+      const std::int64_t y = std::int64_t{arc.y} + dy;
+      if (x < kMin || x > kMax || y < kMin || y > kMax) continue;
+      const Arc moved{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), arc.w, arc.h,
+                      arc.angle1, arc.angle2};
+      canvas.clear(fresh);
+      canvas.draw_arc(moved.x, moved.y, moved.w, moved.h, moved.angle1, moved.angle2);
+      if (picture(canvas) != literal_draw_arc(grid, moved)) {
+        return ::testing::AssertionFailure()
+               << "draw_arc drawn again differs on " << grid.width << "x" << grid.height
+               << " for " << moved.x << ", " << moved.y << ", " << moved.w << ", " << moved.h
+               << ", " << moved.angle1 << ", " << moved.angle2;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 class ArcEquivalence : public ::testing::TestWithParam<Grid> {};
+
+TEST_P(ArcEquivalence, ArcsDrawnAgainSetTheLiteralPixels) {
+  EXPECT_TRUE(same_pixels_again(GetParam(), whole_turns_of_every_small_box(GetParam())));
+  EXPECT_TRUE(same_pixels_again(GetParam(), random_arcs(16, 300, 2 * kFullTurn)));
+  EXPECT_TRUE(same_pixels_again(GetParam(), circles_with_points_on_rounding_halves(GetParam())));
+}
 
 TEST_P(ArcEquivalence, WholeTurnsOfSmallBoxesSetTheLiteralPixels) {
   for (const Arc& arc : whole_turns_of_every_small_box(GetParam())) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tarnic/canvas.hpp"
+#include "tarnic/internal/canvas_band.hpp"
 
 namespace tarnic {
 namespace {
@@ -165,6 +166,51 @@ TEST(CanvasClip, PaintAreaAnswersTheClipWithinTheCanvas) {
     EXPECT_EQ(canvas.paint_area(), c.area);
     canvas.reset_clip();
     EXPECT_EQ(canvas.paint_area(), (PaintArea{0, 0, 64, 40, 1}));
+  }
+}
+
+// A band draws into its rows of the frame what the frame draws there, and touches no other
+// pixel; its clear sets its rows with their padding. Bands past the frame's rows are limited to
+// them, and empty ones draw nothing.
+TEST(CanvasBand, DrawsAndClearsExactlyItsRowsOfTheFrame) {
+  struct Rows {
+    std::int32_t top, bottom;
+  };
+  const Rows kBands[] = {{0, 40}, {0, 1}, {13, 14}, {7, 29}, {39, 40}, {-5, 3},
+                         {35, 90}, {kMin, kMax}, {20, 20}, {30, 10}, {40, 60}};
+  constexpr Rgb kCleared = 0x0A0B0C;
+  for (const auto [width, height] : kSizes) {
+    for (const DrawCase& call : draw_cases()) {
+      Canvas whole = fresh(width, height);
+      call.draw(whole);
+      for (const Rows rows : kBands) {
+        SCOPED_TRACE(std::string(call.name) + " on rows " + std::to_string(rows.top) + " to " +
+                     std::to_string(rows.bottom) + " of " + std::to_string(width) + " x " +
+                     std::to_string(height));
+        Canvas frame(width, height, kBackground);
+        detail::CanvasBand band;
+        band.attach(frame, rows.top, rows.bottom);
+        const std::int64_t top = std::clamp<std::int64_t>(rows.top, 0, height);
+        const std::int64_t bottom = std::clamp<std::int64_t>(rows.bottom, top, height);
+        EXPECT_EQ(band.bottom() - band.top(), bottom - top);
+        band.painter().set_color(kInk);
+        Canvas& drawn = static_cast<Canvas&>(band.painter());
+        call.draw(drawn);
+        band.clear(kCleared);
+        call.draw(drawn);
+        std::size_t wrong = 0;
+        const auto stride = static_cast<std::size_t>(frame.stride());
+        for (std::size_t i = 0; i < frame.pixels().size(); ++i) {
+          const auto x = static_cast<std::int64_t>(i % stride);
+          const auto y = static_cast<std::int64_t>(i / stride);
+          const bool in_band = y >= top && y < bottom;
+          const Rgb drawn_there = whole.pixels()[i] == kBackground ? kCleared : whole.pixels()[i];
+          const Rgb expected = !in_band ? kBackground : x < width ? drawn_there : kCleared;
+          wrong += frame.pixels()[i] != expected ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u);
+      }
+    }
   }
 }
 

@@ -28,8 +28,10 @@ namespace {
 // The reader's and writer's own pieces: the positioned document and values.
 using namespace detail;
 
-constexpr std::array<std::string_view, 7> kSceneKeys = {
-    "$schema", "width", "height", "background", "palette", "widgets", "events"};
+constexpr std::array<std::string_view, 8> kSceneKeys = {
+    "$schema", "width", "height", "background", "palette", "check", "widgets", "events"};
+constexpr std::array<std::string_view, 3> kCheckKeys = {"channel_tolerance", "allowed_pixels",
+                                                        "allowed_ratio"};
 constexpr std::array<std::string_view, 3> kPaletteKeys = {"name", "dark", "colors"};
 constexpr std::array<std::string_view, 6> kEventTypes = {"press", "release", "motion",
                                                          "click", "drag",    "key"};
@@ -205,6 +207,8 @@ class SceneReader {
   bool read_canvas(const JsonValue& root, SceneFile& scene);
   bool read_side(const JsonValue& root, std::string_view key, std::int32_t& out);
   bool read_palette(const JsonValue& value, Palette& out);
+  bool read_check(const JsonValue& value, SceneCheck& out);
+  bool read_ratio(const JsonValue& value, const std::string& where, double& out);
   bool read_widgets(const JsonValue& value, SceneFile& scene);
   bool read_widget(const JsonValue& value, const std::string& where, SceneFile& scene);
   bool read_id(const JsonValue& widget, const std::string& where, SceneFile& scene);
@@ -433,7 +437,38 @@ bool SceneReader::read_canvas(const JsonValue& root, SceneFile& scene) {
     if (!read_palette(palette->value, read)) return false;
     scene.palette = std::move(read);
   }
+  if (const JsonMember* check = root.find("check")) return read_check(check->value, scene.check);
   return true;
+}
+
+bool SceneReader::read_check(const JsonValue& value, SceneCheck& out) {
+  if (!expect(value, JsonValue::Type::Object, "check", "an object")) return false;
+  if (!check_keys(value, kCheckKeys, "check", "key")) return false;
+  if (const JsonMember* tolerance = value.find("channel_tolerance")) {
+    std::uint8_t read = 0;
+    if (!read_value(tolerance->value, "check.channel_tolerance", read)) return false;
+    out.channel_tolerance = read;
+  }
+  if (const JsonMember* pixels = value.find("allowed_pixels")) {
+    std::uint64_t read = 0;
+    if (!read_value(pixels->value, "check.allowed_pixels", read)) return false;
+    out.allowed_pixels = read;
+  }
+  if (const JsonMember* ratio = value.find("allowed_ratio")) {
+    double read = 0;
+    if (!read_ratio(ratio->value, "check.allowed_ratio", read)) return false;
+    out.allowed_ratio = read;
+  }
+  return true;
+}
+
+bool SceneReader::read_ratio(const JsonValue& value, const std::string& where, double& out) {
+  if (value.type == JsonValue::Type::String) {
+    return fail(value.offset, where + ": expected a number from 0 to 1, got " + describe(value));
+  }
+  if (!read_value(value, where, out)) return false;
+  if (out >= 0 && out <= 1) return true;
+  return fail(value.offset, where + ": " + value.text + " is out of range [0, 1]");
 }
 
 bool SceneReader::read_side(const JsonValue& root, std::string_view key, std::int32_t& out) {

@@ -22,6 +22,7 @@ constexpr std::string_view kHead = R"schema({
     "height": {"$ref": "#/$defs/side"},
     "background": {"$ref": "#/$defs/colour"},
     "palette": {"$ref": "#/$defs/palette"},
+    "check": {"$ref": "#/$defs/check"},
     "widgets": {"type": "array", "items": {"$ref": "#/$defs/widget"}},
     "events": {"type": "array", "items": {"$ref": "#/$defs/event"}}
   },
@@ -88,6 +89,16 @@ constexpr std::string_view kHead = R"schema({
           "items": {"$ref": "#/$defs/theme_colour"},
           "maxItems": 18
         }
+      }
+    },
+    "check": {
+      "description": "How tarnic check matches the picture; its flags override each member.",
+      "type": "object",
+      "additionalProperties": false,
+      "properties": {
+        "channel_tolerance": {"$ref": "#/$defs/uint8"},
+        "allowed_pixels": {"$ref": "#/$defs/uint64"},
+        "allowed_ratio": {"type": "number", "minimum": 0, "maximum": 1}
       }
     },
     "widget": {

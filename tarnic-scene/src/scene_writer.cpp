@@ -196,6 +196,24 @@ std::string palette_text(const Palette& palette) {
   return out + "  },\n";
 }
 
+// Only the members the scene sets, on one line; nothing at all when it sets none.
+std::string check_text(const SceneCheck& check) {
+  std::vector<std::string> members;
+  if (check.channel_tolerance) {
+    members.push_back(member("channel_tolerance", std::to_string(*check.channel_tolerance)));
+  }
+  if (check.allowed_pixels) {
+    members.push_back(member("allowed_pixels", std::to_string(*check.allowed_pixels)));
+  }
+  if (check.allowed_ratio) {
+    members.push_back(member("allowed_ratio", format_real(*check.allowed_ratio)));
+  }
+  if (members.empty()) return {};
+  std::string out = "  \"check\": {";
+  for (std::size_t i = 0; i < members.size(); ++i) out += (i > 0 ? ", " : "") + members[i];
+  return out + "},\n";
+}
+
 template <typename Item, typename Format>
 std::string list_text(std::string_view name, const std::vector<Item>& items, Format format) {
   if (items.empty()) return "  " + quote(name) + ": []";
@@ -214,6 +232,7 @@ std::string write_scene(const SceneFile& scene) {
   out += "  " + member("height", std::to_string(scene.height)) + ",\n";
   out += "  " + member("background", format_colour(scene.background)) + ",\n";
   if (scene.palette) out += palette_text(*scene.palette);
+  out += check_text(scene.check);
   out += list_text("widgets", scene.widgets, [&](std::size_t i) {
     const std::string id = i < scene.ids.size() ? scene.ids[i] : std::string();
     return widget_text(*scene.widgets[i], id);

@@ -81,6 +81,19 @@ const BadInput kBadInputs[] = {
     {R"({"width": 10, "height": 10, "widgets": [], "palette": {"colors": [)"
      R"(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}})",
      "t.json:1:103: palette.colors: a palette has at most 18 colours"},
+    // Tolerances.
+    {R"({"width": 10, "height": 10, "widgets": [], "check": {"allowed_pixel": 1}})",
+     "t.json:1:54: check: unknown key \"allowed_pixel\"; did you mean \"allowed_pixels\"?"},
+    {R"({"width": 10, "height": 10, "widgets": [], "check": {"channel_tolerance": 256}})",
+     "t.json:1:75: check.channel_tolerance: 256 is out of range [0, 255]"},
+    {R"({"width": 10, "height": 10, "widgets": [], "check": {"allowed_pixels": -1}})",
+     "t.json:1:72: check.allowed_pixels: -1 is out of range [0, 18446744073709551615]"},
+    {R"({"width": 10, "height": 10, "widgets": [], "check": {"allowed_ratio": 1.5}})",
+     "t.json:1:71: check.allowed_ratio: 1.5 is out of range [0, 1]"},
+    {R"({"width": 10, "height": 10, "widgets": [], "check": {"allowed_ratio": "nan"}})",
+     "t.json:1:71: check.allowed_ratio: expected a number from 0 to 1, got \"nan\""},
+    {R"({"width": 10, "height": 10, "widgets": [], "check": 3})",
+     "t.json:1:53: check: expected an object, got 3"},
     // Widgets.
     {R"({"width": 10, "height": 10, "widgets": [{"type": "Mp3EqSlidr"}]})",
      "t.json:1:50: widgets[0].type: unknown widget type \"Mp3EqSlidr\"; did you mean "

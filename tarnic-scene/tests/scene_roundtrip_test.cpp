@@ -54,6 +54,31 @@ TEST_P(BuiltinScene, WritingTheReadSceneAgainGivesTheSameText) {
 INSTANTIATE_TEST_SUITE_P(Scenes, BuiltinScene, testing::ValuesIn(kBuiltins),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Members left out stay unset, so that the command line can decide them, and read back as such.
+TEST(SceneCheck, ReadsAndWritesBackOnlyTheMembersGiven) {
+  const struct {
+    std::string_view json;
+    SceneCheck check;
+  } cases[] = {
+      {"", {}},
+      {R"("check": {},)", {}},
+      {R"("check": {"allowed_ratio": 0.25},)", {std::nullopt, std::nullopt, 0.25}},
+      {R"("check": {"channel_tolerance": 255, "allowed_pixels": 18446744073709551615,)"
+       R"( "allowed_ratio": 1},)",
+       {255, 18446744073709551615u, 1.0}},
+  };
+  for (const auto& entry : cases) {
+    const std::string text = R"({"width": 4, "height": 4, )" + std::string(entry.json) +
+                             R"( "widgets": []})";
+    SceneFile scene;
+    ASSERT_TRUE(parse_scene(text, "t.json", scene).ok()) << text;
+    EXPECT_EQ(scene.check, entry.check) << text;
+    SceneFile again;
+    ASSERT_TRUE(parse_scene(write_scene(scene), "t.json", again).ok()) << write_scene(scene);
+    EXPECT_EQ(again.check, entry.check) << write_scene(scene);
+  }
+}
+
 TEST(BuiltinScenes, AreNamedAndUnknownNamesGiveNone) {
   for (const std::string_view name : builtin_scene_names()) {
     EXPECT_TRUE(builtin_scene(name).has_value()) << name;

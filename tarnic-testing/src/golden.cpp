@@ -64,7 +64,8 @@ class PictureFailure {
   }
   void write_comparison(const Image& expected, const Image& actual, std::int32_t tolerance) {
     write(".diff.png", detail::diff_picture(expected, actual, tolerance), "diff");
-    write(".side-by-side.png", detail::side_by_side(expected, actual, tolerance), "side-by-side");
+    write(".side-by-side.png", detail::labelled_side_by_side(expected, actual, tolerance),
+          "side-by-side");
   }
   GoldenResult result(GoldenFound found, const ImageDiff& diff = {}) const {
     return {false, text_ + outputs_.notes(), found, diff};
@@ -97,7 +98,7 @@ std::string mismatch_text(const fs::path& golden, const ImageDiff& diff,
 GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
                            const GoldenOptions& options) {
   UpdateMode mode = UpdateMode::None;
-  if (const Status asked = detail::update_mode(options, mode); !asked.ok()) {
+  if (const Status asked = update_mode(options, mode); !asked.ok()) {
     return {false, asked.error(), GoldenFound::Nothing, {}};
   }
   if (detail::golden_missing(golden)) {

@@ -61,28 +61,6 @@ constexpr std::array kModeWords{
 
 }  // namespace
 
-Status update_mode(const GoldenOptions& options, UpdateMode& mode) {
-  mode = UpdateMode::None;
-  if (options.update_mode.has_value()) {
-    mode = *options.update_mode;
-    return {};
-  }
-  if (options.update.has_value()) {
-    mode = *options.update ? UpdateMode::All : UpdateMode::None;
-    return {};
-  }
-  const char* value = std::getenv("TARNIC_UPDATE_GOLDENS");
-  if (value == nullptr || *value == '\0') return {};
-  const std::optional<UpdateMode> parsed = parse_update_mode(value);
-  if (!parsed.has_value()) {
-    return Status::failure("TARNIC_UPDATE_GOLDENS is \"" + std::string(value) +
-                           "\", which it does not take: it takes " +
-                           std::string(kUpdateModeWords) + "; nothing was compared or written");
-  }
-  mode = *parsed;
-  return {};
-}
-
 bool writes(UpdateMode mode, GoldenFound found) {
   return mode == UpdateMode::All || (mode == UpdateMode::Missing && found == GoldenFound::Missing);
 }
@@ -173,6 +151,28 @@ Status read_text_file(const fs::path& path, std::string& text) {
 }  // namespace tarnic::testing::detail
 
 namespace tarnic::testing {
+
+Status update_mode(const GoldenOptions& options, UpdateMode& mode) {
+  mode = UpdateMode::None;
+  if (options.update_mode.has_value()) {
+    mode = *options.update_mode;
+    return {};
+  }
+  if (options.update.has_value()) {
+    mode = *options.update ? UpdateMode::All : UpdateMode::None;
+    return {};
+  }
+  const char* value = std::getenv("TARNIC_UPDATE_GOLDENS");
+  if (value == nullptr || *value == '\0') return {};
+  const std::optional<UpdateMode> parsed = parse_update_mode(value);
+  if (!parsed.has_value()) {
+    return Status::failure("TARNIC_UPDATE_GOLDENS is \"" + std::string(value) +
+                           "\", which it does not take: it takes " +
+                           std::string(kUpdateModeWords) + "; nothing was compared or written");
+  }
+  mode = *parsed;
+  return {};
+}
 
 std::optional<UpdateMode> parse_update_mode(std::string_view word) {
   for (const detail::ModeWord& candidate : detail::kModeWords) {

@@ -12,11 +12,6 @@
 
 namespace tarnic::testing::detail {
 
-/// The update mode of `options.update_mode`, else of `options.update`, else of
-/// TARNIC_UPDATE_GOLDENS; a value the variable does not take is an error that names it and the
-/// words it takes.
-Status update_mode(const GoldenOptions& options, UpdateMode& mode);
-
 /// Whether `mode` writes a golden that was found as `found`.
 bool writes(UpdateMode mode, GoldenFound found);
 

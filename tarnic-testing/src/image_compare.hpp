@@ -12,5 +12,6 @@ namespace tarnic::testing::detail {
 ImageDiff compare_images(const Image& expected, const Image& actual, std::int32_t tolerance);
 Image diff_picture(const Image& expected, const Image& actual, std::int32_t tolerance);
 Image side_by_side(const Image& expected, const Image& actual, std::int32_t tolerance);
+Image labelled_side_by_side(const Image& expected, const Image& actual, std::int32_t tolerance);
 
 }  // namespace tarnic::testing::detail

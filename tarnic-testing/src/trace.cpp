@@ -83,7 +83,7 @@ GoldenResult truncated(const RecordingPainter& actual, const fs::path& golden) {
 GoldenResult match_trace(const Actual& actual, const fs::path& golden,
                          const GoldenOptions& options) {
   UpdateMode mode = UpdateMode::None;
-  if (const Status asked = detail::update_mode(options, mode); !asked.ok()) {
+  if (const Status asked = update_mode(options, mode); !asked.ok()) {
     return {false, asked.error(), GoldenFound::Nothing};
   }
   if (detail::golden_missing(golden)) {

@@ -149,7 +149,7 @@ TEST_F(PictureGoldens, MismatchReportsTheChangesAndWritesThreePictures) {
   const Image actual = image_of(changed);
   EXPECT_EQ(read_picture(out_ / "bar.actual.png"), actual);
   EXPECT_EQ(read_picture(out_ / "bar.diff.png"), diff_picture(expected, actual));
-  EXPECT_EQ(read_picture(out_ / "bar.side-by-side.png"), side_by_side(expected, actual));
+  EXPECT_EQ(read_picture(out_ / "bar.side-by-side.png"), labelled_side_by_side(expected, actual));
   EXPECT_EQ(test::read_bytes(golden_), golden_bytes);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,12 +97,82 @@ TEST(SideBySide, PadsPicturesOfDifferentSizesWithBlack) {
                           0x000000, W, M, W, 0x333333}}));
 }
 
+constexpr Rgb kStrip = 0x202020;  // the label strip of labelled_side_by_side
+constexpr Rgb kFrame = 0xFFFF00;  // its frame around the changed box
+constexpr std::uint32_t kStripRows = 11;
+
+Rgb at(const Image& image, std::uint32_t x, std::uint32_t y) {
+  return image.pixels[std::size_t{y} * image.width + x];
+}
+
+// The labelled picture's pixels below the strips, with the frame's pixels taken as `frame_as`.
+Image panels_of(const Image& labelled, Rgb frame_as) {
+  Image panels{labelled.width, labelled.height - kStripRows, {}};
+  for (std::uint32_t y = kStripRows; y < labelled.height; ++y) {
+    for (std::uint32_t x = 0; x < labelled.width; ++x) {
+      const Rgb pixel = at(labelled, x, y);
+      panels.pixels.push_back(pixel == kFrame ? frame_as : pixel);
+    }
+  }
+  return panels;
+}
+
+TEST(LabelledSideBySide, KeepsASmallPictureWholeUnderLabelsAndFramesTheChange) {
+  Image expected{40, 12, std::vector<Rgb>(480, 0x404040)};
+  Image actual = expected;
+  actual.pixels[5 * 40 + 20] = 0x405040;
+  const Image labelled = labelled_side_by_side(expected, actual);
+  ASSERT_EQ(labelled.width, 122u);
+  ASSERT_EQ(labelled.height, 12 + kStripRows);
+  // The frame lies on the dimmed expected pixels of the diff panel, two pixels off the change.
+  EXPECT_EQ(panels_of(labelled, 0x101010), side_by_side(expected, actual));
+  EXPECT_EQ(at(labelled, 41 + 17, kStripRows + 2), kFrame);
+  EXPECT_EQ(at(labelled, 41 + 23, kStripRows + 8), kFrame);
+  EXPECT_EQ(at(labelled, 41 + 18, kStripRows + 3), 0x101010);
+  for (std::uint32_t panel = 0; panel < 3; ++panel) {
+    std::size_t ink = 0;
+    for (std::uint32_t y = 0; y < kStripRows; ++y) {
+      for (std::uint32_t x = panel * 41; x < panel * 41 + 40; ++x) {
+        ink += at(labelled, x, y) == W;
+        EXPECT_TRUE(at(labelled, x, y) == W || at(labelled, x, y) == kStrip) << x << ' ' << y;
+      }
+    }
+    EXPECT_GT(ink, 20u) << "panel " << panel;
+  }
+}
+
+TEST(LabelledSideBySide, ShowsOnlyTheChangeAndItsMarginOfALargePicture) {
+  Image expected{1536, 960, {}};
+  for (std::uint32_t k = 0; k < 1536u * 960u; ++k) expected.pixels.push_back(k * 2654435761u);
+  Image actual = expected;
+  for (const std::uint32_t x : {1000u, 1001u, 1002u}) actual.pixels[500 * 1536 + x] ^= 0x800000;
+  const Image labelled = labelled_side_by_side(expected, actual);
+  // Columns [968, 1035) and rows [468, 533) widened to 128 each: [938, 1066) x [437, 565).
+  ASSERT_EQ(labelled.width, 128u * 3 + 2);
+  ASSERT_EQ(labelled.height, 128 + kStripRows);
+  for (const auto& [x, y] : {std::pair{938u, 437u}, {1065u, 564u}, {1001u, 500u}}) {
+    EXPECT_EQ(at(labelled, x - 938, y - 437 + kStripRows), at(expected, x, y) & 0xFFFFFF);
+    EXPECT_EQ(at(labelled, 258 + x - 938, y - 437 + kStripRows), at(actual, x, y) & 0xFFFFFF);
+  }
+  EXPECT_EQ(at(labelled, 129 + 1001 - 938, 500 - 437 + kStripRows), M);
+  EXPECT_EQ(at(labelled, 129 + 1000 - 938 - 3, 500 - 437 + kStripRows), kFrame);
+}
+
+TEST(LabelledSideBySide, IsTheSameBytesForTheSamePicturesAndEmptyForNone) {
+  const Image expected{600, 2, std::vector<Rgb>(1200, 0x123456)};
+  const Image actual{600, 3, std::vector<Rgb>(1800, 0x123456)};
+  EXPECT_EQ(labelled_side_by_side(expected, actual), labelled_side_by_side(expected, actual));
+  EXPECT_EQ(labelled_side_by_side({}, {}), Image{});
+  EXPECT_EQ(labelled_side_by_side(Image{2, 2, {1, 2, 3}}, Image{}), Image{});
+}
+
 // A 32768 x 1 against a 1 x 16384 picture: few pixels, but a union of 2^29, past the limit.
 TEST(DiffPictures, AreEmptyPastTheDecoderLimitWhileTheComparisonStillCounts) {
   const Image wide{32768, 1, std::vector<Rgb>(32768, 0x101010)};
   const Image tall{1, 16384, std::vector<Rgb>(16384, 0x101010)};
   EXPECT_EQ(diff_picture(wide, tall), Image{});
   EXPECT_EQ(side_by_side(wide, tall), Image{});
+  EXPECT_EQ(labelled_side_by_side(wide, tall), Image{});
   EXPECT_EQ(compare_images(wide, tall), (ImageDiff{32767 + 16383, 0, 0, 32768, 16384, 0, true}));
 }
 

@@ -147,10 +147,19 @@ std::int64_t count_characters(std::string_view text) noexcept;
 std::int32_t advance_width(std::string_view text, const std::optional<Font>& font) noexcept;
 
 namespace detail {
-/// Releases the memory of a canvas's pixels.
+/// Releases the memory of a canvas's pixels, unless the canvas only draws into another's.
 struct FreePixels {
+  /// False for the pixels of another canvas (a `CanvasBand`), which are not released.
+  bool owns = true;
   void operator()(Rgb* pixels) const noexcept;
 };
+/// The outlines a canvas keeps of the arcs it draws again and again.
+struct ArcOutlines;
+/// Releases a canvas's arc outlines.
+struct FreeArcOutlines {
+  void operator()(ArcOutlines* outlines) const noexcept;
+};
+class CanvasBand;
 }  // namespace detail
 
 /// A software frame buffer of `Rgb` pixels, row-major, whose size is fixed at construction.
@@ -163,6 +172,10 @@ struct FreePixels {
 ///
 /// A clip rectangle, the whole canvas until `set_clip`, limits every drawing call but `clear`:
 /// inside it each call sets exactly the pixels it sets without a clip, outside it none.
+///
+/// A canvas keeps the outline of an arc it draws a second time with the same box size and angles
+/// (a few dozen of them, each of at most a few thousand pixels), and stamps it again instead of
+/// computing its points; the pixels are the same. A copy starts without them.
 class Canvas final : public Painter {
  public:
   /// A width x height canvas filled with 0x202020; sizes below 1 become 1. A buffer that cannot
@@ -174,8 +187,8 @@ class Canvas final : public Painter {
   /// gives, without writing the pixels twice.
   Canvas(std::int32_t width, std::int32_t height, Rgb background);
 
-  /// A canvas with the same size, pixels, padding and drawing state, its clip included. Throws as
-  /// construction does.
+  /// A canvas with the same size, pixels, padding and drawing state, its clip included, that owns
+  /// its pixels. Throws as construction does.
   Canvas(const Canvas& other);
   /// Becomes a copy of `other`; unchanged if the copy throws.
   Canvas& operator=(const Canvas& other);
@@ -291,7 +304,20 @@ class Canvas final : public Painter {
   }
 
  private:
+  friend class detail::CanvasBand;
+
+  /// A canvas of one pixel that owns none, to become a band of another (`detail::CanvasBand`).
+  struct BandTag {};
+  explicit Canvas(BandTag) noexcept;
+  /// Draws into rows [top, bottom) of `frame`, which lie inside it, with a new canvas's state.
+  void view_rows(Canvas& frame, std::int32_t top, std::int32_t bottom) noexcept;
+  /// Stamps the kept outline of the arc, answering false when none is kept (yet) for its box
+  /// size and angles or the arc lies too far out for one.
+  bool stamp_kept_outline(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                          std::int32_t angle1, std::int32_t angle2) noexcept;
+
   std::unique_ptr<Rgb[], detail::FreePixels> pixels_;
+  std::unique_ptr<detail::ArcOutlines, detail::FreeArcOutlines> arc_outlines_;
   std::optional<Font> font_;
   std::int32_t width_;
   std::int32_t height_;

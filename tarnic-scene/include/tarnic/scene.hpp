@@ -41,6 +41,19 @@ struct SceneEvent {
   }
 };
 
+/// How `tarnic check` matches a scene's picture with its golden, the file's `check` object: each
+/// member left empty is left to the command line, and without either the match is exact.
+struct SceneCheck {
+  /// A pixel differs when one of its channels differs by more than this, 0 to 255.
+  std::optional<std::int32_t> channel_tolerance;
+  /// The picture matches while at most this many pixels differ.
+  std::optional<std::uint64_t> allowed_pixels;
+  /// The picture matches while at most this share of its pixels differ, 0 to 1.
+  std::optional<double> allowed_ratio;
+  /// Equal when every member is.
+  friend bool operator==(const SceneCheck&, const SceneCheck&) = default;
+};
+
 /// A scene read from a file or built in: what `tarnic render` paints.
 struct SceneFile {
   /// The name goldens and pictures are named after: the file's stem, or the built-in's name.
@@ -56,6 +69,8 @@ struct SceneFile {
   std::vector<std::string> ids;
   /// The events, applied in order through a `SceneHost` before painting.
   std::vector<SceneEvent> events;
+  /// How `tarnic check` matches the scene; no member set when the file has no `check`.
+  SceneCheck check;
 };
 
 /// The built-in scenes' names: "mp3", "video", "combined".
@@ -125,5 +140,54 @@ void paint_scene(SceneFile scene, Painter& painter);
 
 /// The painter calls of the same paint, one line each: the text of `tarnic trace`.
 std::string trace_scene(SceneFile scene);
+
+namespace detail {
+struct ParallelPool;
+}  // namespace detail
+
+/// Paints a host's frames in bands of rows on several threads, each frame exactly as
+/// `SceneHost::paint(Canvas&)` paints it: the same pixels, padding included, and the same drawing
+/// state left on the canvas, whatever the threads do when.
+///
+/// The calling thread makes the widgets' calls once, keeping each with the colour and line width
+/// it draws in and the rows it can reach (`Canvas::*_reach`); each band clears its rows and replays
+/// the calls that reach them, clipped to them, on a thread of its own as soon as the calls are
+/// made. The caller's own band is the smallest, as it replays only once every call is made. The
+/// threads are started once, wait between frames (spinning briefly first, so that a stream of
+/// frames costs no wake-up) and end with the painter. A call that reaches several bands costs its
+/// setup in each (an arc its points, unless the band keeps its outline).
+class ParallelPainter {
+ public:
+  /// The most threads a painter uses.
+  static constexpr std::uint32_t kMostThreads = 64;
+
+  /// Paints on `threads` threads, the calling one included: 0 asks for one per hardware thread,
+  /// more than kMostThreads get kMostThreads, and 1 paints on the calling thread alone, exactly as
+  /// `SceneHost::paint` does. Where a thread cannot be started (or the platform has none), the
+  /// painter uses those it could start, down to the calling thread alone.
+  explicit ParallelPainter(std::uint32_t threads = 0);
+  /// Ends the threads.
+  ~ParallelPainter();
+  ParallelPainter(const ParallelPainter&) = delete;
+  ParallelPainter& operator=(const ParallelPainter&) = delete;
+
+  /// The threads it paints on, the calling one included: at least 1.
+  [[nodiscard]] std::uint32_t threads() const noexcept;
+
+  /// Clears `canvas` to the host's background and paints every widget, as `host.paint(canvas)`
+  /// does; a canvas of fewer rows than threads has a band of one row per thread at most. Not to be
+  /// called from two threads at once. Keeping a frame's calls takes memory (64 bytes a
+  /// call, kept for the next frame): without it, std::bad_alloc is thrown once every band has
+  /// stopped, and the canvas holds part of the frame.
+  void paint(const SceneHost& host, Canvas& canvas);
+
+ private:
+  std::unique_ptr<detail::ParallelPool> pool_;
+};
+
+/// One frame painted as `host.paint(canvas)` paints it, on `threads` threads as a
+/// `ParallelPainter` of that many would: it starts and ends them, which costs about as much as
+/// painting the frame, so a host painting many frames keeps a `ParallelPainter` instead.
+void paint_parallel(const SceneHost& host, Canvas& canvas, std::uint32_t threads);
 
 }  // namespace tarnic

@@ -22,10 +22,11 @@
 ///   golden's own folder, one name to list in `.gitignore`.
 ///
 /// A failure writes, for the golden `DIR/NAME.EXT`, `NAME.actual.png`, `NAME.diff.png` and
-/// `NAME.side-by-side.png` (pictures) or `NAME.actual.txt` (traces) into the output folder;
-/// goldens with the same NAME in different folders share these names when they share the
-/// output folder. A match writes nothing. Nothing here throws. A golden path taken from a golden
-/// folder shows in messages as an absolute path; any other as given.
+/// `NAME.side-by-side.png` (`labelled_side_by_side`) for pictures, or `NAME.actual.txt` for
+/// traces, into the output folder; goldens with the same NAME in different folders share these
+/// names when they share the output folder. A match writes nothing. Nothing here throws. A
+/// golden path taken from a golden folder shows in messages as an absolute path; any other as
+/// given.
 
 #include <cstdint>
 #include <filesystem>
@@ -92,6 +93,24 @@ Image diff_picture(const Image& expected, const Image& actual);
 /// pixels or memory.
 Image side_by_side(const Image& expected, const Image& actual);
 
+/// A side of more than this many pixels makes `labelled_side_by_side` show only the changes.
+inline constexpr std::int64_t kCropAbove = 512;
+/// The pixels `labelled_side_by_side` keeps around the changed box of a large picture.
+inline constexpr std::int64_t kCropMargin = 32;
+/// The fewest columns and rows a cropped panel keeps where the picture has them, so that its
+/// label fits.
+inline constexpr std::int64_t kCropLeast = 128;
+
+/// The side-by-side picture a failed `match_golden` writes: the panels of `side_by_side`, each
+/// under a label strip of 11 rows (0x202020) naming it ("expected", "diff", "actual") in a
+/// built-in 5 x 7 pixel font, and the diff panel with the changed box framed in yellow
+/// (0xFFFF00) two pixels outside it. Where either side of the larger size exceeds `kCropAbove`,
+/// each panel shows only the changed box and `kCropMargin` pixels around it (widened to
+/// `kCropLeast` columns and rows within the picture) and its label adds the column and row of
+/// that region's top-left corner ("diff 1180,380"). Empty where `side_by_side` is, or when the
+/// result would exceed `kMostDecodedPixels` pixels.
+Image labelled_side_by_side(const Image& expected, const Image& actual);
+
 /// How `match_golden` and `match_trace_golden` compare and where they write.
 struct GoldenOptions {
   /// Folder for the files a failure writes; empty: `TARNIC_GOLDEN_OUTPUT`, else `golden-output/`
@@ -112,6 +131,12 @@ struct GoldenOptions {
   /// A threaded host sets it here, as it sets `update_mode`; "." pins the working directory.
   std::filesystem::path golden_dir = {};
 };
+
+/// The update mode a match with `options` works in: `options.update_mode`, else
+/// `options.update`, else `TARNIC_UPDATE_GOLDENS` (None when unset or empty), so that a test
+/// keeping files of its own beside its goldens renews them as the goldens are. A value the
+/// variable does not take is an error that names it and the words it takes, with `mode` None.
+Status update_mode(const GoldenOptions& options, UpdateMode& mode);
 
 /// What a golden match found at the golden, before any update wrote it.
 enum class GoldenFound : std::uint8_t {

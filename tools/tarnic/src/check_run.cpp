@@ -7,6 +7,7 @@
 
 #include "canvas_pool.hpp"
 #include "scene_source.hpp"
+#include "tolerance.hpp"
 
 namespace tarnic::tool {
 namespace {
@@ -119,11 +120,13 @@ void match_with_outputs(Run& run, std::size_t position) {
     if (Status read = load_scene(item.operand, scene); !read.ok()) {
       return run.settle(position, cannot_check(item, read.error()));
     }
+    const testing::GoldenOptions options = options_for(
+        run.settings.options, scene.check, run.settings.tolerance, scene.width, scene.height);
     GoldenResult result;
     {
       CanvasLease canvas = run.canvases.take(scene.width, scene.height);
       run.settings.renderer(std::move(scene), *canvas);
-      result = testing::match_golden(*canvas, golden_of(item, run.settings), run.settings.options);
+      result = testing::match_golden(*canvas, golden_of(item, run.settings), options);
     }
     run.settle(position, std::move(result), match_trace(run, item));
   } catch (const std::exception& error) {
@@ -168,6 +171,12 @@ CheckOutcome run_checks(const std::vector<CheckItem>& items, const CheckSettings
     if (!read.ok()) outcome.input_errors.push_back(read.error());
   }
   if (!outcome.input_errors.empty()) return outcome;
+  if (settings.before_writing) {
+    if (Status ready = settings.before_writing(); !ready.ok()) {
+      outcome.input_errors.push_back(ready.error());
+      return outcome;
+    }
+  }
   for (const std::vector<std::size_t>& group : palette_groups(run)) {
     const ScopedPalette palette(run.palettes[group.front()]);
     for_each_index(group.size(), settings.threads,

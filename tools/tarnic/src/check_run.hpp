@@ -38,6 +38,8 @@ struct CheckSettings {
   /// Whether each scene's trace, the text of `trace_scene`, is matched with its golden as well.
   bool trace = false;
   testing::GoldenOptions options;     ///< Where failures write, and the update mode.
+  /// The command line's tolerances, each overriding the same member of a scene file's `check`.
+  SceneCheck tolerance;
   std::uint32_t threads = 1;          ///< At least 1.
   /// The most bytes of canvases and inflated goldens held at once: six pictures of 1536 x 960
   /// (7.4 MB each) and a smaller one, so that eight threads stay within 64 MiB; the program and
@@ -45,6 +47,9 @@ struct CheckSettings {
   /// huge page counts whole. A picture larger than the budget is checked while no other canvas
   /// is held.
   std::size_t picture_budget = std::size_t{46} << 20;
+  /// Called once every scene has been read and before anything is written; an error stops the
+  /// run as an input error does.
+  std::function<Status()> before_writing;
 };
 
 /// What a run found: every scene's result by position, or the errors of the scenes that could

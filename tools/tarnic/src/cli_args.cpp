@@ -68,7 +68,10 @@ Status parse_arguments(std::span<const std::string_view> args,
     const std::string_view name = arg.substr(0, equals);
     const KnownOption* known = find_option(name, accepted);
     if (known == nullptr) return unknown_option(name, accepted);
-    if (!known->takes_value) {
+    if (!known->bare_value.empty()) {
+      out.add_option(known->name,
+                     equals == std::string_view::npos ? known->bare_value : arg.substr(equals + 1));
+    } else if (!known->takes_value) {
       if (equals != std::string_view::npos) {
         return Status::failure("option " + std::string(known->name) + " takes no value");
       }

@@ -19,6 +19,9 @@ struct KnownOption {
   std::string_view name;        ///< The long name with its dashes, "--output".
   std::string_view short_name;  ///< "-o", or empty.
   bool takes_value = false;     ///< Whether the next argument (or "=VALUE") is its value.
+  /// Non-empty for an option whose value, if any, follows '=' (never as the next argument, which
+  /// stays an operand): the value it stands for alone, as `--update` stands for `--update=all`.
+  std::string_view bare_value = {};
 };
 
 /// The options and operands found on a command line.

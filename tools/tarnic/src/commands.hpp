@@ -16,8 +16,8 @@ int run_trace(std::span<const std::string_view> args);
 int run_scene(std::span<const std::string_view> args);
 /// `tarnic diff A.png B.png [-o DIFF.png]`.
 int run_diff(std::span<const std::string_view> args);
-/// `tarnic check SCENE... --golden DIR [--text] [--trace] [--update] [--output DIR] [-j N]
-/// [--shard I/N]`.
+/// `tarnic check SCENE... --golden DIR [--text] [--trace] [--update[=MODE]] [--output DIR]
+/// [-j N] [--shard I/N]`, with tolerances, reports and tidying (see its help).
 int run_check(std::span<const std::string_view> args);
 /// `tarnic gallery -o DIR [--smallest]`.
 int run_gallery(std::span<const std::string_view> args);

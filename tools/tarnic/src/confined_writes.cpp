@@ -48,6 +48,11 @@ Status stays_inside(const fs::path& file, const fs::path& folder) {
                          " (to " + end.string() + "); check writes only inside it");
 }
 
+bool writes_goldens(const testing::GoldenOptions& options) {
+  if (options.update_mode) return *options.update_mode != testing::UpdateMode::None;
+  return options.update.value_or(false);
+}
+
 // The folder a failure's pictures go to, as tarnic::testing chooses it.
 fs::path output_folder(const CheckSettings& settings) {
   if (!settings.options.output_dir.empty()) return settings.options.output_dir;
@@ -60,8 +65,8 @@ fs::path output_folder(const CheckSettings& settings) {
 
 Status check_confined_writes(const std::vector<CheckItem>& items, const CheckSettings& settings) {
   const fs::path output = output_folder(settings);
-  const bool beside_goldens = settings.options.output_dir.empty() &&
-                              output == settings.golden_dir / "golden-output";
+  // check names the default folder itself, so the default is known by its path.
+  const bool beside_goldens = output == settings.golden_dir / "golden-output";
   if (beside_goldens) {
     if (Status status = stays_inside(output, settings.golden_dir); !status.ok()) return status;
   }
@@ -73,7 +78,7 @@ Status check_confined_writes(const std::vector<CheckItem>& items, const CheckSet
   for (const CheckItem& item : items) {
     for (const std::string& suffix : goldens) {
       const fs::path golden = settings.golden_dir / (item.name + suffix);
-      if (settings.options.update.value_or(false)) {
+      if (writes_goldens(settings.options)) {
         if (Status status = stays_inside(golden, settings.golden_dir); !status.ok()) return status;
       }
       for (const std::string_view failure : kFailureFiles) {

@@ -17,8 +17,10 @@ commands:
   trace SCENE                                          print the painter calls of a scene
   scene SCENE                                          print a scene as a scene file
   diff A.png B.png [-o DIFF.png]                       compare two pictures pixel by pixel
-  check SCENE... --golden DIR [--text] [--trace] [--update] [--output DIR] [-j N] [--shard I/N]
-                                                       match scenes with golden pictures and traces
+  check SCENE... --golden DIR [--text] [--trace] [--update[=MODE]] [--output DIR] [-j N]
+        [--shard I/N] [--channel-tolerance N] [--allowed-pixels N] [--allowed-ratio R]
+        [--report-junit FILE] [--report-json FILE] [--report-html DIR] [--list-obsolete]
+        [--prune] [-v]                                 match scenes with golden pictures and traces
   gallery -o DIR [--smallest]                          picture every widget type and its states
   help [COMMAND]                                       show this text or a command's usage
 
@@ -78,12 +80,14 @@ exit status: 0 equal, 1 different, 2 a picture missing or damaged, or a usage er
 )";
 
 constexpr std::string_view kCheckHelp =
-    R"(usage: tarnic check SCENE... --golden DIR [--text] [--trace] [--update] [--output DIR]
-                    [-j N] [--shard I/N]
+    R"(usage: tarnic check SCENE... --golden DIR [--text] [--trace] [--update[=MODE]]
+                    [--output DIR] [-j N] [--shard I/N] [--channel-tolerance N]
+                    [--allowed-pixels N] [--allowed-ratio R] [--report-junit FILE]
+                    [--report-json FILE] [--report-html DIR] [--list-obsolete] [--prune] [-v]
 
 Renders each SCENE and matches its pixels with the golden picture DIR/NAME.png, NAME being the
-scene's name; two scenes of the same name are an error. Ends with a table of the outcomes and a
-line of counts, which names --text and --trace when they are given.
+scene's name; two scenes of the same name are an error. Ends with each failure in a line or two
+and a line of counts, which names --text and --trace when they are given.
 
   -g, --golden DIR   the folder of the goldens (it must exist unless --update)
   --text             draw the texts too, as render --text does, and match DIR/NAME.text.png
@@ -93,17 +97,33 @@ line of counts, which names --text and --trace when they are given.
                      SCENE prints, with or without --text. A mismatch shows the lines that
                      differ; the texts are in the calls, so a changed text fails even where
                      no font is installed
-  --update           write missing, damaged and different goldens (pictures as the smallest
-                     PNGs, traces as text) and pass; goldens that match are left as they are,
-                     bytes and times (TARNIC_UPDATE_GOLDENS=1 in the environment does the same)
+  --update[=MODE]    all (--update alone): write missing, damaged and different goldens
+                     (pictures as the smallest PNGs, traces as text) and pass; missing: write
+                     only goldens that do not exist yet; none: write nothing (the default).
+                     Goldens that match keep their bytes and times. Without the flag
+                     TARNIC_UPDATE_GOLDENS takes the same words (and 1, true, yes, on for all;
+                     0, false, no, off for none); any other value is a usage error
   --output DIR       where a failure writes NAME.actual.png, NAME.diff.png and
                      NAME.side-by-side.png (NAME.text.actual.png and so on with --text), and
                      NAME.actual.txt for a trace; default $TARNIC_GOLDEN_OUTPUT, else
-                     DIR/golden-output
+                     DIR/golden-output. Each run first removes these files of the scenes it
+                     checks, once every scene has been read
   -j, --jobs N       render on N threads (default 1; 0: one per core of the machine)
-  --shard I/N        check only the scenes at positions k with k mod N = I (0 <= I < N), so
-                     that N jobs together check every scene once; without it the shard
-                     comes from GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS when both are set
+  --shard I/N        check only share I of N (1 <= I <= N): the scenes at positions k
+                     (from 0) with k mod N = I - 1, so that jobs 1/N to N/N together check
+                     every scene once; without it the shard comes from GTEST_SHARD_INDEX
+                     (from 0) and GTEST_TOTAL_SHARDS when both are set
+  --channel-tolerance N  a pixel differs only when a channel differs by more than N (0-255)
+  --allowed-pixels N     a picture matches while at most N pixels differ
+  --allowed-ratio R      ... while at most R of its pixels differ (a decimal from 0 to 1,
+                     rounded down to pixels); with --allowed-pixels both must hold. Each of the
+                     three overrides the same member of a scene file's "check" object
+  --report-junit FILE    JUnit XML: a testcase per scene, each failure with its message and files
+  --report-json FILE     the counts and every scene's outcome, box, message and files
+  --report-html DIR      DIR/index.html: the failures' pictures side by side, for review offline
+  --list-obsolete    print the goldens in DIR that no SCENE uses, and stop
+  --prune            with --update=all, delete those goldens (regular files in DIR only)
+  -v, --verbose      every scene's row in a table, and the whole messages
 
 Goldens are written only inside --golden and a failure's pictures only inside its output
 folder: a link there that leads out of it, dangling or not, is an error before anything is
@@ -111,8 +131,8 @@ written. A golden that is not a regular file (a device, a FIFO) is damaged and n
 Progress goes to standard error: one updating line on a terminal, else a line per scene.
 
 exit status: 0 every scene matched (or was updated), 1 a picture or trace differs, 2 a golden is
-missing or damaged, a scene cannot be read, the font for --text cannot be loaded, or a usage
-error.
+missing or damaged, a scene cannot be read, the font for --text cannot be loaded, a report or
+golden cannot be written or removed, or a usage error.
 )";
 
 constexpr std::string_view kGalleryHelp =

@@ -15,18 +15,23 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 Status parse_shard(std::string_view text, Shard& shard) {
   const std::size_t slash = text.find('/');
-  const auto index = parse_number(text.substr(0, slash), 0, kMostShards - 1);
+  const auto index = parse_number(text.substr(0, slash), 0, kMostShards);
   const auto count = slash == std::string_view::npos
                          ? std::nullopt
                          : parse_number(text.substr(slash + 1), 1, kMostShards);
   if (!index || !count) {
-    return Status::failure("--shard needs I/N with 0 <= I < N, not " + quoted(text));
+    return Status::failure("--shard needs I/N with 1 <= I <= N, not " + quoted(text));
   }
-  if (*index >= *count) {
-    return Status::failure("--shard " + std::string(text) + ": the index must be below " +
+  if (*index == 0) {
+    return Status::failure("--shard " + std::string(text) + ": shards count from 1 now, as " +
+                           "other tools count them; write --shard 1/" + std::to_string(*count) +
+                           " for the first of " + std::to_string(*count));
+  }
+  if (*index > *count) {
+    return Status::failure("--shard " + std::string(text) + ": the index must be at most " +
                            std::to_string(*count));
   }
-  shard = {static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count), false};
+  shard = {static_cast<std::uint32_t>(*index - 1), static_cast<std::uint32_t>(*count), false};
   return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The share of a check's scenes one job takes: scene k of the command line belongs to shard
-// k mod N, so that the shares of shards 0 to N - 1 partition the scenes exactly.
+// The share of a check's scenes one job takes: scene k of the command line (from 0) belongs to
+// the shard numbered k mod N + 1 on the command line, so that shards 1 to N partition the scenes
+// exactly. The test runner's variables count their shards from 0, and keep doing so.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace tarnic::tool {
 
-/// Shard `index` of `count`, 0 <= index < count.
+/// Shard `index` of `count`, 0 <= index < count: the command line's shard `index + 1`.
 struct Shard {
   std::uint32_t index = 0;  ///< Which share this job checks.
   std::uint32_t count = 1;  ///< How many shares the scenes are split into.
@@ -26,7 +27,8 @@ struct Shard {
   }
 };
 
-/// Reads "I/N" (decimal, 0 <= I < N); the error names the option and the text.
+/// Reads "I/N" (decimal, 1 <= I <= N); the error names the option and the text, and an index 0,
+/// the form before shards counted from 1, is told the form that replaces it.
 Status parse_shard(std::string_view text, Shard& shard);
 
 /// The shard of `flag` when given (the `--shard` value), else of the two environment values

@@ -81,9 +81,12 @@ std::string first_difference(const std::string& committed, const std::string& wr
   }
 }
 
+// Whether TARNIC_UPDATE_GOLDENS asks for every golden, this file's included, to be written anew.
 bool update_mode() {
-  const char* update = std::getenv("TARNIC_UPDATE_GOLDENS");
-  return update != nullptr && std::string_view(update) == "1";
+  testing::UpdateMode mode = testing::UpdateMode::None;
+  const Status asked = testing::update_mode({}, mode);
+  EXPECT_TRUE(asked.ok()) << asked.error();
+  return mode == testing::UpdateMode::All;
 }
 
 // The decoded picture as a canvas, for match_golden.

@@ -61,7 +61,7 @@ class Tool : public ::testing::Test {
  protected:
   Outcome run(std::vector<std::string> args, const Environment& environment = {}) const {
     return sandbox_.run(TARNIC_TOOL, std::move(args), [&environment] {
-      for (const char* name : {"TARNIC_UPDATE_GOLDENS", "TARNIC_GOLDEN_OUTPUT",
+      for (const char* name : {"TARNIC_UPDATE_GOLDENS", "TARNIC_GOLDEN_OUTPUT", "TARNIC_GOLDEN_DIR",
                                "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
                                "GTEST_SHARD_STATUS_FILE"}) {
         ::unsetenv(name);
@@ -197,10 +197,42 @@ INSTANTIATE_TEST_SUITE_P(
                  "-j needs a number of threads from 0 to 1024, not 'x'"},
         BadInput{"negative_jobs", {"check", "mp3", "-g", "g", "-j", "-1"}, {}, "not '-1'"},
         BadInput{"too_many_jobs", {"check", "mp3", "-g", "g", "--jobs=5000"}, {}, "not '5000'"},
-        BadInput{"shard_past_count", {"check", "mp3", "-g", "g", "--shard", "2/2"}, {},
-                 "--shard 2/2: the index must be below 2"},
+        BadInput{"shard_past_count", {"check", "mp3", "-g", "g", "--shard", "3/2"}, {},
+                 "--shard 3/2: the index must be at most 2"},
+        BadInput{"update_unknown_word", {"check", "mp3", "-g", "g", "--update=sometimes"}, {},
+                 "--update takes none, missing or all .*, not 'sometimes'"},
+        BadInput{"update_variable_unknown_word", {"check", "mp3", "-g", "g"},
+                 {{"TARNIC_UPDATE_GOLDENS", "please"}},
+                 "TARNIC_UPDATE_GOLDENS takes none, missing or all .*, not 'please'"},
+        BadInput{"channel_tolerance_too_large",
+                 {"check", "mp3", "-g", "g", "--channel-tolerance", "256"}, {},
+                 "--channel-tolerance needs a number from 0 to 255, not '256'"},
+        BadInput{"allowed_pixels_negative", {"check", "mp3", "-g", "g", "--allowed-pixels=-1"},
+                 {}, "--allowed-pixels needs a number of pixels from 0, not '-1'"},
+        BadInput{"allowed_ratio_above_one", {"check", "mp3", "-g", "g", "--allowed-ratio", "1.5"},
+                 {}, "--allowed-ratio needs a decimal from 0 to 1 such as 0.001, not '1.5'"},
+        BadInput{"allowed_ratio_exponent", {"check", "mp3", "-g", "g", "--allowed-ratio", "1e-3"},
+                 {}, "not '1e-3'"},
+        BadInput{"report_in_a_missing_folder",
+                 {"check", "mp3", "-g", "g", "--report-junit", "nowhere/r.xml"}, {},
+                 "--report-junit nowhere/r.xml: the folder nowhere does not exist"},
+        BadInput{"report_over_a_folder", {"check", "mp3", "-g", "g", "--report-json", "g"}, {},
+                 "--report-json g: is a folder"},
+        BadInput{"report_page_in_a_file", {"check", "mp3", "-g", "g", "--report-html", "a.png"},
+                 {}, "--report-html a.png: is no folder"},
+        BadInput{"report_page_below_a_missing_folder",
+                 {"check", "mp3", "-g", "g", "--report-html", "new/page/"}, {},
+                 "--report-html new/page/: the folder new does not exist"},
+        BadInput{"prune_without_update", {"check", "mp3", "-g", "g", "--prune"}, {},
+                 "--prune deletes goldens only together with --update=all"},
+        BadInput{"prune_with_missing_update",
+                 {"check", "mp3", "-g", "g", "--prune", "--update=missing"}, {},
+                 "--prune deletes goldens only together with --update=all"},
+        BadInput{"shard_counted_from_zero", {"check", "mp3", "-g", "g", "--shard", "0/3"}, {},
+                 "--shard 0/3: shards count from 1 now, as other tools count them; write "
+                 "--shard 1/3 for the first of 3"},
         BadInput{"shard_without_count", {"check", "mp3", "-g", "g", "--shard", "1"}, {},
-                 "--shard needs I/N with 0 <= I < N, not '1'"},
+                 "--shard needs I/N with 1 <= I <= N, not '1'"},
         BadInput{"shard_of_zero", {"check", "mp3", "-g", "g", "--shard", "0/0"}, {}, "not '0/0'"},
         BadInput{"shard_not_numbers", {"check", "mp3", "-g", "g", "--shard", "a/b"}, {},
                  "not 'a/b'"},
@@ -389,7 +421,7 @@ enum class Golden { Matching, Different, OtherSize, Missing, Damaged };
 struct CheckCase {
   const char* name;
   Golden golden;
-  bool update;
+  const char* update;  // the flag, or nullptr
   int status;
   const char* outcome;
   std::set<std::string> failure_files;  // in the --output folder
@@ -423,8 +455,8 @@ class CheckOutcomes : public Tool, public ::testing::WithParamInterface<CheckCas
 TEST_P(CheckOutcomes, GiveTheirStatusTheirRowAndTheirFiles) {
   const CheckCase& check = GetParam();
   place_golden(check.golden);
-  std::vector<std::string> args{"check", "mp3", "--golden", "g", "--output", "out"};
-  if (check.update) args.push_back("--update");
+  std::vector<std::string> args{"check", "mp3", "--golden", "g", "--output", "out", "--verbose"};
+  if (check.update != nullptr) args.push_back(check.update);
   const Outcome outcome = run(args);
   EXPECT_EQ(outcome.status, check.status) << outcome.out << outcome.err;
   EXPECT_THAT(outcome.out, ContainsRegex(std::string("\nmp3 +") + check.outcome + "  "));
@@ -447,14 +479,22 @@ const std::set<std::string> kMismatchFiles{"mp3.actual.png", "mp3.diff.png",
 INSTANTIATE_TEST_SUITE_P(
     Tool, CheckOutcomes,
     ::testing::Values(
-        CheckCase{"match", Golden::Matching, false, 0, "match", {}},
-        CheckCase{"mismatch", Golden::Different, false, 1, "differs", kMismatchFiles},
-        CheckCase{"other_size", Golden::OtherSize, false, 1, "size differs", kMismatchFiles},
-        CheckCase{"missing", Golden::Missing, false, 2, "missing", {"mp3.actual.png"}},
-        CheckCase{"damaged", Golden::Damaged, false, 2, "damaged", {"mp3.actual.png"}},
-        CheckCase{"missing_updated", Golden::Missing, true, 0, "wrote", {}},
-        CheckCase{"damaged_updated", Golden::Damaged, true, 0, "replaced", {}},
-        CheckCase{"different_updated", Golden::Different, true, 0, "replaced", {}}),
+        CheckCase{"match", Golden::Matching, nullptr, 0, "match", {}},
+        CheckCase{"mismatch", Golden::Different, nullptr, 1, "differs", kMismatchFiles},
+        CheckCase{"other_size", Golden::OtherSize, nullptr, 1, "size differs", kMismatchFiles},
+        CheckCase{"missing", Golden::Missing, nullptr, 2, "missing", {"mp3.actual.png"}},
+        CheckCase{"damaged", Golden::Damaged, nullptr, 2, "damaged", {"mp3.actual.png"}},
+        CheckCase{"missing_updated", Golden::Missing, "--update", 0, "wrote", {}},
+        CheckCase{"damaged_updated", Golden::Damaged, "--update=all", 0, "replaced", {}},
+        CheckCase{"different_updated", Golden::Different, "--update", 0, "replaced", {}},
+        CheckCase{"missing_written_as_missing", Golden::Missing, "--update=missing", 0, "wrote",
+                  {}},
+        CheckCase{"different_kept_as_missing", Golden::Different, "--update=missing", 1,
+                  "differs", kMismatchFiles},
+        CheckCase{"damaged_kept_as_missing", Golden::Damaged, "--update=missing", 2, "damaged",
+                  {"mp3.actual.png"}},
+        CheckCase{"missing_kept_by_none", Golden::Missing, "--update=none", 2, "missing",
+                  {"mp3.actual.png"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Goldens are written only inside --golden and a failure's pictures only inside their folder: a
@@ -499,7 +539,7 @@ TEST_F(Tool, MismatchRowGivesTheDifferingPixelsAndTheirBox) {
   ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
   const Image golden = picture("g/mp3.png");
   const testing::ImageDiff diff = testing::compare_images(golden, orbisnap_picture("mp3"));
-  const Outcome outcome = run({"check", "mp3", "-g", "g", "--output", "out"});
+  const Outcome outcome = run({"check", "mp3", "-g", "g", "--output", "out", "-v"});
   EXPECT_THAT(outcome.out,
               ContainsRegex("\nmp3 +differs +" + std::to_string(diff.differing) + "  \\[" +
                             std::to_string(diff.left) + ", " + std::to_string(diff.right) +
@@ -521,10 +561,176 @@ TEST_F(Tool, UpdateLeavesMatchingGoldensBytesAndTimesAlone) {
   EXPECT_EQ(picture("g/video.png"), orbisnap_picture("video"));
 }
 
-TEST_F(Tool, UpdateModeFromTheEnvironmentCountsAsTheFlag) {
-  const Outcome outcome = run({"check", "mp3", "-g", "g"}, {{"TARNIC_UPDATE_GOLDENS", "1"}});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(picture("g/mp3.png"), orbisnap_picture("mp3"));
+TEST_F(Tool, UpdateModeFromTheEnvironmentTakesTheFlagsWords) {
+  for (const char* word : {"1", "true", "ON", "all", "missing"}) {
+    fs::remove_all(at("g"));
+    const Outcome outcome = run({"check", "mp3", "-g", "g"}, {{"TARNIC_UPDATE_GOLDENS", word}});
+    EXPECT_EQ(outcome.status, 0) << word << outcome.err;
+    EXPECT_EQ(picture("g/mp3.png"), orbisnap_picture("mp3")) << word;
+  }
+  const Outcome flag_wins =
+      run({"check", "video", "-g", "g", "--update=none"}, {{"TARNIC_UPDATE_GOLDENS", "all"}});
+  EXPECT_EQ(flag_wins.status, 2);
+  EXPECT_FALSE(fs::exists(at("g/video.png")));
+}
+
+TEST_F(Tool, GoldenFolderIsTakenFromTheWorkingDirectoryWhateverTheTestsVariableSays) {
+  ASSERT_EQ(run({"check", "mp3", "-g", "g", "--update"}).status, 0);
+  fs::create_directories(at("elsewhere"));
+  const Outcome outcome = run({"check", "mp3", "-g", "g"}, {{"TARNIC_GOLDEN_DIR", "elsewhere"}});
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  EXPECT_EQ(files_in("elsewhere"), std::set<std::string>{});
+}
+
+TEST_F(Tool, MissingGoldenNamesTheUpdateFlagNotTheVariable) {
+  fs::create_directories(at("g"));
+  const Outcome outcome = run({"check", "mp3", "-g", "g", "--output", "out"});
+  EXPECT_THAT(outcome.out, HasSubstr("mp3: golden picture g/mp3.png does not exist: run the check "
+                                     "again with --update=missing (or --update) to write it\n"));
+  EXPECT_THAT(outcome.out, Not(HasSubstr("TARNIC_UPDATE_GOLDENS")));
+}
+
+TEST_F(Tool, SummaryWithoutVerboseGivesEachFailureInTwoLinesAndTheCounts) {
+  ASSERT_EQ(run({"check", "mp3", "video", "-g", "g", "--update", "--trace"}).status, 0);
+  ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
+  write_text("g/video.trace", "fill_rect 0 0 1 1\n");
+  const Outcome outcome = run({"check", "mp3", "video", "-g", "g", "--trace", "--output", "out"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.out,
+              ContainsRegex("^mp3: golden picture g/mp3.png differs from the rendering in [0-9]+ "
+                            "pixels .*\n  wrote out/mp3.actual.png, out/mp3.diff.png, "
+                            "out/mp3.side-by-side.png\n"
+                            "video: golden trace g/video.trace \\(1 lines\\) differs from the "
+                            "trace .* \\([0-9]+ lines more: --verbose shows them\\)\n"
+                            "  wrote out/video.actual.txt\n"
+                            "2 scenes checked with --trace: pictures 1 match, 1 differs; traces "
+                            "1 match, 1 differs\n$"));
+}
+
+TEST_F(Tool, ReportsTellFailuresFromErrorsAndNameTheFilesWritten) {
+  ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
+  const Outcome outcome = run({"check", "mp3", "combined", "-g", "g", "--output", "out",
+                               "--report-junit", "r.xml", "--report-json", "r.json"});
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  const std::string junit = test::read_text(at("r.xml"));
+  EXPECT_THAT(junit, HasSubstr(R"(<testsuite name="tarnic check" tests="2" failures="1" )"
+                               R"(errors="1" skipped="0">)"));
+  EXPECT_THAT(junit, ContainsRegex(R"(<testcase classname="tarnic check" name="mp3">\s*)"
+                                   R"(<failure type="differs" message="golden picture g/mp3.png )"
+                                   R"(differs from the rendering in [0-9]+ pixels)"));
+  EXPECT_THAT(junit, HasSubstr("artefact: out/mp3.side-by-side.png\n"));
+  EXPECT_THAT(junit, ContainsRegex(R"(name="combined">\s*<error type="missing" message="golden )"
+                                   R"(picture g/combined.png does not exist: run the check again )"
+                                   R"(with --update=missing)"));
+  const std::string json = test::read_text(at("r.json"));
+  EXPECT_THAT(json, HasSubstr(R"("counts": {"scenes": 2, "passed": 0, "failed": 1, "errors": 1})"));
+  EXPECT_THAT(json, HasSubstr(R"("artefacts": ["out/combined.actual.png"]})"));
+}
+
+// --- housekeeping ---------------------------------------------------------------------------
+
+TEST_F(Tool, UpdateTakesAwayTheDiffOfTheChangeItAccepts) {
+  ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
+  write_text("out/video.diff.png", "another scene's, kept");
+  ASSERT_EQ(run({"check", "mp3", "-g", "g", "--output", "out"}).status, 1);
+  ASSERT_TRUE(fs::exists(at("out/mp3.diff.png")));
+  const Outcome updated = run({"check", "mp3", "-g", "g", "--output", "out", "--update"});
+  EXPECT_EQ(updated.status, 0) << updated.err;
+  EXPECT_EQ(files_in("out"), std::set<std::string>{"video.diff.png"});
+}
+
+class Obsolete : public Tool {
+ protected:
+  // Goldens of mp3 and of scenes gone, and files beside them that are no goldens or no files.
+  void SetUp() override {
+    ASSERT_EQ(run({"check", "mp3", "-g", "g", "--update", "--trace"}).status, 0);
+    for (const char* file : {"g/old.png", "g/old.text.png", "g/older.trace", "g/notes.txt",
+                             "g/sub/gone.png", "g/golden-output/gone.diff.png", "g/x.diff.png",
+                             "outside/kept.png"}) {
+      write_text(file, "x");
+    }
+    fs::create_symlink(at("outside/kept.png"), at("g/linked.png"));
+  }
+};
+
+TEST_F(Obsolete, AreListedCountedAndPrunedOnlyAsRegularGoldensInTheFolder) {
+  const Outcome listed = run({"check", "mp3", "-g", "g", "--list-obsolete"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "g/old.png\ng/old.text.png\ng/older.trace\n");
+  EXPECT_EQ(listed.err, "");
+
+  const Outcome checked = run({"check", "mp3", "-g", "g"});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_THAT(checked.out, HasSubstr("\n3 goldens in g no scene uses: --list-obsolete names "
+                                     "them, --update=all --prune deletes them\n"));
+
+  const Outcome pruned = run({"check", "mp3", "-g", "g", "--update=all", "--prune"});
+  EXPECT_EQ(pruned.status, 0) << pruned.err;
+  EXPECT_THAT(pruned.out, HasSubstr("\npruned 3 goldens no scene uses from g\n"));
+  EXPECT_EQ(files_in("g"), (std::set<std::string>{"golden-output", "linked.png", "mp3.png",
+                                                  "mp3.trace", "notes.txt", "sub",
+                                                  "x.diff.png"}));
+  EXPECT_TRUE(fs::exists(at("outside/kept.png")));
+  EXPECT_EQ(run({"check", "mp3", "-g", "g", "--list-obsolete"}).out, "");
+}
+
+// A golden that differs from mp3 in a block of 5 x 4 pixels, with channels 40 apart.
+class Tolerances : public Tool {
+ protected:
+  void SetUp() override {
+    write_text("s.json", run({"scene", "mp3"}).out);
+    ASSERT_EQ(run({"render", "s.json", "-o", "g/s.png"}).status, 0);
+    Image golden = picture("g/s.png");
+    for (std::uint32_t y = 10; y < 14; ++y) {
+      for (std::uint32_t x = 20; x < 25; ++x) {
+        Rgb& pixel = golden.pixels[y * golden.width + x];
+        const Rgb blue = pixel & 0xFF;
+        pixel = (pixel & 0xFFFF00) | (blue >= 40 ? blue - 40 : blue + 40);
+      }
+    }
+    Canvas canvas(static_cast<std::int32_t>(golden.width),
+                  static_cast<std::int32_t>(golden.height));
+    canvas.draw_image(0, 0, canvas.width(), canvas.height(), golden.pixels);
+    write_picture("g/s.png", canvas);
+  }
+
+  // The scene file with a `check` object, or none for "".
+  void set_file_check(const std::string& check) {
+    std::string scene = run({"scene", "mp3"}).out;
+    if (!check.empty()) scene.insert(2, "  \"check\": " + check + ",\n");
+    write_text("s.json", scene);
+  }
+};
+
+TEST_F(Tolerances, FlagsAndSceneFilesAllowWhatTheySayAndFlagsWin) {
+  const struct {
+    const char* file;
+    std::vector<std::string> flags;
+    int status;
+  } cases[] = {
+      {"", {}, 1},
+      {"", {"--allowed-pixels", "20"}, 0},
+      {"", {"--allowed-pixels", "19"}, 1},
+      {"", {"--channel-tolerance", "40"}, 0},
+      {"", {"--channel-tolerance", "39"}, 1},
+      // mp3 has 1024 x 640 pixels: 20 of them are a share of 0.0000305...
+      {"", {"--allowed-ratio", "0.0000306"}, 0},
+      {"", {"--allowed-ratio", "0.0000300"}, 1},
+      {"", {"--allowed-ratio", "1", "--allowed-pixels", "19"}, 1},
+      {R"({"allowed_pixels": 20})", {}, 0},
+      {R"({"channel_tolerance": 40})", {}, 0},
+      {R"({"allowed_pixels": 20})", {"--allowed-pixels", "0"}, 1},
+      {R"({"allowed_pixels": 0})", {"--allowed-pixels", "20"}, 0},
+      {R"({"allowed_pixels": 20})", {"--allowed-ratio", "0"}, 1},
+  };
+  for (const auto& entry : cases) {
+    set_file_check(entry.file);
+    std::vector<std::string> args{"check", "s.json", "-g", "g", "--output", "out"};
+    args.insert(args.end(), entry.flags.begin(), entry.flags.end());
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, entry.status)
+        << entry.file << ' ' << ::testing::PrintToString(entry.flags) << outcome.out;
+  }
 }
 
 // --- check with traces and texts -----------------------------------------------------------
@@ -541,7 +747,8 @@ TEST_F(Tool, TraceFailsOnAChangedNumberInATextWhereThePictureMatches) {
   write_text("combined.json", scene);
 
   EXPECT_EQ(run({"check", "combined.json", "-g", "g"}).status, 0);
-  const Outcome traced = run({"check", "combined.json", "-g", "g", "--trace", "--output", "out"});
+  const Outcome traced =
+      run({"check", "combined.json", "-g", "g", "--trace", "--output", "out", "--verbose"});
   EXPECT_EQ(traced.status, 1) << traced.err;
   EXPECT_THAT(traced.out, ContainsRegex("\n-draw_text [0-9]+ [0-9]+ \"00:12:34\"\n"
                                         "\\+draw_text [0-9]+ [0-9]+ \"00:12:35\"\n"));
@@ -590,7 +797,8 @@ class TraceOutcomes : public Tool, public ::testing::WithParamInterface<TraceCas
 TEST_P(TraceOutcomes, GiveTheirStatusTheirColumnAndTheirFiles) {
   const TraceCase& check = GetParam();
   place_goldens(check.golden);
-  std::vector<std::string> args{"check", "mp3", "--golden", "g", "--trace", "--output", "out"};
+  std::vector<std::string> args{"check", "mp3", "--golden", "g", "--trace", "--output", "out",
+                                "--verbose"};
   if (check.update) args.push_back("--update");
   const Outcome outcome = run(args);
   EXPECT_EQ(outcome.status, check.status) << outcome.out << outcome.err;
@@ -613,8 +821,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "^mp3: golden trace g/mp3.trace \\([0-9]+ lines\\) differs from the trace "
                   "\\([0-9]+ lines\\):\n--- g/mp3.trace\n\\+\\+\\+ trace\n@@ "},
         TraceCase{"missing", TraceGolden::Missing, false, 2, "missing", {"mp3.actual.txt"},
-                  "^mp3: golden trace g/mp3.trace does not exist.*\n.*mp3.actual.txt\n"
-                  "  run the check again with --update to write it\n"},
+                  "^mp3: golden trace g/mp3.trace does not exist: run the check again with "
+                  "--update=missing \\(or --update\\) to write it\n  wrote out/mp3.actual.txt\n"},
         TraceCase{"unreadable", TraceGolden::Unreadable, false, 2, "damaged", {"mp3.actual.txt"},
                   "^mp3: golden trace g/mp3.trace cannot be read: "},
         TraceCase{"missing_updated", TraceGolden::Missing, true, 0, "wrote", {},
@@ -644,7 +852,7 @@ TEST_F(Tool, CheckWithTextMatchesRenderTextsPicturesBesideTheCanvasOnes) {
   EXPECT_EQ(run({"check", "mp3", "video", "-g", "g"}).status, 0);
 
   fs::copy_file(at("g/mp3.png"), at("g/mp3.text.png"), fs::copy_options::overwrite_existing);
-  const Outcome differs = run({"check", "mp3", "-g", "g", "--text", "--output", "out"});
+  const Outcome differs = run({"check", "mp3", "-g", "g", "--text", "--output", "out", "-v"});
   EXPECT_EQ(differs.status, 1) << differs.out;
   EXPECT_THAT(differs.out, ContainsRegex("\nmp3 +differs +[1-9]"));
   EXPECT_EQ(files_in("out"), (std::set<std::string>{"mp3.text.actual.png", "mp3.text.diff.png",
@@ -674,7 +882,7 @@ class Sharding : public Tool {
   std::vector<std::string> check_args(std::vector<std::string> extra) const {
     std::vector<std::string> args{"check"};
     args.insert(args.end(), scenes_.begin(), scenes_.end());
-    args.insert(args.end(), {"-g", "g", "--update"});
+    args.insert(args.end(), {"-g", "g", "--update", "--verbose"});
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -705,7 +913,8 @@ TEST_F(Sharding, SharesFromTheFlagOrTheEnvironmentPartitionTheScenes) {
     for (const bool from_environment : {false, true}) {
       std::multiset<std::string> checked;
       for (std::uint32_t index = 0; index < count; ++index) {
-        const std::string shard = std::to_string(index) + "/" + std::to_string(count);
+        // The flag counts from 1, the test runner's variables from 0.
+        const std::string shard = std::to_string(index + 1) + "/" + std::to_string(count);
         const std::string i = std::to_string(index);
         const std::string n = std::to_string(count);
         const Outcome outcome =
@@ -727,7 +936,7 @@ TEST_F(Sharding, SharesFromTheFlagOrTheEnvironmentPartitionTheScenes) {
 }
 
 TEST_F(Sharding, FlagWinsOverTheEnvironmentEvenABrokenOne) {
-  const Outcome outcome = run(check_args({"--shard", "1/3"}), {{"GTEST_SHARD_INDEX", "x"}});
+  const Outcome outcome = run(check_args({"--shard", "2/3"}), {{"GTEST_SHARD_INDEX", "x"}});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(rows(outcome.out), (std::vector<std::string>{"video", "copy1"}));
 }
