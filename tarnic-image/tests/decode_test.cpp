@@ -842,7 +842,9 @@ TEST(DecodeRows, KeptBuffersHandOutEachPictureAsNewOnesDo) {
     const Status first = decode_by_rows(file, fresh);
     const Status again = decode_by_rows(file, reused, &kept);
     ASSERT_EQ(again.ok(), first.ok());
-    if (!first.ok()) EXPECT_EQ(again.error(), first.error());
+    if (!first.ok()) {
+      EXPECT_EQ(again.error(), first.error());
+    }
     EXPECT_TRUE(reused == fresh);
   }
 }
