@@ -44,21 +44,13 @@ Bytes image_stream(Bytes file, const Layout& layout, std::vector<std::uint8_t>& 
   return copy;
 }
 
-struct DecompressorFree {
-  void operator()(libdeflate_decompressor* decompressor) const {
-    libdeflate_free_decompressor(decompressor);
-  }
-};
-
 // Whether the whole stream inflates to exactly `out.size()` bytes, its Adler-32 right.
-bool inflate_exactly(Bytes stream, std::span<std::uint8_t> out) {
-  const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
-      libdeflate_alloc_decompressor());
+bool inflate_exactly(libdeflate_decompressor* decompressor, Bytes stream,
+                     std::span<std::uint8_t> out) {
   std::size_t consumed = 0;
-  return decompressor &&
-         libdeflate_zlib_decompress_ex(decompressor.get(), stream.data(), stream.size(),
-                                       out.data(), out.size(), &consumed,
-                                       nullptr) == LIBDEFLATE_SUCCESS &&
+  return decompressor != nullptr &&
+         libdeflate_zlib_decompress_ex(decompressor, stream.data(), stream.size(), out.data(),
+                                       out.size(), &consumed, nullptr) == LIBDEFLATE_SUCCESS &&
          consumed == stream.size();
 }
 
@@ -209,22 +201,21 @@ bool decode_stored(Bytes file, const Layout& layout, const StoredPieces& stored,
 }
 
 // Any other stream, inflated whole.
-bool decode_inflated(Bytes file, const Layout& layout, RowSink& sink) {
+bool decode_inflated(Bytes file, const Layout& layout, RowSink& sink, FastScratch& scratch) {
   const std::size_t height = layout.header.height;
   const std::size_t pixel_bytes = pixel_bytes_of(layout);
   const std::size_t row_bytes = std::size_t{layout.header.width} * pixel_bytes;
   const std::size_t stride = row_bytes + 1;
-  std::vector<std::uint8_t> copy;
-  const Bytes stream = image_stream(file, layout, copy);
-  const auto rows = std::make_unique_for_overwrite<std::uint8_t[]>(stride * height);
-  if (!inflate_exactly(stream, {rows.get(), stride * height})) return false;
+  const Bytes stream = image_stream(file, layout, scratch.stream_copy());
+  const std::span<std::uint8_t> rows = scratch.rows(stride * height);
+  if (!inflate_exactly(scratch.decompressor(), stream, rows)) return false;
   for (std::size_t y = 0; y < height; ++y) {
     if (rows[y * stride] > 4) return false;
   }
   RowConverter converter(file, layout, sink);
   const std::uint8_t* above = nullptr;
   for (std::size_t y = 0; y < height; ++y) {
-    std::uint8_t* row = rows.get() + y * stride + 1;
+    std::uint8_t* row = rows.data() + y * stride + 1;
     detail::unfilter_row(row[-1], row, above, row_bytes, pixel_bytes);
     converter.convert(y, row);
     above = row;
@@ -234,15 +225,34 @@ bool decode_inflated(Bytes file, const Layout& layout, RowSink& sink) {
 
 }  // namespace
 
+void DecompressorFree::operator()(libdeflate_decompressor* decompressor) const noexcept {
+  libdeflate_free_decompressor(decompressor);
+}
+
+std::span<std::uint8_t> FastScratch::rows(std::size_t bytes) {
+  if (bytes > capacity_) {
+    rows_.reset();
+    capacity_ = 0;
+    rows_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    capacity_ = bytes;
+  }
+  return {rows_.get(), bytes};
+}
+
+libdeflate_decompressor* FastScratch::decompressor() noexcept {
+  if (!decompressor_) decompressor_.reset(libdeflate_alloc_decompressor());
+  return decompressor_.get();
+}
+
 bool takes_fast_path(const Layout& layout) {
   const Header& header = layout.header;
   return header.depth == 8 && header.interlace == 0 && !layout.transparency &&
          !layout.ancillary && (header.colour == kIndexed || header.colour == kTrueColour);
 }
 
-bool decode_fast(Bytes file, const Layout& layout, RowSink& sink) {
+bool decode_fast(Bytes file, const Layout& layout, RowSink& sink, FastScratch& scratch) {
   if (layout.stored) return decode_stored(file, layout, *layout.stored, sink);
-  return decode_inflated(file, layout, sink);
+  return decode_inflated(file, layout, sink, scratch);
 }
 
 }  // namespace tarnic::decoding

@@ -692,21 +692,21 @@ TEST(DecodeDamagedFiles, FailWithATextNamingTheFaultAndAnEmptyImage) {
 const Kind kFastKinds[] = {{PNG_COLOR_TYPE_RGB, 8, false, false},
                            {PNG_COLOR_TYPE_PALETTE, 8, false, false}};
 
-// The rows decode_png_rows hands out, as one picture.
-Status decode_by_rows(const Bytes& file, Image& image) {
+// The rows decode_png_rows hands out, as one picture; in `buffers` where given.
+Status decode_by_rows(const Bytes& file, Image& image, PngRowBuffers* buffers = nullptr) {
   image = Image{};
   std::uint32_t next_row = 0;
-  return decode_png_rows(
-      file,
-      [&](std::uint32_t width, std::uint32_t height) {
-        image.width = width;
-        image.height = height;
-      },
-      [&](std::uint32_t y, std::span<const Rgb> pixels) {
-        EXPECT_EQ(y, next_row++);
-        EXPECT_EQ(pixels.size(), image.width);
-        image.pixels.insert(image.pixels.end(), pixels.begin(), pixels.end());
-      });
+  const PngSizeHandler size = [&](std::uint32_t width, std::uint32_t height) {
+    image.width = width;
+    image.height = height;
+  };
+  const PngRowHandler row = [&](std::uint32_t y, std::span<const Rgb> pixels) {
+    EXPECT_EQ(y, next_row++);
+    EXPECT_EQ(pixels.size(), image.width);
+    image.pixels.insert(image.pixels.end(), pixels.begin(), pixels.end());
+  };
+  if (buffers != nullptr) return decode_png_rows(file, size, row, *buffers);
+  return decode_png_rows(file, size, row);
 }
 
 std::vector<std::tuple<Kind, int, int>> fast_kinds_masks_and_levels(std::span<const int> masks) {
@@ -815,6 +815,38 @@ TEST(DecodeRows, HandOutThePicturesDecodePngGives) {
   ASSERT_FALSE(damaged.ok());
   Image whole;
   EXPECT_EQ(damaged.error(), decode_png(truncated(40), whole).error());
+}
+
+// Buffers kept from picture to picture, across sizes, colour types, the stored, inflated and
+// libspng paths and a failed decode, hand out exactly what new ones do: nothing of an earlier
+// picture shows through.
+TEST(DecodeRows, KeptBuffersHandOutEachPictureAsNewOnesDo) {
+  const Canvas large = test::render_scene(build_combined_scene(), 1536, 960);
+  const Canvas small = test::render_scene(build_mp3_scene(), 1024, 640);
+  const Kind interlaced{PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false};
+  const std::pair<const char*, Bytes> files[] = {
+      {"combined, Best", encode_png(large, {PngCompression::Best})},
+      {"mp3, Best", encode_png(small, {PngCompression::Best})},
+      {"mp3, Fast", encode_png(small, {PngCompression::Fast})},
+      {"truncated", truncated(40)},
+      {"interlaced", libpng_file(interlaced, source_of(interlaced))},
+      {"combined, Fast", encode_png(large, {PngCompression::Fast})},
+      {"4-bit palette", good_indexed_file()},
+      {"mp3, core stored", detail::encode_png(small)},
+      {"combined, Best again", encode_png(large, {PngCompression::Best})}};
+  PngRowBuffers kept;
+  for (const auto& [what, file] : files) {
+    SCOPED_TRACE(what);
+    Image fresh;
+    Image reused;
+    const Status first = decode_by_rows(file, fresh);
+    const Status again = decode_by_rows(file, reused, &kept);
+    ASSERT_EQ(again.ok(), first.ok());
+    if (!first.ok()) {
+      EXPECT_EQ(again.error(), first.error());
+    }
+    EXPECT_TRUE(reused == fresh);
+  }
 }
 
 // The core's stored files have their Adler-32 taken by the decoder itself, across blocks and

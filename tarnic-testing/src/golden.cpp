@@ -147,6 +147,11 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
 }  // namespace
 
 bool holds_same_pixels(const Canvas& canvas, const fs::path& golden) {
+  PngRowBuffers buffers;
+  return holds_same_pixels(canvas, golden, buffers);
+}
+
+bool holds_same_pixels(const Canvas& canvas, const fs::path& golden, PngRowBuffers& buffers) {
   std::string bytes;
   if (!detail::read_text_file(golden, bytes).ok()) return false;
   bool same = false;
@@ -161,10 +166,10 @@ bool holds_same_pixels(const Canvas& canvas, const fs::path& golden) {
         Rgb differences = 0;
         for (std::size_t x = 0; x < pixels.size(); ++x) differences |= pixels[x] ^ row[x];
         same = (differences & kColourBits) == 0;
-      });
+      },
+      buffers);
   return decoded.ok() && same;
 }
-
 
 GoldenResult match_golden(const Canvas& actual, const fs::path& golden,
                           const GoldenOptions& options) {

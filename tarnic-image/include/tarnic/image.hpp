@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,31 @@ using PngRowHandler = std::function<void(std::uint32_t y, std::span<const Rgb> p
 /// does, with its error texts; rows handed out before a fault was found are then meaningless.
 Status decode_png_rows(std::span<const std::uint8_t> bytes, const PngSizeHandler& size,
                        const PngRowHandler& row);
+
+/// The memory `decode_png_rows` decodes in, kept from one call to the next, so that a caller
+/// decoding picture after picture (a check, on each of its threads) allocates it and has its pages
+/// touched once instead of once a picture. Empty until a decode needs it; grows to the largest
+/// picture decoded with it. One decode at a time may use it; the rows handed out never depend on
+/// what it held before.
+class PngRowBuffers {
+ public:
+  PngRowBuffers() noexcept;
+  PngRowBuffers(PngRowBuffers&& other) noexcept;
+  PngRowBuffers& operator=(PngRowBuffers&& other) noexcept;
+  PngRowBuffers(const PngRowBuffers&) = delete;
+  PngRowBuffers& operator=(const PngRowBuffers&) = delete;
+  ~PngRowBuffers();
+
+ private:
+  struct Parts;
+  friend Status decode_png_rows(std::span<const std::uint8_t> bytes, const PngSizeHandler& size,
+                                const PngRowHandler& row, PngRowBuffers& buffers);
+  std::unique_ptr<Parts> parts_;
+};
+
+/// `decode_png_rows` in `buffers`, with the same rows, results and error texts.
+Status decode_png_rows(std::span<const std::uint8_t> bytes, const PngSizeHandler& size,
+                       const PngRowHandler& row, PngRowBuffers& buffers);
 
 /// Reads and decodes the PNG file at `path` (a FIFO too) as `decode_png` decodes bytes; every
 /// error text reads "cannot read picture PATH: ..." and `out` is left empty. A file longer than

@@ -175,6 +175,10 @@ std::filesystem::path golden_path(const std::filesystem::path& golden,
 /// but a regular file (links followed), which is never opened, and for a file longer than
 /// `kLongestPngFile` bytes, which is never read.
 bool holds_same_pixels(const Canvas& actual, const std::filesystem::path& golden);
+/// The same answer, decoding in `buffers`, which a caller matching picture after picture keeps
+/// (one for each thread) so that the golden's rows are not allocated anew for each.
+bool holds_same_pixels(const Canvas& actual, const std::filesystem::path& golden,
+                       PngRowBuffers& buffers);
 
 /// Compares the canvas's pixels with the decoded pixels of the PNG file at `golden` (never the
 /// file's bytes). Fails on a missing golden, a damaged one (naming the file and the decoder's

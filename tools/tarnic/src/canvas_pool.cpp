@@ -12,62 +12,87 @@ std::size_t picture_bytes(std::int32_t width, std::int32_t height) {
 }
 
 CanvasLease::~CanvasLease() {
-  if (pool_ != nullptr) pool_->give_back(std::move(canvas_));
+  if (pool_ != nullptr) pool_->give_back(std::move(picture_));
 }
 
 CanvasLease CanvasPool::take(std::int32_t width, std::int32_t height) {
-  std::unique_lock lock(mutex_);
+  const Size size{std::max(width, 1), std::max(height, 1)};
   const std::size_t bytes = picture_bytes(width, height);
+  const auto deadline = std::chrono::steady_clock::now() + patience_;
+  std::unique_lock lock(mutex_);
   while (true) {
-    const auto same = std::ranges::find_if(free_, [&](const Canvas& canvas) {
-      return canvas.width() == std::max(width, 1) && canvas.height() == std::max(height, 1);
+    const auto same = std::ranges::find_if(free_, [&](const PooledPicture& picture) {
+      return Size{picture.canvas.width(), picture.canvas.height()} == size;
     });
     if (same != free_.end()) {
-      Canvas canvas = std::move(*same);
+      leases_.reserve(leases_.size() + 1);
+      PooledPicture picture = std::move(*same);
       free_.erase(same);
-      return CanvasLease(*this, std::move(canvas));
+      leases_.push_back(size);
+      return CanvasLease(*this, std::move(picture));
     }
-    while (used_ + bytes > budget_ && !free_.empty()) drop_free(lock);
+    const bool worth_waiting = leased(size) && std::chrono::steady_clock::now() < deadline;
+    if (!worth_waiting) {
+      while (used_ + bytes > budget_ && !free_.empty()) drop_free(lock);
+    }
     if (used_ + bytes <= budget_ || used_ == 0) {
+      leases_.reserve(leases_.size() + 1);
       used_ += bytes;
+      leases_.push_back(size);
       lock.unlock();
       try {
-        return CanvasLease(*this, Canvas(width, height));
+        return CanvasLease(*this, PooledPicture{Canvas(width, height), {}});
       } catch (...) {
-        forget(bytes);
+        forget(bytes, size);
         throw;
       }
     }
-    given_back_.wait(lock);
+    if (worth_waiting && !free_.empty()) {
+      given_back_.wait_until(lock, deadline);
+    } else {
+      given_back_.wait(lock);
+    }
   }
 }
 
-void CanvasPool::give_back(Canvas canvas) noexcept {
+void CanvasPool::give_back(PooledPicture picture) noexcept {
+  const Size size{picture.canvas.width(), picture.canvas.height()};
   try {
     const std::lock_guard lock(mutex_);
-    free_.push_back(std::move(canvas));
+    free_.push_back(std::move(picture));
+    end_lease(size);
   } catch (...) {
     // No room to keep it: it is freed here, and its bytes with it.
-    forget(picture_bytes(canvas.width(), canvas.height()));
+    forget(picture_bytes(size.width, size.height), size);
     return;
   }
   given_back_.notify_all();
 }
 
-void CanvasPool::forget(std::size_t bytes) noexcept {
+void CanvasPool::forget(std::size_t bytes, Size size) noexcept {
   {
     const std::lock_guard lock(mutex_);
     used_ -= bytes;
+    end_lease(size);
   }
   given_back_.notify_all();
 }
 
+void CanvasPool::end_lease(Size size) noexcept {
+  const auto lease = std::ranges::find(leases_, size);
+  if (lease != leases_.end()) leases_.erase(lease);
+}
+
+bool CanvasPool::leased(Size size) const noexcept {
+  return std::ranges::find(leases_, size) != leases_.end();
+}
+
 void CanvasPool::drop_free(std::unique_lock<std::mutex>& lock) {
-  Canvas dropped = std::move(free_.front());
+  PooledPicture dropped = std::move(free_.front());
   free_.erase(free_.begin());
-  used_ -= picture_bytes(dropped.width(), dropped.height());
+  used_ -= picture_bytes(dropped.canvas.width(), dropped.canvas.height());
   lock.unlock();  // unmapping its pages needs no lock
-  { const Canvas gone = std::move(dropped); }
+  { const PooledPicture gone = std::move(dropped); }
   lock.lock();
 }
 

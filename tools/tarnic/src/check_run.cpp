@@ -101,7 +101,8 @@ void read_and_match(Run& run, std::size_t position) {
     {
       CanvasLease canvas = run.canvases.take(scene.width, scene.height);
       run.settings.renderer(std::move(scene), *canvas);
-      same = testing::holds_same_pixels(*canvas, golden_of(item, run.settings));
+      same = testing::holds_same_pixels(*canvas, golden_of(item, run.settings),
+                                        canvas.decode_buffers());
     }
     if (!same || !trace_holds(run, item)) return;
     run.settle(position, matched(), run.settings.trace ? std::optional(matched()) : std::nullopt);

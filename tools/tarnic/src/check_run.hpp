@@ -41,10 +41,12 @@ struct CheckSettings {
   /// The command line's tolerances, each overriding the same member of a scene file's `check`.
   SceneCheck tolerance;
   std::uint32_t threads = 1;          ///< At least 1.
-  /// The most bytes of canvases and inflated goldens held at once: seven pictures of
-  /// 1536 x 960 (7.4 MB each), so that eight threads stay within 64 MB. A picture larger than
-  /// the budget is checked while no other canvas is held.
-  std::size_t picture_budget = std::size_t{52} << 20;
+  /// The most bytes of canvases and inflated goldens held at once: six pictures of 1536 x 960
+  /// (7.4 MB each) and a smaller one, so that eight threads stay within 64 MiB; the program and
+  /// its threads' reading of scenes and goldens take some 12 MiB beside them, and a canvas's last
+  /// huge page counts whole. A picture larger than the budget is checked while no other canvas
+  /// is held.
+  std::size_t picture_budget = std::size_t{46} << 20;
   /// Called once every scene has been read and before anything is written; an error stops the
   /// run as an input error does.
   std::function<Status()> before_writing;
