@@ -1,7 +1,8 @@
 // Arbitrary bytes as a text, malformed UTF-8, bidirectional controls and marks included, cut into
 // runs, shaped and drawn with the default typeface. The runs must cover the text once, every
-// glyph must come from a byte of it, and the ink must stay inside the text's box. An input whose first byte is odd is repeated past a piece of a long text,
-// so that pieces are cut at every kind of byte.
+// glyph must come from a byte of it, and the ink must stay inside the text's box. An input whose
+// first byte is odd is repeated past a piece of a long text, so that pieces are cut at every kind
+// of byte.
 
 #include <algorithm>
 #include <cstddef>

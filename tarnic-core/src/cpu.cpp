@@ -104,7 +104,8 @@ struct FirstUse<Slot, Result (*)(Args...) noexcept> {
 
 template <auto Slot>
 constexpr auto first_use =
-    &FirstUse<Slot, typename std::remove_reference_t<decltype(kernel_table.*Slot)>::value_type>::run;
+    &FirstUse<Slot,
+              typename std::remove_reference_t<decltype(kernel_table.*Slot)>::value_type>::run;
 
 }  // namespace
 

@@ -217,8 +217,8 @@ double cosine_series(Wide x) noexcept {
             z * (1.0 / 40320.0 +
                  z * (-1.0 / 3628800.0 +
                       z * (1.0 / 479001600.0 +
-                           z * (-1.0 / 87178291200.0 +
-                                z * (1.0 / 20922789888000.0 + z * (-1.0 / 6402373705728000.0))))))));
+                           z * (-1.0 / 87178291200.0 + z * (1.0 / 20922789888000.0 +
+                                                            z * (-1.0 / 6402373705728000.0))))))));
   return w + (w_error + ((tail - half_square.lo) - x.hi * x.lo));
 }
 
@@ -428,7 +428,8 @@ Wide arc_tangent_of_ratio(Wide y, Wide x) noexcept {
       t.hi * u *
       (-1.0 / 3.0 +
        u * (1.0 / 5.0 +
-            u * (-1.0 / 7.0 + u * (1.0 / 9.0 + u * (-1.0 / 11.0 + u * (1.0 / 13.0 + u * (-1.0 / 15.0)))))));
+            u * (-1.0 / 7.0 +
+                 u * (1.0 / 9.0 + u * (-1.0 / 11.0 + u * (1.0 / 13.0 + u * (-1.0 / 15.0)))))));
   return add(kArcTangentOfEighths[k], add(t, {tail, 0.0}));
 }
 
@@ -528,7 +529,8 @@ Wide natural_log_near_one(double m) noexcept {
                            z * (1.0 / 13.0 +
                                 z * (1.0 / 15.0 +
                                      z * (1.0 / 17.0 +
-                                          z * (1.0 / 19.0 + z * (1.0 / 21.0 + z * (1.0 / 23.0)))))))))));
+                                          z * (1.0 / 19.0 +
+                                               z * (1.0 / 21.0 + z * (1.0 / 23.0)))))))))));
   return add({2.0 * s.hi, 2.0 * s.lo}, {2.0 * tail, 0.0});
 }
 
@@ -564,7 +566,8 @@ bool is_odd_integer(float y) noexcept {
 }
 
 float power_of_positive(float base, float exponent) noexcept {
-  const Wide v = multiply(natural_log(static_cast<double>(base)), {static_cast<double>(exponent), 0.0});
+  const Wide v =
+      multiply(natural_log(static_cast<double>(base)), {static_cast<double>(exponent), 0.0});
   if (v.hi > 100.0) {
     return std::numeric_limits<float>::infinity();
   }
@@ -573,7 +576,8 @@ float power_of_positive(float base, float exponent) noexcept {
   }
   // The least double that rounds to a float infinity: the largest float plus half its unit.
   const double value = exponential(v);
-  return value >= 0x1.ffffffp127 ? std::numeric_limits<float>::infinity() : static_cast<float>(value);
+  return value >= 0x1.ffffffp127 ? std::numeric_limits<float>::infinity()
+                                 : static_cast<float>(value);
 }
 
 float power_of_special(float base, float exponent) noexcept {

@@ -238,8 +238,9 @@ TEST_P(FileSizeLimit, AnswersFileTooLargeKeepsTheOldFileAndTheSignalState) {
            after;
   });
   if (const auto why = refusal(result)) GTEST_SKIP() << *why;
-  const std::string signals =
-      c.pending_before ? "blocked: " + std::to_string(SIGXFSZ) + ", SIGXFSZ pending\n" : "blocked:\n";
+  const std::string signals = c.pending_before
+                                  ? "blocked: " + std::to_string(SIGXFSZ) + ", SIGXFSZ pending\n"
+                                  : "blocked:\n";
   EXPECT_EQ(result, kept_outcome(cannot_write(shot_, EFBIG), {"shot.png"}) + "same " + signals);
 }
 

@@ -162,7 +162,9 @@ class BandRecorder final : public Painter {
       : pool_(pool), width_(width), height_(height) {}
 
   void set_color(Rgb color) noexcept override { color_ = color; }
-  void set_line_width(std::int32_t width) noexcept override { line_width_ = width == 0 ? 1 : width; }
+  void set_line_width(std::int32_t width) noexcept override {
+    line_width_ = width == 0 ? 1 : width;
+  }
   void set_font(Font font) noexcept override { font_ = font; }
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
     keep(Op::FillRect, {x, y, w, h, 0, 0}, Canvas::fill_rect_reach(x, y, w, h));

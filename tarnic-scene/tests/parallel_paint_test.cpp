@@ -114,7 +114,8 @@ class RandomCalls final : public Widget {
   void paint(Painter& painter, PaintContext&) const override {
     std::mt19937 random(seed_);
     const auto uniform = [&](std::int64_t low, std::int64_t high) {
-      return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(low, high)(random));
+      return static_cast<std::int32_t>(
+          std::uniform_int_distribution<std::int64_t>(low, high)(random));
     };
     const auto word = [&] { return static_cast<std::uint32_t>(random()); };
     const std::int32_t w = common.w;
@@ -127,7 +128,8 @@ class RandomCalls final : public Widget {
       }
     };
     const auto moved = [](std::int32_t from, std::int32_t by) {
-      return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{from} + by, kMin, kMax));
+      return static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(std::int64_t{from} + by, kMin, kMax));
     };
     const auto extent = [&](std::int32_t size) {
       return uniform(0, 9) == 0 ? kMax : uniform(-5, size + 4);
@@ -142,7 +144,9 @@ class RandomCalls final : public Widget {
       switch (uniform(0, 11)) {
         case 0: painter.set_color(word()); break;
         case 1: painter.set_line_width(uniform(-2, 9)); break;
-        case 2: painter.set_font(Font{word(), word(), static_cast<std::uint32_t>(uniform(0, 12))}); break;
+        case 2:
+          painter.set_font(Font{word(), word(), static_cast<std::uint32_t>(uniform(0, 12))});
+          break;
         case 3: painter.fill_rect(x, y, a, b); break;
         case 4: painter.draw_rect(x, y, a, b); break;
         case 5: painter.fill_arc(x, y, a, b, angle1, angle2); break;
@@ -158,10 +162,13 @@ class RandomCalls final : public Widget {
         case 10: {
           const std::optional<PaintArea> area = painter.paint_area();
           const std::int32_t across = painter.text_width("abc");
-          if (area) painter.fill_rect(static_cast<std::int32_t>(area->right) - across, y, across, 2);
+          if (area)
+            painter.fill_rect(static_cast<std::int32_t>(area->right) - across, y, across, 2);
           break;
         }
-        default: painter.draw_line(x, y, moved(x, uniform(-3, 3)), moved(y, uniform(-40, 40))); break;
+        default:
+          painter.draw_line(x, y, moved(x, uniform(-3, 3)), moved(y, uniform(-40, 40)));
+          break;
       }
     }
   }

@@ -181,7 +181,8 @@ bool same_pixels(const SceneHost& a, const SceneHost& b) {
 // Restores no palette even when an assertion fails.
 struct PaletteScope {
   explicit PaletteScope(bool themed) {
-    if (themed) set_active_palette(std::make_shared<const Palette>(test::scripts::script_palette()));
+    if (themed)
+      set_active_palette(std::make_shared<const Palette>(test::scripts::script_palette()));
   }
   ~PaletteScope() { set_active_palette(nullptr); }
   PaletteScope(const PaletteScope&) = delete;

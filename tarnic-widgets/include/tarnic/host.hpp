@@ -41,8 +41,8 @@ namespace tarnic {
 /// call is the box the canvas answers as its reach (`Canvas::fill_rect_reach` and the others):
 /// strokes with their line width, arcs two pixels beyond their box, and a text, which the canvas
 /// does not draw but a text painter may, from 32 pixels above its baseline to 16 below and 16 to
-/// either side of its `text_width`. The host sees only the changes its own events make: a widget changed through
-/// `scene()` is not repainted until an event changes its painting again.
+/// either side of its `text_width`. The host sees only the changes its own events make: a widget
+/// changed through `scene()` is not repainted until an event changes its painting again.
 ///
 /// Cost: the host keeps an index of where the widgets of the library's types lie and which of
 /// them hold a flag, so that an event costs the widgets it reaches, those near the pointer and
