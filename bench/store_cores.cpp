@@ -75,7 +75,9 @@ __attribute__((target("avx512f"))) void wide_store(Rgb* at, std::size_t count, R
 
 __attribute__((target("avx512f"))) void streaming_store(Rgb* at, std::size_t count, Rgb color) {
   const __m512i block = _mm512_set1_epi32(static_cast<int>(color));
-  for (std::size_t i = 0; i + 16 <= count; i += 16) _mm512_stream_si512(reinterpret_cast<__m512i*>(at + i), block);
+  for (std::size_t i = 0; i + 16 <= count; i += 16) {
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(at + i), block);
+  }
   _mm_sfence();
 }
 
@@ -138,7 +140,7 @@ double us_per_call(const std::function<void(int)>& work, int calls) {
   return median(batches);
 }
 
-// ---- The work a thread repeats -------------------------------------------------------------------
+// ---- The work a thread repeats ----------------------------------------------------------------
 
 struct Worker {
   tarnic::Canvas canvas{tarnic::bench::kCombinedWidth, tarnic::bench::kCombinedHeight};
@@ -153,7 +155,9 @@ struct Worker {
     tarnic::bench::paint_scene(scene, canvas);
   }
   void paint(int) { tarnic::bench::paint_scene(scene, canvas); }
-  void store(void (*loop)(Rgb*, std::size_t, Rgb), int i) { loop(buffer.get(), size, background(i)); }
+  void store(void (*loop)(Rgb*, std::size_t, Rgb), int i) {
+    loop(buffer.get(), size, background(i));
+  }
 };
 
 struct Mode {
@@ -191,7 +195,7 @@ std::vector<Mode> thread_modes() {
 
 constexpr int kCalls = 40;
 
-// ---- Part 1 --------------------------------------------------------------------------------------
+// ---- Part 1 -----------------------------------------------------------------------------------
 
 void per_core(const std::vector<int>& cores, int rounds) {
   const std::vector<Mode> modes = core_modes();
@@ -208,8 +212,9 @@ void per_core(const std::vector<int>& cores, int rounds) {
       }
     }
   }
-  std::printf("\nPer core, medians of %d interleaved rounds (us; x = of the fastest core)\n\n| core |",
+  std::printf("\nPer core, medians of %d interleaved rounds (us; x = of the fastest core)\n\n",
               rounds);
+  std::printf("| core |");
   for (const Mode& mode : modes) std::printf(" %s |", mode.name);
   std::printf("\n|---|");
   for (std::size_t m = 0; m < modes.size(); ++m) std::printf("---|");
@@ -234,7 +239,7 @@ void per_core(const std::vector<int>& cores, int rounds) {
   std::printf("\n");
 }
 
-// ---- Part 2 --------------------------------------------------------------------------------------
+// ---- Part 2 -----------------------------------------------------------------------------------
 
 // Threads pinned to `cores`, each with its own worker kept for the whole run. Round after round,
 // each mode runs first on the first thread alone, then on all threads at once, every batch
@@ -243,7 +248,8 @@ class Crew {
  public:
   Crew(const std::vector<int>& cores, const std::vector<Mode>& modes, int rounds)
       : modes_(modes), rounds_(rounds), start_(static_cast<std::ptrdiff_t>(cores.size())),
-        alone_(modes.size()), together_(modes.size(), std::vector<std::vector<double>>(cores.size())) {
+        alone_(modes.size()),
+        together_(modes.size(), std::vector<std::vector<double>>(cores.size())) {
     std::vector<std::jthread> threads;
     for (std::size_t t = 0; t < cores.size(); ++t) {
       threads.emplace_back([this, t, core = cores[t]] { run(t, core); });
