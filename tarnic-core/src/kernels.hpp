@@ -53,7 +53,10 @@ struct CrcAndAdler {
 // run of a block or more is written as an unaligned block at each end and aligned blocks between:
 // the end blocks overlap the others, but every store writes the same colour, and none of the
 // blocks is split across two cache lines. Inlined into each variant, whose instruction set then
-// decides how wide the block's stores are.
+// decides how wide the block's stores are. A clear is such a run too: the string store would
+// write it without reading the lines first, but on some cores of one machine, and not on others,
+// it bypasses the caches on long runs, which takes 2.5 times as long and leaves the paint that
+// follows no line in the cache; plain stores cost the same on every core.
 [[gnu::always_inline]] inline void fill_rows_body(Rgb* first, std::size_t pitch, std::size_t rows,
                                                   std::size_t run, Rgb color) noexcept {
   using Block = Rgb __attribute__((vector_size(32)));
@@ -193,19 +196,6 @@ constexpr std::uint64_t fold_constant(int exponent) {
 constexpr int kLaneBits = 128;
 constexpr std::uint64_t kFold1Low = fold_constant(kLaneBits + 64);
 constexpr std::uint64_t kFold1High = fold_constant(kLaneBits);
-
-// Runs of 4 KiB or more, a clear above all, go to the processor's string store, which writes whole
-// cache lines without reading them first: a clear of the combined scene takes 42 us instead of 53.
-constexpr std::size_t kStringStoreRun = 1024;
-
-inline void fill_rows_by_string_store(Rgb* first, std::size_t pitch, std::size_t rows,
-                                      std::size_t run, Rgb color) noexcept {
-  for (std::size_t row = 0; row < rows; ++row) {
-    void* at = first + row * pitch;
-    std::size_t count = run;
-    asm volatile("rep stosl" : "+D"(at), "+c"(count) : "a"(color) : "memory");
-  }
-}
 #endif  // TARNIC_X86_64_KERNELS
 
 }  // namespace tarnic::detail

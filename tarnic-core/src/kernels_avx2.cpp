@@ -23,7 +23,6 @@ TARNIC_AVX2 std::uint32_t sum_lanes(__m256i lanes) noexcept {
 // The blocks of fill_rows_body as single 256-bit moves.
 TARNIC_AVX2 void fill_rows_avx2(Rgb* first, std::size_t pitch, std::size_t rows, std::size_t run,
                                 Rgb color) noexcept {
-  if (run >= kStringStoreRun) return fill_rows_by_string_store(first, pitch, rows, run, color);
   fill_rows_body(first, pitch, rows, run, color);
 }
 

@@ -191,7 +191,6 @@ TARNIC_VBMI __m512i rgb_of_sixteen(__m512i pixels) noexcept {
 // faster; longer rows are 64-byte stores as in fill_rows_body, one per cache line.
 TARNIC_AVX512F void fill_rows_avx512(Rgb* first, std::size_t pitch, std::size_t rows,
                                      std::size_t run, Rgb color) noexcept {
-  if (run >= kStringStoreRun) return fill_rows_by_string_store(first, pitch, rows, run, color);
   constexpr std::size_t kBlock = 16;
   const __m512i block = _mm512_set1_epi32(static_cast<int>(color));
   if (run <= 2) {
