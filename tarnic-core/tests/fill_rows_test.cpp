@@ -90,14 +90,15 @@ TEST_P(FillRowsPath, WritesNothingForNoRowsOrEmptyRuns) {
   expect_fill(GetParam(), {4, 0, 9}, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, FillRowsPath,
-                         ::testing::Values(FillVariant{"portable", fill_rows_portable, always}
+const FillVariant kVariants[] = {
+    FillVariant{"portable", fill_rows_portable, always},
 #if TARNIC_X86_64_KERNELS
-                                           ,
-                                           FillVariant{"avx2", fill_rows_avx2, has_avx2},
-                                           FillVariant{"avx512", fill_rows_avx512, has_avx512f}
+    FillVariant{"avx2", fill_rows_avx2, has_avx2},
+    FillVariant{"avx512", fill_rows_avx512, has_avx512f},
 #endif
-                                           ),
+};
+
+INSTANTIATE_TEST_SUITE_P(Variants, FillRowsPath, ::testing::ValuesIn(kVariants),
                          [](const ::testing::TestParamInfo<FillVariant>& info) {
                            return std::string(info.param.name);
                          });
