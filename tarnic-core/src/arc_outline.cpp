@@ -820,6 +820,39 @@ struct KeptOutline {
   std::vector<Products> delicate;
 };
 
+// Sets a pixel to the colour where it lies inside the clip: a column is inside when its distance
+// from the clip's left edge, wrapped to 32 unsigned bits, is below the width. It holds copies of
+// the canvas's fields, so that no pixel store makes the compiler read them again.
+struct ClippedStore {
+  Rgb* pixels;
+  std::uint32_t clip_left;
+  std::uint32_t clip_top;
+  std::uint32_t clip_width;
+  std::uint32_t clip_height;
+  std::size_t stride;
+  Rgb color;
+
+  void operator()(std::int32_t px, std::int32_t py) const noexcept {
+    const auto column = static_cast<std::uint32_t>(px);
+    const auto row = static_cast<std::uint32_t>(py);
+    if (column - clip_left < clip_width && row - clip_top < clip_height) {
+      pixels[row * stride + column] = color;
+    }
+  }
+};
+
+ClippedStore clipped_store(Rgb* pixels, std::int32_t clip_left, std::int32_t clip_top,
+                           std::int32_t clip_right, std::int32_t clip_bottom, std::int32_t stride,
+                           Rgb color) noexcept {
+  return {pixels,
+          static_cast<std::uint32_t>(clip_left),
+          static_cast<std::uint32_t>(clip_top),
+          static_cast<std::uint32_t>(clip_right - clip_left),
+          static_cast<std::uint32_t>(clip_bottom - clip_top),
+          static_cast<std::size_t>(stride),
+          color};
+}
+
 }  // namespace
 
 // The outlines kept, and the boxes drawn once: an outline is made on the second arc of its box,
@@ -883,20 +916,8 @@ bool Canvas::stamp_kept_outline(std::int32_t x, std::int32_t y, std::int32_t w, 
   } catch (const std::bad_alloc&) {
     return false;  // drawn as if none were kept
   }
-  Rgb* const pixels = pixels_.get();
-  const auto clip_left = static_cast<std::uint32_t>(clip_left_);
-  const auto clip_top = static_cast<std::uint32_t>(clip_top_);
-  const auto clip_width = static_cast<std::uint32_t>(clip_right_ - clip_left_);
-  const auto clip_height = static_cast<std::uint32_t>(clip_bottom_ - clip_top_);
-  const auto stride = static_cast<std::size_t>(stride_);
-  const Rgb color = color_;
-  const auto stamp = [=](std::int32_t px, std::int32_t py) {
-    const auto column = static_cast<std::uint32_t>(px);
-    const auto row = static_cast<std::uint32_t>(py);
-    if (column - clip_left < clip_width && row - clip_top < clip_height) {
-      pixels[row * stride + column] = color;
-    }
-  };
+  const ClippedStore stamp = clipped_store(pixels_.get(), clip_left_, clip_top_, clip_right_,
+                                           clip_bottom_, stride_, color_);
   for (const KeptOutline::Offset offset : outline->offsets) stamp(x + offset.dx, y + offset.dy);
   const double cx = x + w / 2.0;
   const double cy = y + h / 2.0;
@@ -916,23 +937,9 @@ void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
                       std::int32_t angle1, std::int32_t angle2) noexcept {
   if (stamp_kept_outline(x, y, w, h, angle1, angle2)) return;
   const ArcPoints arc(x, y, w, h, angle1, angle2);
-  // Locals, so that no pixel store makes the compiler read the canvas fields again. The points
-  // are found for the whole canvas as without a clip; only the stores test it: a column is inside
-  // when its distance from the clip's left edge, wrapped to 32 unsigned bits, is below the width.
-  Rgb* const pixels = pixels_.get();
-  const auto clip_left = static_cast<std::uint32_t>(clip_left_);
-  const auto clip_top = static_cast<std::uint32_t>(clip_top_);
-  const auto clip_width = static_cast<std::uint32_t>(clip_right_ - clip_left_);
-  const auto clip_height = static_cast<std::uint32_t>(clip_bottom_ - clip_top_);
-  const auto stride = static_cast<std::size_t>(stride_);
-  const Rgb color = color_;
-  const auto stamp = [=](std::int32_t px, std::int32_t py) {
-    const auto column = static_cast<std::uint32_t>(px);
-    const auto row = static_cast<std::uint32_t>(py);
-    if (column - clip_left < clip_width && row - clip_top < clip_height) {
-      pixels[row * stride + column] = color;
-    }
-  };
+  // The points are found for the whole canvas as without a clip; only the stores test it.
+  const ClippedStore stamp = clipped_store(pixels_.get(), clip_left_, clip_top_, clip_right_,
+                                           clip_bottom_, stride_, color_);
   ArcPoints::Run run;
   // Points from .. to, and possibly a few after them.
   const auto stamp_points = [&](std::int64_t from, std::int64_t to) {
