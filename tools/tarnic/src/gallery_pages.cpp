@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "gallery.hpp"
+#include "report_text.hpp"
 
 namespace tarnic::tool {
 namespace {
@@ -39,42 +40,6 @@ constexpr std::string_view kCommand = "tarnic gallery -o DIR";
 
 // Pictures per row of the Markdown picture tables, which cannot wrap as the HTML figures do.
 constexpr std::size_t kMarkdownPicturesPerRow = 4;
-
-std::string html_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-// Percent-encodes every byte but the unreserved ones, so that a file name is one relative URL.
-std::string url_path(std::string_view name) {
-  static constexpr std::string_view kHex = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
-                            c == '~';
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4U];
-      out += kHex[byte & 0xFU];
-    }
-  }
-  return out;
-}
 
 // Line breaks would end a table row; in a page they read as spaces.
 char flattened(char c) { return c == '\n' || c == '\r' ? ' ' : c; }
@@ -155,7 +120,7 @@ constexpr std::string_view kHtmlHead =
 void html_contents(std::span<const GallerySection> sections, std::string& out) {
   out += "<ul>\n";
   for (const GallerySection& section : sections) {
-    out += "<li><a href=\"#" + html_text(section.type) + "\">" + html_text(section.type) +
+    out += "<li><a href=\"#" + markup_text(section.type) + "\">" + markup_text(section.type) +
            "</a></li>\n";
   }
   out += "</ul>\n";
@@ -163,25 +128,25 @@ void html_contents(std::span<const GallerySection> sections, std::string& out) {
 
 void html_figure(const GallerySection& section, const GalleryPicture& picture,
                  std::string& out) {
-  out += "<figure><img src=\"" + html_text(url_path(picture.file)) + "\" width=\"" +
+  out += "<figure><img src=\"" + markup_text(url_path(picture.file)) + "\" width=\"" +
          std::to_string(picture.width) + "\" height=\"" + std::to_string(picture.height) +
-         "\" alt=\"" + html_text(alt_text(section, picture)) + "\"><figcaption>" +
-         html_text(picture.caption) + "</figcaption></figure>\n";
+         "\" alt=\"" + markup_text(alt_text(section, picture)) + "\"><figcaption>" +
+         markup_text(picture.caption) + "</figcaption></figure>\n";
 }
 
 void html_fields(const GallerySection& section, std::string& out) {
   out += "<table>\n<thead><tr><th>Field</th><th>Default</th></tr></thead>\n<tbody>\n";
   for (const auto& [name, value] : section.fields) {
-    out += "<tr><td><code>" + html_text(name) + "</code></td><td><code>" + html_text(value) +
+    out += "<tr><td><code>" + markup_text(name) + "</code></td><td><code>" + markup_text(value) +
            "</code></td></tr>\n";
   }
   out += "</tbody>\n</table>\n";
 }
 
 void html_section(const GallerySection& section, std::string& out) {
-  out += "<section id=\"" + html_text(section.type) + "\">\n";
-  out += "<h2>" + html_text(section.type) + "</h2>\n";
-  out += "<p>Role <code>" + html_text(section.role) + "</code>. " + html_text(section.summary) +
+  out += "<section id=\"" + markup_text(section.type) + "\">\n";
+  out += "<h2>" + markup_text(section.type) + "</h2>\n";
+  out += "<p>Role <code>" + markup_text(section.role) + "</code>. " + markup_text(section.summary) +
          "</p>\n";
   for (const GalleryPicture& picture : section.pictures) html_figure(section, picture, out);
   html_fields(section, out);
@@ -248,9 +213,9 @@ std::string role_name(WidgetRole role) {
 
 std::string gallery_index_html(std::span<const GallerySection> sections) {
   std::string out(kHtmlHead);
-  out += "<h1>" + html_text(kTitle) + "</h1>\n";
-  out += "<p>" + html_text(introduction()) + "</p>\n";
-  out += "<p>Written by <code>" + html_text(kCommand) + "</code>.</p>\n";
+  out += "<h1>" + markup_text(kTitle) + "</h1>\n";
+  out += "<p>" + markup_text(introduction()) + "</p>\n";
+  out += "<p>Written by <code>" + markup_text(kCommand) + "</code>.</p>\n";
   html_contents(sections, out);
   for (const GallerySection& section : sections) html_section(section, out);
   out += "</body>\n</html>\n";

@@ -1,9 +1,9 @@
 #pragma once
 
-// The escapes of check's reports. Scene names and messages come from the user's files and
-// command line, so every text is escaped for its place, and a byte no report can hold as it is
-// (a control byte other than tab and newline, or one that is not part of valid UTF-8) is written
-// as the four characters \xNN in every format alike.
+// The escapes of check's reports and the gallery's pages. Scene names and messages come from the
+// user's files and command line, so every text is escaped for its place, and a byte no report can
+// hold as it is (a control byte other than tab and newline, or one that is not part of valid
+// UTF-8) is written as the four characters \xNN in every format alike.
 
 #include <string>
 #include <string_view>
