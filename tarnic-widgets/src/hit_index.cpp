@@ -38,7 +38,8 @@ std::vector<std::type_index> library_types() {
   for (const WidgetType& type : widget_types()) {
     const std::uint8_t kind = type.takes_kind() ? type.kinds.front().code : 0;
     const std::unique_ptr<Widget> sample = type.make(0, 0, 1, 1, kind);
-    types.emplace_back(typeid(*sample));
+    const Widget& made = *sample;
+    types.emplace_back(typeid(made));
   }
   std::sort(types.begin(), types.end());
   return types;
