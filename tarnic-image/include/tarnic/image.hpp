@@ -118,7 +118,9 @@ Status decode_png_rows(std::span<const std::uint8_t> bytes, const PngSizeHandler
 class PngRowBuffers {
  public:
   PngRowBuffers() noexcept;
+  /// Takes the memory of `other`, which may then only be destroyed or assigned to.
   PngRowBuffers(PngRowBuffers&& other) noexcept;
+  /// Frees what this held and takes the memory of `other`, as the move constructor does.
   PngRowBuffers& operator=(PngRowBuffers&& other) noexcept;
   PngRowBuffers(const PngRowBuffers&) = delete;
   PngRowBuffers& operator=(const PngRowBuffers&) = delete;

@@ -57,7 +57,9 @@ class SceneHost {
   /// stops the program with a message naming its index.
   SceneHost(Scene scene, std::int32_t width, std::int32_t height, Rgb background);
   ~SceneHost();
+  /// Takes the scene, state and index of `other`, which may then only be destroyed or assigned to.
   SceneHost(SceneHost&& other) noexcept;
+  /// Takes the scene, state and index of `other`, which may then only be destroyed or assigned to.
   SceneHost& operator=(SceneHost&& other) noexcept;
 
   /// The widgets in paint order. The widgets may be changed through it: the next event sees the
