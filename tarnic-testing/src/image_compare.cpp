@@ -13,10 +13,11 @@
 namespace tarnic::testing {
 namespace {
 
+using detail::kColourBits;
+using detail::kSeparator;
+using detail::kUncovered;
+
 constexpr Rgb kChanged = 0xFF00FF;
-constexpr Rgb kSeparator = 0xFFFFFF;
-constexpr Rgb kUncovered = 0x000000;
-constexpr Rgb kColourBits = 0xFFFFFF;
 
 struct Size {
   std::uint64_t width = 0;

@@ -9,6 +9,12 @@
 
 namespace tarnic::testing::detail {
 
+// The colours both side-by-side pictures share: the lines between their panels, the pixels no
+// picture covers, and the bits of a pixel that carry colour.
+inline constexpr Rgb kSeparator = 0xFFFFFF;
+inline constexpr Rgb kUncovered = 0x000000;
+inline constexpr Rgb kColourBits = 0xFFFFFF;
+
 ImageDiff compare_images(const Image& expected, const Image& actual, std::int32_t tolerance);
 Image diff_picture(const Image& expected, const Image& actual, std::int32_t tolerance);
 Image side_by_side(const Image& expected, const Image& actual, std::int32_t tolerance);

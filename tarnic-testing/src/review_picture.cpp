@@ -15,12 +15,13 @@
 namespace tarnic::testing {
 namespace {
 
-constexpr Rgb kSeparator = 0xFFFFFF;
-constexpr Rgb kUncovered = 0x000000;
+using detail::kColourBits;
+using detail::kSeparator;
+using detail::kUncovered;
+
 constexpr Rgb kLabelBackground = 0x202020;
 constexpr Rgb kLabelInk = 0xFFFFFF;
 constexpr Rgb kOutline = 0xFFFF00;
-constexpr Rgb kColourBits = 0xFFFFFF;
 constexpr std::int64_t kLabelPadding = 2;
 constexpr std::int64_t kOutlineGap = 2;
 
