@@ -83,6 +83,24 @@ std::vector<std::uint8_t> read_bytes(const fs::path& file) {
   return bytes;
 }
 
+/// `length` bytes repeating `pattern`, or i * 31 at each place i for none. A refused size still
+/// comes with a buffer of kLargestBuffer bytes, so the repeats are copied, not made one at a time.
+std::vector<std::uint8_t> repeated(std::span<const std::uint8_t> pattern, std::size_t length) {
+  std::vector<std::uint8_t> bytes(length);
+  const std::size_t period = pattern.empty() ? 256 : pattern.size();
+  std::size_t filled = std::min(period, length);
+  for (std::size_t i = 0; i < filled; ++i) {
+    bytes[i] = pattern.empty() ? static_cast<std::uint8_t>(i * 31) : pattern[i];
+  }
+  // `filled` stays a multiple of the period until the last copy.
+  while (filled < length) {
+    const std::size_t copied = std::min(filled, length - filled);
+    std::copy_n(bytes.begin(), copied, bytes.begin() + static_cast<std::ptrdiff_t>(filled));
+    filled += copied;
+  }
+  return bytes;
+}
+
 /// The encoding's checks, without a file.
 void check_encoded(std::span<const std::uint8_t> encoded, std::uint32_t width,
                    std::uint32_t height, std::span<const std::uint8_t> rgb) {
@@ -115,10 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t length = short_buffer ? full - 1 - change : full + change;
   std::vector<std::uint8_t> pattern;
   while (!in.empty()) pattern.push_back(in.byte());
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
-  for (std::size_t i = 0; i < rgb.size(); ++i) {
-    rgb[i] = pattern.empty() ? static_cast<std::uint8_t>(i * 31) : pattern[i % pattern.size()];
-  }
+  const std::vector<std::uint8_t> rgb =
+      repeated(pattern, static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
 
   const bool acceptable =
       width > 0 && height > 0 && needed <= kLargestBuffer && rgb.size() >= needed;
