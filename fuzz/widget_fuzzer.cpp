@@ -422,6 +422,7 @@ std::int64_t paint_bound(std::int32_t width, std::int32_t height) {
   return 10 * pixels + MeteredCanvas::kCallPrice * calls + 12 * 728;
 }
 
+/// Whether a side of the widget passes kLargestWidgetSide, so that its paint need not finish.
 bool is_oversized(const Widget& widget) {
   const Rect r = widget.bounds();
   return std::abs(std::int64_t{r.width}) > kLargestWidgetSide ||
