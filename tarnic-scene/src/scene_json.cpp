@@ -156,6 +156,17 @@ std::optional<T> narrowed(const WholeNumber& number) noexcept {
   return std::nullopt;
 }
 
+// How many events a host receives for `events`: a drag counts its press, motions and release.
+std::size_t played_count(std::span<const SceneEvent> events) noexcept {
+  std::size_t count = 0;
+  for (const SceneEvent& event : events) {
+    count += event.kind == SceneEvent::Kind::Drag
+                 ? static_cast<std::size_t>(drag_motions(event)) + 2
+                 : std::size_t{1};
+  }
+  return count;
+}
+
 // Reads one scene; the first problem found stops it, and `failure` tells where and why.
 class SceneReader {
  public:
@@ -608,10 +619,13 @@ bool SceneReader::read_id(const JsonValue& widget, const std::string& where, Sce
 
 bool SceneReader::read_events(const JsonValue& value, SceneFile& scene) {
   if (!expect(value, JsonValue::Type::Array, "events", "a list")) return false;
+  std::size_t played = 0;
   for (std::size_t i = 0; i < value.items.size(); ++i) {
     const std::string where = "events[" + std::to_string(i) + "]";
+    const std::size_t before = scene.events.size();
     if (!read_event(value.items[i], where, scene)) return false;
-    if (scene.events.size() > kMaxSceneEvents) return too_many_events(value.items[i], where);
+    played += played_count(std::span(scene.events).subspan(before));
+    if (played > kMaxSceneEvents) return too_many_events(value.items[i], where);
   }
   return true;
 }
@@ -669,49 +683,30 @@ bool SceneReader::read_pointer_event(const JsonValue& value, const std::string& 
   return true;
 }
 
-// A press at `from`, `steps` motions evenly along the way with the last at `to`, and a release.
+// A press at `from`, `steps` motions towards `to` and a release there: one event, played later.
 bool SceneReader::read_drag(const JsonValue& value, const std::string& where, SceneFile& scene) {
   const Widget* widget = nullptr;
   if (const JsonMember* ref = value.find("widget")) {
     if (!read_widget_ref(ref->value, where + ".widget", scene, widget)) return false;
   }
-  SceneEvent press;
-  SceneEvent release;
-  if (!read_position(value, "from", where, widget, press.x, press.y)) return false;
+  SceneEvent drag;
+  drag.kind = SceneEvent::Kind::Drag;
+  drag.steps = 4;
+  if (!read_position(value, "from", where, widget, drag.x, drag.y)) return false;
   const JsonValue* to = required(value, "to", where);
-  if (to == nullptr || !read_point(*to, where + ".to", widget, release.x, release.y)) return false;
-  std::int32_t steps = 4;
+  if (to == nullptr || !read_point(*to, where + ".to", widget, drag.to_x, drag.to_y)) return false;
   if (const JsonMember* member = value.find("steps")) {
-    if (!read_value(member->value, where + ".steps", steps)) return false;
-    if (steps < 1 || steps > kMaxDragSteps) {
+    if (!read_value(member->value, where + ".steps", drag.steps)) return false;
+    if (drag.steps < 1 || drag.steps > kMaxDragSteps) {
       return fail(member->value.offset, where + ".steps: " + member->value.text +
                                             " is out of range [1, " +
                                             std::to_string(kMaxDragSteps) + "]");
     }
   }
   if (const JsonMember* button = value.find("button")) {
-    if (!read_value(button->value, where + ".button", press.button)) return false;
+    if (!read_value(button->value, where + ".button", drag.button)) return false;
   }
-  // Refused before it is taken apart, so that a file of many long drags costs no memory first.
-  if (kMaxSceneEvents - scene.events.size() < static_cast<std::size_t>(steps) + 2) {
-    return too_many_events(value, where);
-  }
-  release.kind = SceneEvent::Kind::Release;
-  release.button = press.button;
-  scene.events.push_back(press);
-  for (std::int32_t step = 1; step <= steps; ++step) {
-    // Every point lies between the two ends, so it fits an int32 as they do.
-    const auto between = [&](std::int32_t from, std::int32_t to_end) {
-      const std::int64_t distance = std::int64_t{to_end} - from;
-      return static_cast<std::int32_t>(from + distance * step / steps);
-    };
-    SceneEvent motion;
-    motion.kind = SceneEvent::Kind::Motion;
-    motion.x = between(press.x, release.x);
-    motion.y = between(press.y, release.y);
-    scene.events.push_back(motion);
-  }
-  scene.events.push_back(release);
+  scene.events.push_back(drag);
   return true;
 }
 
