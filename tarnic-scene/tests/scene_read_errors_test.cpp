@@ -49,6 +49,7 @@ const BadInput kBadInputs[] = {
     {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]",
      "t.json:1:65: objects and arrays nest deeper than 64 levels"},
     {"{\"width\": 10,\n \"width\": 20}", "t.json:2:2: key \"width\" given twice"},
+    {R"({"width": 10, "w\u0069dth": 20})", "t.json:1:15: key \"width\" given twice"},
     // The canvas.
     {"[]", "t.json:1:1: expected the scene's object, got an array"},
     {R"({"width": 10, "height": 10, "widgets": [], "widht": 1})",
