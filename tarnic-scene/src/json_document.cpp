@@ -5,6 +5,8 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,6 +27,291 @@ constexpr int kNumberOverflow = 406;
 // nlohmann_json reports no positions for the values it hands over, but it hands them over in text
 // order, one token each: the scanner walks the same tokens (the parser has already checked them)
 // and so knows where each starts.
+// ---------------------------------------------------------------------------------------------
+// Reading the pieces of a text the parser has checked: every token is whole and well formed.
+
+bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool is_number_char(char c) noexcept {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The offset just past the string whose opening quote is at `offset`.
+std::size_t string_end(std::string_view text, std::size_t offset) noexcept {
+  std::size_t position = offset + 1;
+  while (position < text.size() && text[position] != '"') {
+    position += text[position] == '\\' ? 2 : 1;
+  }
+  return std::min(position + 1, text.size());
+}
+
+// The offset just past the array or object whose bracket is at `offset`.
+std::size_t container_end(std::string_view text, std::size_t offset) noexcept {
+  std::size_t depth = 0;
+  for (std::size_t position = offset; position < text.size();) {
+    const char c = text[position];
+    if (c == '"') {
+      position = string_end(text, position);
+      continue;
+    }
+    if (c == '[' || c == '{') ++depth;
+    if ((c == ']' || c == '}') && --depth == 0) return position + 1;
+    ++position;
+  }
+  return text.size();
+}
+
+void append_utf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0u | (code >> 6));
+    out += static_cast<char>(0x80u | (code & 0x3Fu));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0u | (code >> 12));
+    out += static_cast<char>(0x80u | ((code >> 6) & 0x3Fu));
+    out += static_cast<char>(0x80u | (code & 0x3Fu));
+  } else {
+    out += static_cast<char>(0xF0u | (code >> 18));
+    out += static_cast<char>(0x80u | ((code >> 12) & 0x3Fu));
+    out += static_cast<char>(0x80u | ((code >> 6) & 0x3Fu));
+    out += static_cast<char>(0x80u | (code & 0x3Fu));
+  }
+}
+
+std::uint32_t hex_digits(std::string_view four) noexcept {
+  std::uint32_t value = 0;
+  for (const char c : four) {
+    const auto digit = static_cast<std::uint32_t>(
+        c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// The bytes of a string's escapes, between its quotes; the parser has paired its surrogates.
+std::string decode_escapes(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\') {
+      out += raw[i];
+      continue;
+    }
+    const char escape = raw[++i];
+    switch (escape) {
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        std::uint32_t code = hex_digits(raw.substr(i + 1, 4));
+        i += 4;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+          // "\\uD83C\\uDFB5": the low surrogate's escape follows.
+          const std::uint32_t low = hex_digits(raw.substr(i + 3, 4));
+          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          i += 6;
+        }
+        append_utf8(out, code);
+        break;
+      }
+      default: out += escape; break;  // '"', '\\' and '/' stand for themselves
+    }
+  }
+  return out;
+}
+
+// A number's type and value from its text, as the parser would have given them: a fraction or
+// an exponent, or an integer beyond 64 bits, makes a real.
+void read_number(std::string_view text, JsonValue& value) {
+  value.text = text;
+  if (text.find_first_of(".eE") == std::string_view::npos) {
+    const char* end = text.data() + text.size();
+    if (text.starts_with('-')) {
+      const auto [stop, error] = std::from_chars(text.data(), end, value.integer);
+      if (error == std::errc{} && stop == end) {
+        value.type = JsonValue::Type::Integer;
+        return;
+      }
+    } else {
+      const auto [stop, error] = std::from_chars(text.data(), end, value.unsigned_integer);
+      if (error == std::errc{} && stop == end) {
+        value.type = JsonValue::Type::Unsigned;
+        return;
+      }
+    }
+  }
+  value.type = JsonValue::Type::Real;
+  // Beyond the range of a double the parser refused the text: out of range is below it.
+  if (read_real(text, value.real) != ReadStatus::Ok) {
+    value.real = text.starts_with('-') ? -0.0 : 0.0;
+  }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// What nlohmann_json is shown. Its lexer copies each token into two buffers that double as they
+// grow, about four times the token's length: a 16 MiB string costs 64 MiB there. So each long
+// string that it would accept, and each long fraction, is shown to it short: the bytes between
+// the quotes, or after a fraction's first digit, are hidden. Only what it accepts is hidden, so
+// it accepts the text shown exactly when it accepts the text; its words for an error quote the
+// tokens before it, so a text it refuses is parsed again as it is for them.
+
+constexpr std::size_t kLongToken = 256;
+
+// Bytes [at, at + length) of the text, which nlohmann_json does not see.
+struct HiddenRun {
+  std::size_t at = 0;
+  std::size_t length = 0;
+};
+
+bool in_range(unsigned char c, unsigned char low, unsigned char high) noexcept {
+  return c >= low && c <= high;
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (its lead byte 0x80 or above), or 0.
+std::size_t utf8_length(std::string_view text, std::size_t at) noexcept {
+  const auto byte = [&](std::size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
+  };
+  const unsigned char lead = byte(0);
+  const auto tail = [&](std::size_t i) { return in_range(byte(i), 0x80, 0xBF); };
+  if (in_range(lead, 0xC2, 0xDF)) return tail(1) ? 2 : 0;
+  if (in_range(lead, 0xE0, 0xEF)) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    return in_range(byte(1), low, high) && tail(2) ? 3 : 0;
+  }
+  if (in_range(lead, 0xF0, 0xF4)) {
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    return in_range(byte(1), low, high) && tail(2) && tail(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+// The code of the four hex digits at `at`, or nothing.
+std::optional<std::uint32_t> hex_code(std::string_view text, std::size_t at) noexcept {
+  if (at + 4 > text.size()) return std::nullopt;
+  const std::string_view digits = text.substr(at, 4);
+  if (digits.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return hex_digits(digits);
+}
+
+// The length of the valid escape at `at` (its backslash), surrogate pairs whole, or 0.
+std::size_t escape_length(std::string_view text, std::size_t at) noexcept {
+  const char kind = at + 1 < text.size() ? text[at + 1] : '\0';
+  if (std::string_view("\"\\/bfnrt").find(kind) != std::string_view::npos && kind != '\0') {
+    return 2;
+  }
+  if (kind != 'u') return 0;
+  const std::optional<std::uint32_t> code = hex_code(text, at + 2);
+  if (!code || (*code >= 0xDC00 && *code <= 0xDFFF)) return 0;
+  if (*code < 0xD800 || *code > 0xDBFF) return 6;
+  if (text.substr(at + 6, 2) != "\\u") return 0;
+  const std::optional<std::uint32_t> low = hex_code(text, at + 8);
+  return low && *low >= 0xDC00 && *low <= 0xDFFF ? 12 : 0;
+}
+
+// Just past the closing quote of the string whose opening quote is at `at`, or npos where
+// nlohmann_json would refuse the string: a control character, a bad escape, a lone surrogate,
+// ill-formed UTF-8, no closing quote.
+std::size_t valid_string_end(std::string_view text, std::size_t at) noexcept {
+  std::size_t i = at + 1;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    if (c == '"') return i + 1;
+    if (c < 0x20) return std::string_view::npos;
+    if (c == '\\') length = escape_length(text, i);
+    if (c >= 0x80) length = utf8_length(text, i);
+    if (length == 0) return std::string_view::npos;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
+bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// Where the digits after the first of a long fraction start, for a number that is only
+// -?(0|[1-9][0-9]{0,19}).[0-9]+ (a double, however long its fraction), or npos.
+std::size_t hidden_fraction(std::string_view number) noexcept {
+  std::size_t i = number.starts_with('-') ? 1 : 0;
+  const std::size_t whole = i;
+  while (i < number.size() && is_digit(number[i])) ++i;
+  const std::size_t digits = i - whole;
+  if (digits == 0 || digits > 20 || (digits > 1 && number[whole] == '0')) {
+    return std::string_view::npos;
+  }
+  if (i >= number.size() || number[i] != '.') return std::string_view::npos;
+  const std::size_t fraction = i + 1;
+  for (i = fraction; i < number.size(); ++i) {
+    if (!is_digit(number[i])) return std::string_view::npos;
+  }
+  return number.size() - fraction > kLongToken ? fraction + 1 : std::string_view::npos;
+}
+
+// The runs to hide, in order. Tokens are followed as nlohmann_json reads them up to the first it
+// would refuse; nothing after that is read, so nothing after it is hidden.
+std::vector<HiddenRun> hidden_runs(std::string_view text) {
+  std::vector<HiddenRun> runs;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') {
+      const std::size_t end = valid_string_end(text, i);
+      if (end == std::string_view::npos) break;
+      if (end - i - 2 >= kLongToken) runs.push_back({i + 1, end - i - 2});
+      i = end;
+    } else if (c == '-' || is_digit(c)) {
+      std::size_t end = i;
+      while (end < text.size() && is_number_char(text[end])) ++end;
+      const std::size_t hidden = hidden_fraction(text.substr(i, end - i));
+      if (hidden != std::string_view::npos) runs.push_back({i + hidden, end - i - hidden});
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return runs;
+}
+
+// The text as nlohmann_json is shown it: each hidden run stepped over.
+class ShownText {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = char;
+
+  ShownText(std::string_view text, std::size_t at, std::span<const HiddenRun> runs) noexcept
+      : text_(text), at_(at), runs_(runs) {}
+
+  char operator*() const noexcept { return text_[at_]; }
+  ShownText& operator++() noexcept {
+    ++at_;
+    while (!runs_.empty() && runs_.front().at == at_) {
+      at_ += runs_.front().length;
+      runs_ = runs_.subspan(1);
+    }
+    return *this;
+  }
+  friend bool operator==(const ShownText& a, const ShownText& b) noexcept {
+    return a.at_ == b.at_;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::span<const HiddenRun> runs_;
+};
+
+
 class TokenScanner {
  public:
   explicit TokenScanner(std::string_view text) : text_(text) {
@@ -94,16 +381,19 @@ class DocumentChecker {
   bool number_float(Json::number_float_t /*value*/, const Json::string_t& /*text*/) {
     return add_scalar();
   }
+  // What nlohmann_json decoded may have had bytes hidden from it: keys are taken from the text.
   bool string(Json::string_t& /*value*/) { return add_scalar(); }
   bool binary(Json::binary_t& /*value*/) { return false; }  // JSON text has no binary values
 
   bool start_object(std::size_t /*elements*/) { return open(false); }
-  bool key(Json::string_t& key) {
+  bool key(Json::string_t& /*key*/) {
     Frame& object = stack_.back();
+    const std::size_t offset = scanner_.next_token();
+    const std::string_view raw = text_.substr(offset + 1, string_end(text_, offset) - offset - 2);
     const auto start = static_cast<std::uint32_t>(key_bytes_.size());
-    key_bytes_ += key;
-    keys_.push_back({start, static_cast<std::uint32_t>(key.size()),
-                     static_cast<std::uint32_t>(scanner_.next_token())});
+    key_bytes_ += raw.find('\\') == std::string_view::npos ? std::string(raw) : decode_escapes(raw);
+    keys_.push_back({start, static_cast<std::uint32_t>(key_bytes_.size() - start),
+                     static_cast<std::uint32_t>(offset)});
     ++object.items;
     pending_member_ = true;
     return true;
@@ -244,129 +534,6 @@ class DocumentChecker {
   bool pending_member_ = false;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Reading values from a text the parser has checked: every token is whole and well formed.
-
-bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool is_number_char(char c) noexcept {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
-
-// The offset just past the string whose opening quote is at `offset`.
-std::size_t string_end(std::string_view text, std::size_t offset) noexcept {
-  std::size_t position = offset + 1;
-  while (position < text.size() && text[position] != '"') {
-    position += text[position] == '\\' ? 2 : 1;
-  }
-  return std::min(position + 1, text.size());
-}
-
-// The offset just past the array or object whose bracket is at `offset`.
-std::size_t container_end(std::string_view text, std::size_t offset) noexcept {
-  std::size_t depth = 0;
-  for (std::size_t position = offset; position < text.size();) {
-    const char c = text[position];
-    if (c == '"') {
-      position = string_end(text, position);
-      continue;
-    }
-    if (c == '[' || c == '{') ++depth;
-    if ((c == ']' || c == '}') && --depth == 0) return position + 1;
-    ++position;
-  }
-  return text.size();
-}
-
-void append_utf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0u | (code >> 6));
-    out += static_cast<char>(0x80u | (code & 0x3Fu));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0u | (code >> 12));
-    out += static_cast<char>(0x80u | ((code >> 6) & 0x3Fu));
-    out += static_cast<char>(0x80u | (code & 0x3Fu));
-  } else {
-    out += static_cast<char>(0xF0u | (code >> 18));
-    out += static_cast<char>(0x80u | ((code >> 12) & 0x3Fu));
-    out += static_cast<char>(0x80u | ((code >> 6) & 0x3Fu));
-    out += static_cast<char>(0x80u | (code & 0x3Fu));
-  }
-}
-
-std::uint32_t hex_digits(std::string_view four) noexcept {
-  std::uint32_t value = 0;
-  for (const char c : four) {
-    const auto digit = static_cast<std::uint32_t>(
-        c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
-// The bytes of a string's escapes, between its quotes; the parser has paired its surrogates.
-std::string decode_escapes(std::string_view raw) {
-  std::string out;
-  out.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\\') {
-      out += raw[i];
-      continue;
-    }
-    const char escape = raw[++i];
-    switch (escape) {
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'u': {
-        std::uint32_t code = hex_digits(raw.substr(i + 1, 4));
-        i += 4;
-        if (code >= 0xD800 && code <= 0xDBFF) {
-          // "\\uD83C\\uDFB5": the low surrogate's escape follows.
-          const std::uint32_t low = hex_digits(raw.substr(i + 3, 4));
-          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-          i += 6;
-        }
-        append_utf8(out, code);
-        break;
-      }
-      default: out += escape; break;  // '"', '\\' and '/' stand for themselves
-    }
-  }
-  return out;
-}
-
-// A number's type and value from its text, as the parser would have given them: a fraction or
-// an exponent, or an integer beyond 64 bits, makes a real.
-void read_number(std::string_view text, JsonValue& value) {
-  value.text = text;
-  if (text.find_first_of(".eE") == std::string_view::npos) {
-    const char* end = text.data() + text.size();
-    if (text.starts_with('-')) {
-      const auto [stop, error] = std::from_chars(text.data(), end, value.integer);
-      if (error == std::errc{} && stop == end) {
-        value.type = JsonValue::Type::Integer;
-        return;
-      }
-    } else {
-      const auto [stop, error] = std::from_chars(text.data(), end, value.unsigned_integer);
-      if (error == std::errc{} && stop == end) {
-        value.type = JsonValue::Type::Unsigned;
-        return;
-      }
-    }
-  }
-  value.type = JsonValue::Type::Real;
-  // Beyond the range of a double the parser refused the text: out of range is below it.
-  if (read_real(text, value.real) != ReadStatus::Ok) {
-    value.real = text.starts_with('-') ? -0.0 : 0.0;
-  }
-}
-
 }  // namespace
 
 bool JsonValue::is_number() const noexcept {
@@ -488,6 +655,23 @@ std::string_view JsonDocument::string_at(std::size_t offset) const {
   return decoded_.emplace_back(decode_escapes(raw));
 }
 
+namespace {
+
+// Whether nlohmann_json and the checker accept `text`, shown with its long tokens hidden; where
+// they do not, `error` is what they say of the text as it is.
+bool check_json(std::string_view text, JsonError& error) {
+  const std::vector<HiddenRun> hidden = hidden_runs(text);
+  DocumentChecker shown_checker(text, error);
+  const ShownText first(text, 0, hidden);
+  const ShownText last(text, text.size(), {});
+  if (Json::sax_parse(first, last, &shown_checker)) return true;
+  if (hidden.empty()) return false;
+  DocumentChecker checker(text, error);
+  return Json::sax_parse(text, &checker);
+}
+
+}  // namespace
+
 bool parse_json(std::string_view text, JsonDocument& document, JsonError& error) {
   // Offsets are kept in 32 bits while the text is checked.
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -498,9 +682,8 @@ bool parse_json(std::string_view text, JsonDocument& document, JsonError& error)
   // The parser takes a NUL byte for the end of the text; what follows must still be refused.
   const std::size_t nul = text.find('\0');
   const std::string_view parsed_text = text.substr(0, nul);
-  DocumentChecker checker(parsed_text, error);
   try {
-    if (!Json::sax_parse(parsed_text, &checker)) return false;
+    if (!check_json(parsed_text, error)) return false;
   } catch (const std::exception& exception) {
     // sax_parse reports its errors to the checker; only running out of memory lands here.
     error = {0, std::string("not JSON: ") + exception.what()};

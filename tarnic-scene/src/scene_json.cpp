@@ -167,6 +167,17 @@ std::size_t played_count(std::span<const SceneEvent> events) noexcept {
   return count;
 }
 
+// How many events `events` are read as, a click being two, so that they take their memory once.
+std::size_t event_count(const JsonItems& events) {
+  std::size_t count = 0;
+  for (const JsonValue& event : events) {
+    const JsonObject object(event);
+    const JsonMember* type = object.find("type");
+    count += type != nullptr && type->value.text == "click" ? 2 : 1;
+  }
+  return count;
+}
+
 // Reads one scene; the first problem found stops it, and `failure` tells where and why.
 class SceneReader {
  public:
@@ -535,8 +546,13 @@ bool SceneReader::read_palette(const JsonValue& value, Palette& out) {
 
 bool SceneReader::read_widgets(const JsonValue& value, SceneFile& scene) {
   if (!expect(value, JsonValue::Type::Array, "widgets", "a list")) return false;
+  // Taken at their size, not grown by doubling: a scene of many small widgets is mostly these.
+  const JsonItems widgets = value.items();
+  const std::size_t count = widgets.size();
+  scene.widgets.reserve(count);
+  scene.ids.reserve(count);
   std::size_t i = 0;
-  for (const JsonValue& widget : value.items()) {
+  for (const JsonValue& widget : widgets) {
     if (!read_widget(widget, "widgets[" + std::to_string(i) + "]", scene)) return false;
     ++i;
   }
@@ -633,9 +649,11 @@ bool SceneReader::read_id(const JsonObject& widget, const std::string& where, Sc
 
 bool SceneReader::read_events(const JsonValue& value, SceneFile& scene) {
   if (!expect(value, JsonValue::Type::Array, "events", "a list")) return false;
+  const JsonItems events = value.items();
+  scene.events.reserve(event_count(events));
   std::size_t played = 0;
   std::size_t i = 0;
-  for (const JsonValue& event : value.items()) {
+  for (const JsonValue& event : events) {
     const std::string where = "events[" + std::to_string(i++) + "]";
     const std::size_t before = scene.events.size();
     if (!read_event(event, where, scene)) return false;
