@@ -89,10 +89,29 @@ std::uint32_t hex_digits(std::string_view four) noexcept {
   return value;
 }
 
+// The length of the UTF-8 encoding of `code`.
+std::size_t utf8_size(std::uint32_t code) noexcept {
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// How many bytes `decode_escapes` makes of `raw`, so that it takes them at once.
+std::size_t decoded_size(std::string_view raw) noexcept {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < raw.size(); ++i, ++size) {
+    if (raw[i] != '\\') continue;
+    if (raw[++i] != 'u') continue;
+    const std::uint32_t code = hex_digits(raw.substr(i + 1, 4));
+    const bool pair = code >= 0xD800 && code <= 0xDBFF;
+    size += (pair ? 4 : utf8_size(code)) - 1;
+    i += pair ? 10 : 4;
+  }
+  return size;
+}
+
 // The bytes of a string's escapes, between its quotes; the parser has paired its surrogates.
 std::string decode_escapes(std::string_view raw) {
   std::string out;
-  out.reserve(raw.size());
+  out.reserve(decoded_size(raw));
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != '\\') {
       out += raw[i];
