@@ -9,9 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "support.hpp"
+#include "support/parser_words.hpp"
 #include "tarnic/scene.hpp"
 
 namespace tarnic::fuzz {
@@ -19,26 +18,6 @@ namespace {
 
 // Canvases up to this many pixels are painted too, so that the events run.
 constexpr std::int64_t kPaintedPixels = 1 << 14;
-
-// "f.json:LINE:COLUMN: not JSON: REASON" for what nlohmann_json refuses in `json` as the reader
-// words it, "refused" for a number beyond a double (reported without a place), or empty.
-std::string parser_words(std::string_view json) {
-  try {
-    const nlohmann::json parsed = nlohmann::json::parse(json);
-  } catch (const nlohmann::json::parse_error& error) {
-    std::string_view what = error.what();
-    what.remove_prefix(what.find(": ", what.find("column ")) + 2);
-    const std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
-    const std::string_view before = json.substr(0, offset);
-    const std::size_t newline = before.rfind('\n');
-    const std::size_t line_start = newline == std::string_view::npos ? 0 : newline + 1;
-    return "f.json:" + std::to_string(std::count(before.begin(), before.end(), '\n') + 1) + ":" +
-           std::to_string(offset - line_start + 1) + ": not JSON: " + std::string(what);
-  } catch (const nlohmann::json::exception&) {
-    return "refused";
-  }
-  return {};
-}
 
 // What an error says after "f.json:LINE:COLUMN: ".
 std::string_view message(std::string_view error) {
@@ -59,7 +38,7 @@ bool is_json_error(std::string_view error) {
 }
 
 void check_json_verdict(std::string_view text, const Status& status) {
-  const std::string words = parser_words(text.substr(0, text.find('\0')));
+  const std::string words = test::parser_words(text.substr(0, text.find('\0')), "f.json");
   const bool not_json = !status.ok() && message(status.error()).starts_with("not JSON: ");
   if (words.empty()) {
     expect(!not_json, "what the parser accepts is JSON to the reader");

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -12,8 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "support/parser_words.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
@@ -221,24 +219,6 @@ TEST(SceneFileErrors, RefuseAnythingButWhiteSpaceAfterTheDocumentANulByteToo) {
             "t.json:2:1: a NUL byte after the value: only white space may follow it");
 }
 
-// What nlohmann_json says of `text` when it parses it itself, worded as the reader words it.
-std::string parser_error(const std::string& text) {
-  try {
-    const nlohmann::json parsed = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    std::string_view what = error.what();
-    what.remove_prefix(what.find(": ", what.find("column ")) + 2);
-    const std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
-    const std::string_view before = std::string_view(text).substr(0, offset);
-    const std::size_t line_start = before.rfind('\n') == std::string_view::npos
-                                       ? 0
-                                       : before.rfind('\n') + 1;
-    return "t.json:" + std::to_string(std::count(before.begin(), before.end(), '\n') + 1) + ":" +
-           std::to_string(offset - line_start + 1) + ": not JSON: " + std::string(what);
-  }
-  return "accepted";
-}
-
 // Long strings and fractions are checked before the parser sees them, and it is shown them short:
 // every error, in them or after them (whose words quote them), is still the parser's own at its
 // place, and what it accepts reads whole.
@@ -275,7 +255,7 @@ TEST(SceneFileErrors, AroundLongTokensAreTheParsersOwn) {
     SceneFile scene;
     const Status status = parse_scene(text, "t.json", scene);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), parser_error(text));
+    EXPECT_EQ(status.error(), test::parser_words(text, "t.json"));
   }
   SceneFile scene;
   const Status status = parse_scene(
