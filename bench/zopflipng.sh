@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The combined scene's smallest file beside a PNG optimiser that spends seconds on it: zopflipng on
 # the stored file orbisnap writes, timed as a program run from start to end, and the encoder's
-# Smallest and Best from tarnic-bench, in one run, with absolute times and the ratios the goals are
-# stated in. Then what separates the two sizes: zopflipng's own filtered rows and the encoder's,
-# each deflated by libdeflate at level 12 (through its C interface), beside zopflipng's stream.
+# Smallest and Best from tarnic-bench, interleaved run by run, with absolute times and the ratios
+# the goals are stated in. Then what separates the two sizes: zopflipng's own filtered rows and
+# Smallest's, each deflated by libdeflate at level 12 (through its C interface; on Smallest's rows
+# this is the floor of any filtering that libdeflate deflates), and by zopfli, zopflipng's own
+# deflater, at one iteration, beside zopflipng's stream.
 #
-#   bench/zopflipng.sh [BUILD_DIR]   (default: build, a Release tree with tarnic-bench, orbisnap
-#                                     and tarnic built; zopflipng from apt-get install zopfli)
+#   taskset -c 12 bench/zopflipng.sh [BUILD_DIR]
+#     (default: build, a Release tree with tarnic-bench, orbisnap and tarnic built; zopflipng and
+#     zopfli from apt-get install zopfli; pin to a benchmark core, which the output names)
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,33 +31,32 @@ trap 'rm -rf "$scratch"' EXIT
 stored="$scratch/combined.png"
 "$build/orbisnap" "$stored" --combined >/dev/null
 
-# Wall times of the optimiser in nanoseconds, one a line; its output replaced each run.
+# Run by run: the optimiser's wall time in nanoseconds, one a line, its output replaced each run;
+# then one repetition of Best and Smallest.
 for ((run = 0; run < runs; ++run)); do
   rm -f "$scratch/optimised.png"
   start=$(date +%s%N)
   zopflipng -y "$stored" "$scratch/optimised.png" >/dev/null
   end=$(date +%s%N)
-  echo $((end - start))
-done >"$scratch/zopflipng_ns"
+  echo $((end - start)) >>"$scratch/zopflipng_ns"
+  "$bench" --benchmark_filter='^BM_EncodeScene/combined/(Best|Smallest)$' \
+    --benchmark_format=json >"$scratch/encoder_$run.json" 2>/dev/null
+done
 
-"$bench" --benchmark_filter='^BM_EncodeScene/combined/(Best|Smallest)$' \
-  --benchmark_repetitions=$runs --benchmark_report_aggregates_only=true \
-  --benchmark_format=json >"$scratch/encoder.json" 2>/dev/null
-
-python3 - "$scratch/zopflipng_ns" "$scratch/optimised.png" "$scratch/encoder.json" \
-  "$build" <<'PY'
-import ctypes, json, statistics, struct, subprocess, sys, tempfile, time, zlib
+python3 - "$scratch/zopflipng_ns" "$scratch/optimised.png" "$scratch" "$build" <<'PY'
+import ctypes, glob, json, os, statistics, struct, subprocess, sys, tempfile, time, zlib
 
 zopfli_ns = sorted(int(line) for line in open(sys.argv[1]))
 zopfli_ms = statistics.median(zopfli_ns) / 1e6
 zopfli_file = open(sys.argv[2], "rb").read()
-rows = {}
-for run in json.load(open(sys.argv[3]))["benchmarks"]:
-    if run.get("aggregate_name") != "median":
-        continue
-    name = run["run_name"].split("/")[-1]
-    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[run["time_unit"]]
-    rows[name] = (run["real_time"] * scale, int(run["file_bytes"]))
+times, sizes = {}, {}
+for path in glob.glob(sys.argv[3] + "/encoder_*.json"):
+    for run in json.load(open(path))["benchmarks"]:
+        name = run["run_name"].split("/")[-1]
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[run["time_unit"]]
+        times.setdefault(name, []).append(run["real_time"] * scale)
+        sizes[name] = int(run["file_bytes"])
+rows = {name: (statistics.median(times[name]), sizes[name]) for name in times}
 
 def image_stream(png):
     at, stream = 8, b""
@@ -83,15 +85,25 @@ def level12(raw):
     libdeflate.libdeflate_free_compressor(compressor)
     return size, (time.perf_counter() - start) * 1e3
 
+def zopfli(raw):
+    with tempfile.NamedTemporaryFile() as rows_file:
+        rows_file.write(raw)
+        rows_file.flush()
+        start = time.perf_counter()
+        out = subprocess.run(["zopfli", "--zlib", "--i1", "-c", rows_file.name], check=True,
+                             stdout=subprocess.PIPE).stdout
+        return len(out), (time.perf_counter() - start) * 1e3
+
 zopfli_stream = image_stream(zopfli_file)
 zopfli_raw = zlib.decompress(zopfli_stream)
-# The encoder's own filtered rows are those of its Best file, whose stream is level 8's.
-with tempfile.NamedTemporaryFile(suffix=".png") as best:
-    subprocess.run([sys.argv[4] + "/tarnic", "render", "combined", "--best", "-o", best.name],
-                   check=True, stdout=subprocess.DEVNULL)
-    best_raw = zlib.decompress(image_stream(open(best.name, "rb").read()))
+# Smallest's filtered rows, from its file.
+with tempfile.NamedTemporaryFile(suffix=".png") as smallest:
+    subprocess.run([sys.argv[4] + "/tarnic", "render", "combined", "--smallest", "-o",
+                    smallest.name], check=True, stdout=subprocess.DEVNULL)
+    smallest_raw = zlib.decompress(image_stream(open(smallest.name, "rb").read()))
 
-print("combined scene, 1536 x 960: medians of %d runs" % len(zopfli_ns))
+print("combined scene, 1536 x 960: medians of %d interleaved runs on core(s) %s" %
+      (len(zopfli_ns), ",".join(str(core) for core in sorted(os.sched_getaffinity(0)))))
 print("%-26s %10s %12s" % ("", "bytes", "wall time"))
 print("%-26s %10d %9.1f ms   (fastest %.1f ms, slowest %.1f ms)" %
       ("zopflipng (program)", len(zopfli_file), zopfli_ms, zopfli_ns[0] / 1e6,
@@ -104,10 +116,10 @@ print()
 print("the IDAT streams alone (the chunks around them add %d bytes):" %
       (len(zopfli_file) - len(zopfli_stream)))
 print("%-44s %8d bytes" % ("zopflipng's stream of its rows", len(zopfli_stream)))
-for label, raw in (("libdeflate level 12 on zopflipng's rows", zopfli_raw),
-                   ("libdeflate level 12 on Best's rows", best_raw)):
-    size, ms = level12(raw)
-    print("%-44s %8d bytes  %7.1f ms" % (label, size, ms))
+for label, raw in (("zopflipng's rows", zopfli_raw), ("Smallest's rows", smallest_raw)):
+    for deflater, run in (("libdeflate level 12", level12), ("zopfli, 1 iteration", zopfli)):
+        size, ms = run(raw)
+        print("%-44s %8d bytes  %7.1f ms" % (deflater + " on " + label, size, ms))
 
 smallest_ms, smallest_bytes = rows["Smallest"]
 def verdict(ok):

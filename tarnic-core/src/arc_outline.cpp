@@ -918,7 +918,13 @@ bool Canvas::stamp_kept_outline(std::int32_t x, std::int32_t y, std::int32_t w, 
   }
   const ClippedStore stamp = clipped_store(pixels_.get(), clip_left_, clip_top_, clip_right_,
                                            clip_bottom_, stride_, color_);
-  for (const KeptOutline::Offset offset : outline->offsets) stamp(x + offset.dx, y + offset.dy);
+  // The offsets go row by row: only those of the clip's rows are stamped.
+  const auto row_of = [](KeptOutline::Offset offset, std::int64_t row) { return offset.dy < row; };
+  const auto first = std::lower_bound(outline->offsets.begin(), outline->offsets.end(),
+                                      std::int64_t{clip_top_} - y, row_of);
+  const auto end = std::lower_bound(first, outline->offsets.end(),
+                                    std::int64_t{clip_bottom_} - y, row_of);
+  for (auto offset = first; offset != end; ++offset) stamp(x + offset->dx, y + offset->dy);
   const double cx = x + w / 2.0;
   const double cy = y + h / 2.0;
   for (const KeptOutline::Products point : outline->delicate) {
@@ -935,6 +941,7 @@ bool Canvas::stamp_kept_outline(std::int32_t x, std::int32_t y, std::int32_t w, 
 // many points to each pixel it crosses takes its pixels from the crossings instead (DenseArc).
 void Canvas::draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                       std::int32_t angle1, std::int32_t angle2) noexcept {
+  if (misses_clip(draw_arc_reach(x, y, w, h))) return;
   if (stamp_kept_outline(x, y, w, h, angle1, angle2)) return;
   const ArcPoints arc(x, y, w, h, angle1, angle2);
   // The points are found for the whole canvas as without a clip; only the stores test it.

@@ -362,6 +362,7 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
   // A box whose far edge lies beyond the 32-bit coordinates is refused, not clipped.
   constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
   if (w <= 0 || h <= 0 || std::int64_t{x} + w > kLargest || std::int64_t{y} + h > kLargest) return;
+  if (misses_clip(fill_arc_reach(x, y, w, h))) return;
   const double cx = x + w / 2.0;
   const double cy = y + h / 2.0;
   const double rx = w / 2.0;
@@ -372,8 +373,9 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
   const std::int64_t centre = std::int64_t{x} + w / 2;  // the column nearest to cx
   const std::int64_t top = y;
   const std::int64_t bottom = std::int64_t{y} + h - 1;
-  const std::int64_t first_visible = std::max<std::int64_t>(top, 0);
-  const std::int64_t last_visible = std::min<std::int64_t>(bottom, height_ - 1);
+  // Rows and columns outside the clip are never set, so they are not worked out either.
+  const std::int64_t first_visible = std::max<std::int64_t>(top, clip_top_);
+  const std::int64_t last_visible = std::min<std::int64_t>(bottom, clip_bottom_ - 1);
   const auto visible = [&](std::int64_t r) { return r >= first_visible && r <= last_visible; };
   // Rows r and top + bottom - r lie at opposite offsets from cy, equal in magnitude and computed
   // exactly, so their columns pass the test together: each upper row down to the middle one
@@ -402,14 +404,14 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     // symmetric.
     last = row.run_end(right, centre, last);
     const std::int64_t first = left + right - last;
-    const std::int64_t begin = std::max<std::int64_t>(first, 0);
-    const std::int64_t end = std::min<std::int64_t>(last, width_ - 1);
+    const std::int64_t begin = std::max<std::int64_t>(first, clip_left_);
+    const std::int64_t end = std::min<std::int64_t>(last, clip_right_ - 1);
     const std::int64_t lower = top + bottom - upper;
     if (sector.whole()) {
-      // Rows nearer the middle hold at least this row's columns: a run across the whole canvas
+      // Rows nearer the middle hold at least this row's columns: a run across the whole clip
       // makes every row from here to the mirror row one block.
-      if (begin == 0 && end == width_ - 1) {
-        fill_area(0, upper, width_, lower + 1);
+      if (begin == clip_left_ && end == clip_right_ - 1) {
+        fill_area(clip_left_, upper, clip_right_, lower + 1);
         return;
       }
       if (visible(upper)) fill_row_span(upper, begin, end + 1);
@@ -433,7 +435,7 @@ void Canvas::fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 // pixel per step, so the walk jumps straight to the first such point and ends after the last one.
 void Canvas::draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                        std::int32_t y2) noexcept {
-  if (line_width_ < 1) return;
+  if (misses_clip(draw_line_reach(x1, y1, x2, y2, line_width_))) return;
   const std::int64_t dx = std::abs(std::int64_t{x2} - x1);
   const std::int64_t dy = std::abs(std::int64_t{y2} - y1);
   const std::int64_t sx = x1 < x2 ? 1 : -1;

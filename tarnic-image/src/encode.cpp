@@ -1,13 +1,11 @@
 // The PNG encoder. Stored is the core's own file. Best writes palette indices when the canvas has
 // at most 256 colours, packed to the fewest bits that hold them, else RGB; filters each row by
 // the score that suits what it holds, and deflates with libdeflate. Smallest writes the same
-// pixels under several filterings and keeps the smallest at libdeflate's strongest level. Fast
-// codes the RGB rows in one pass (fast_deflate.hpp).
+// pixels under several filterings and deflates the most promising again at libdeflate's strongest
+// level. Fast codes the RGB rows in one pass (fast_deflate.hpp).
 
 #include <libdeflate.h>
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,11 +34,6 @@ constexpr int kBestLevel = 8;
 
 // libdeflate's strongest level, for files that are kept: 20 to 40 times the time of level 8.
 constexpr int kSmallestLevel = 12;
-
-// Smallest takes to its level only the filterings whose streams at Best's level come within this
-// fraction of the smallest of them: the two levels rank filterings alike, and one stream at level
-// 12 costs as much as all the filterings at level 8 several times over.
-constexpr std::size_t kSmallestMarginDivisor = 32;
 
 struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const noexcept {
@@ -106,45 +99,49 @@ detail::PngHeader header_of(const Canvas& canvas, std::uint8_t bit_depth,
           bit_depth, colour_type};
 }
 
-// The filterings Smallest weighs, by their place: Best's choice per row, the other score, and
-// each filter for every row (None alone suits many palette pictures).
-constexpr std::size_t kFilterings = 7;
+// The filterings Smallest weighs, by their place: Best's choice per row, free and keeping the
+// filter above, the same for the other score, and each filter for every row (None alone suits many
+// palette pictures).
+constexpr std::size_t kChosenFilterings = 4;
+constexpr std::size_t kFilterings = kChosenFilterings + 5;
 
 Bytes filtering(std::span<const std::uint8_t> rows, std::size_t row_bytes,
                 std::size_t pixel_bytes, detail::FilterChoice best_choice, std::size_t which) {
+  if (which >= kChosenFilterings) {
+    return detail::filter_rows_by(rows, row_bytes, pixel_bytes,
+                                  static_cast<std::uint8_t>(which - kChosenFilterings));
+  }
   const detail::FilterChoice other = best_choice == detail::FilterChoice::FewestRuns
                                          ? detail::FilterChoice::SmallestSum
                                          : detail::FilterChoice::FewestRuns;
-  if (which < 2) {
-    return detail::filter_rows(rows, row_bytes, pixel_bytes, which == 0 ? best_choice : other);
-  }
-  return detail::filter_rows_by(rows, row_bytes, pixel_bytes, static_cast<std::uint8_t>(which - 2));
+  const detail::FilterHabit habit =
+      which % 2 == 0 ? detail::FilterHabit::Free : detail::FilterHabit::KeepsFilterAbove;
+  return detail::filter_rows(rows, row_bytes, pixel_bytes, which < 2 ? best_choice : other, habit);
 }
 
-// The smallest zlib stream of the filterings: each at Best's level, then those near the smallest
-// of them again at the strongest level; the first wins a tie, so Best's own stream (the first at
-// its level) is the most it can be. One filtering is held at a time, and made again for the
-// strongest level, so that the memory stays that of Best. Nothing when libdeflate has no memory.
+// The smallest zlib stream of the filterings: each at Best's level, then the smallest of them
+// again at the strongest level. The two levels rank filterings alike, and one stream at level 12
+// costs as much as all the filterings at level 8 several times over, so only the first smallest at
+// level 8 goes on; Best's own stream (the first at its level) is the most the result can be. One
+// filtering is held at a time, and made again for the strongest level, so that the memory stays
+// that of Best. Nothing when libdeflate has no memory.
 std::optional<Bytes> smallest_stream(std::span<const std::uint8_t> rows, std::size_t row_bytes,
                                      std::size_t pixel_bytes, detail::FilterChoice best_choice) {
-  std::array<std::size_t, kFilterings> sizes{};
   std::optional<Bytes> smallest;
+  std::size_t smallest_filtering = 0;
   for (std::size_t which = 0; which < kFilterings; ++which) {
     std::optional<Bytes> zlib =
         deflate(filtering(rows, row_bytes, pixel_bytes, best_choice, which), kBestLevel);
     if (!zlib) return std::nullopt;
-    sizes[which] = zlib->size();
-    if (!smallest || zlib->size() < smallest->size()) smallest = std::move(zlib);
+    if (!smallest || zlib->size() < smallest->size()) {
+      smallest = std::move(zlib);
+      smallest_filtering = which;
+    }
   }
-  const std::size_t least = *std::min_element(sizes.begin(), sizes.end());
-  const std::size_t near = least + least / kSmallestMarginDivisor;
-  for (std::size_t which = 0; which < kFilterings; ++which) {
-    if (sizes[which] > near) continue;
-    std::optional<Bytes> strongest =
-        deflate(filtering(rows, row_bytes, pixel_bytes, best_choice, which), kSmallestLevel);
-    if (!strongest) return std::nullopt;
-    if (strongest->size() < smallest->size()) smallest = std::move(strongest);
-  }
+  std::optional<Bytes> strongest = deflate(
+      filtering(rows, row_bytes, pixel_bytes, best_choice, smallest_filtering), kSmallestLevel);
+  if (!strongest) return std::nullopt;
+  if (strongest->size() < smallest->size()) smallest = std::move(strongest);
   return smallest;
 }
 

@@ -86,11 +86,15 @@ void filter_by(std::uint8_t type, Row row, Row above, std::size_t size, std::siz
   }
 }
 
+// A row keeping the filter of the row above weighs its score by kKeptWeight / kOtherWeight.
+constexpr std::size_t kKeptWeight = 7;
+constexpr std::size_t kOtherWeight = 10;
+
 class RowFilter {
  public:
-  RowFilter(std::size_t row_bytes, std::size_t pixel_bytes, FilterChoice choice)
+  RowFilter(std::size_t row_bytes, std::size_t pixel_bytes, FilterChoice choice, bool keeps)
       : size_(row_bytes), left_(pixel_bytes < row_bytes ? pixel_bytes : row_bytes),
-        choice_(choice), zeros_(row_bytes, 0) {
+        choice_(choice), keeps_(keeps), zeros_(row_bytes, 0) {
     for (auto& candidate : candidates_) candidate.resize(row_bytes);
   }
 
@@ -105,9 +109,9 @@ class RowFilter {
                 candidates_[type].data());
     }
     std::size_t best = 0;
-    std::size_t best_score = score(candidates_[0].data());
+    std::size_t best_score = weighted_score(0);
     for (std::size_t type = 1; type < tried && best_score > 0; ++type) {
-      const std::size_t candidate_score = score(candidates_[type].data());
+      const std::size_t candidate_score = weighted_score(type);
       if (candidate_score < best_score) {
         best = type;
         best_score = candidate_score;
@@ -115,14 +119,25 @@ class RowFilter {
     }
     out[0] = static_cast<std::uint8_t>(best);
     std::memcpy(out + 1, candidates_[best].data(), size_);
+    previous_ = best;
   }
 
  private:
   std::size_t size_;
   std::size_t left_;
   FilterChoice choice_;
+  bool keeps_;
+  // The filter of the row above; none (kFilterTypes) before the first row.
+  std::size_t previous_ = kFilterTypes;
   std::vector<std::uint8_t> zeros_;
   std::array<std::vector<std::uint8_t>, kFilterTypes> candidates_;
+
+  // The score of filter `type`, times the weight the choice gives it: the same for every filter,
+  // or less for the filter of the row above when the choice keeps it.
+  std::size_t weighted_score(std::size_t type) const noexcept {
+    const std::size_t weight = keeps_ && type == previous_ ? kKeptWeight : kOtherWeight;
+    return weight * score(candidates_[type].data());
+  }
 
   std::size_t score(Row filtered) const noexcept {
     return choice_ == FilterChoice::FewestRuns ? count_runs(filtered, size_)
@@ -189,10 +204,11 @@ bool unfilter_row(std::uint8_t type, std::uint8_t* row, const std::uint8_t* abov
 }
 
 std::vector<std::uint8_t> filter_rows(std::span<const std::uint8_t> rows, std::size_t row_bytes,
-                                      std::size_t pixel_bytes, FilterChoice choice) {
+                                      std::size_t pixel_bytes, FilterChoice choice,
+                                      FilterHabit habit) {
   const std::size_t height = rows.size() / row_bytes;
   std::vector<std::uint8_t> raw(height * (row_bytes + 1));
-  RowFilter filter(row_bytes, pixel_bytes, choice);
+  RowFilter filter(row_bytes, pixel_bytes, choice, habit == FilterHabit::KeepsFilterAbove);
   for (std::size_t y = 0; y < height; ++y) {
     const Row row = rows.data() + y * row_bytes;
     filter.filter(row, y == 0 ? nullptr : row - row_bytes, raw.data() + y * (row_bytes + 1));

@@ -66,9 +66,36 @@ TEST(FilterRowsBy, ChoosingPerRowGivesTheRowsBackToo) {
   for (const Shape& shape : kShapes) {
     const Bytes rows = random_rows(shape, 9, 3);
     for (const FilterChoice choice : {FilterChoice::FewestRuns, FilterChoice::SmallestSum}) {
-      const Bytes raw = filter_rows(rows, shape.row_bytes, shape.pixel_bytes, choice);
-      EXPECT_EQ(unfiltered(raw, shape.row_bytes, shape.pixel_bytes), rows);
+      for (const FilterHabit habit : {FilterHabit::Free, FilterHabit::KeepsFilterAbove}) {
+        const Bytes raw = filter_rows(rows, shape.row_bytes, shape.pixel_bytes, choice, habit);
+        EXPECT_EQ(unfiltered(raw, shape.row_bytes, shape.pixel_bytes), rows);
+      }
     }
+  }
+}
+
+// The rows where the filter differs from the one above.
+std::size_t filter_changes(const Bytes& raw, std::size_t row_bytes) {
+  std::size_t changes = 0;
+  for (std::size_t at = row_bytes + 1; at < raw.size(); at += row_bytes + 1) {
+    changes += raw[at] != raw[at - row_bytes - 1] ? 1 : 0;
+  }
+  return changes;
+}
+
+// On random RGB rows, whose best filter changes from row to row under either score, keeping the
+// filter above changes it on fewer rows; the free choice is the one Best has always made.
+TEST(FilterRowsBy, KeepingTheFilterAboveChangesItLessOften) {
+  const Shape& shape = kShapes[0];
+  const Bytes rows = random_rows(shape, 60, 11);
+  for (const FilterChoice choice : {FilterChoice::FewestRuns, FilterChoice::SmallestSum}) {
+    SCOPED_TRACE(testing::Message() << "choice " << static_cast<int>(choice));
+    const Bytes free = filter_rows(rows, shape.row_bytes, shape.pixel_bytes, choice);
+    const Bytes kept = filter_rows(rows, shape.row_bytes, shape.pixel_bytes, choice,
+                                   FilterHabit::KeepsFilterAbove);
+    EXPECT_TRUE(free == filter_rows(rows, shape.row_bytes, shape.pixel_bytes, choice,
+                                    FilterHabit::Free));
+    EXPECT_LT(filter_changes(kept, shape.row_bytes), filter_changes(free, shape.row_bytes));
   }
 }
 

@@ -133,8 +133,10 @@ void PrintTo(const RandomCanvas& shape, std::ostream* os) {
 constexpr std::size_t kManyColours = std::size_t{1} << 20;
 
 // Widths of 32 and 64 pad their rows; 33 x 5 and 31 x 7 are odd around that; 700 pixels of one
-// colour outrun the longest copy deflate can make.
-const std::int32_t kSizes[][2] = {{1, 1}, {31, 7}, {33, 5}, {32, 4}, {64, 3}, {700, 3}};
+// colour outrun the longest copy deflate can make; one row has nothing above it, one column
+// nothing to its left.
+const std::int32_t kSizes[][2] = {{1, 1}, {31, 7}, {33, 5}, {32, 4},
+                                  {64, 3}, {700, 3}, {45, 1}, {1, 40}};
 const std::size_t kColourCounts[] = {1, 2, 3, 4, 5, 16, 17, 256, 257, kManyColours};
 
 std::vector<RandomCanvas> random_canvases() {
@@ -331,9 +333,9 @@ void PrintTo(const SceneCase& scene, std::ostream* os) { *os << scene.name; }
 // compression shows here. Best's for the combined scene is the smallest file the peer optimiser
 // finds for it.
 const SceneCase kScenes[] = {
-    {"mp3", build_mp3_scene, 1024, 640, 8000, 36000, 6500},
-    {"video", build_video_scene, 1024, 640, 5000, 30000, 4000},
-    {"combined", build_combined_scene, 1536, 960, 11897, 100000, 10000},
+    {"mp3", build_mp3_scene, 1024, 640, 8000, 36000, 6300},
+    {"video", build_video_scene, 1024, 640, 5000, 30000, 3900},
+    {"combined", build_combined_scene, 1536, 960, 11897, 100000, 9950},
 };
 
 class SceneEncoding : public ::testing::TestWithParam<SceneCase> {
@@ -366,13 +368,19 @@ TEST_P(SceneEncoding, FilesAreSmall) {
   const Canvas& canvas = picture(scene);
   EXPECT_LE(encode(canvas, PngCompression::Best).size(), scene.most_best_bytes);
   EXPECT_LE(encode(canvas, PngCompression::Fast).size(), scene.most_fast_bytes);
-  EXPECT_LE(encode(canvas, PngCompression::Smallest).size(), scene.most_smallest_bytes);
+  const std::size_t smallest = encode(canvas, PngCompression::Smallest).size();
+  EXPECT_LE(smallest, scene.most_smallest_bytes);
+  EXPECT_LE(smallest, encode(canvas, PngCompression::Best).size());
 }
 
-TEST_P(SceneEncoding, BestIsTheSameFileEveryTime) {
+// Nothing but the pixels decides the bytes: no timing, no state left from an earlier file.
+TEST_P(SceneEncoding, BestAndSmallestAreTheSameFileEveryTime) {
   const Canvas& canvas = picture(GetParam());
   const Canvas copy = canvas;
-  EXPECT_TRUE(encode(canvas, PngCompression::Best) == encode(copy, PngCompression::Best));
+  for (const PngCompression compression : {PngCompression::Best, PngCompression::Smallest}) {
+    SCOPED_TRACE(compression_name(compression));
+    EXPECT_TRUE(encode(canvas, compression) == encode(copy, compression));
+  }
 }
 
 std::string scene_name(const ::testing::TestParamInfo<SceneCase>& info) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,6 +193,51 @@ TEST(ParallelPaint, RandomCallListsPaintAsAPlainPaint) {
       SCOPED_TRACE("seeds up to " + std::to_string(seed - 1));
       expect_bands_paint_as_plain(host, width, height);
       if (testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+/// A widget whose paint throws in the bands that start below `row`: not on a whole canvas.
+class ThrowsBelow final : public Widget {
+ public:
+  explicit ThrowsBelow(std::int64_t row) : common("ThrowsBelow", 0, 0, 8, 8), row_(row) {}
+
+  std::string_view type_name() const override { return "ThrowsBelow"; }
+  WidgetRole role() const override { return WidgetRole::Tile; }
+  std::string_view class_name() const override { return "ThrowsBelow"; }
+  const WidgetCore& core() const override { return common; }
+  WidgetCore& core_mut() override { return common; }
+  std::uint32_t click_count() const override { return 0; }
+  bool on_button_press(std::int32_t, std::int32_t, std::int32_t) override { return false; }
+  bool on_button_release(std::int32_t, std::int32_t, std::int32_t) override { return false; }
+
+  void paint(Painter& painter, PaintContext&) const override {
+    const std::optional<PaintArea> area = painter.paint_area();
+    if (area && area->top > row_) throw std::runtime_error("band below " + std::to_string(row_));
+    painter.fill_rect(0, 0, 8, 8);
+  }
+
+  WidgetCore common;
+
+ private:
+  std::int64_t row_;
+};
+
+// A throw in some bands, the caller's last one among them, reaches the caller once every band
+// has stopped, and the painter paints the next frame.
+TEST(ParallelPaint, AThrowingPaintReachesTheCallerAndThePainterGoesOn) {
+  const SceneHost mp3 = host_of(*builtin_scene("mp3"));
+  const Frame plain = plain_paint(mp3, mp3.width(), mp3.height());
+  for (const std::int64_t row : {std::int64_t{0}, std::int64_t{mp3.height() / 2}}) {
+    Scene widgets;
+    widgets.push_back(std::make_unique<ThrowsBelow>(row));
+    const SceneHost throwing(std::move(widgets), mp3.width(), mp3.height(), 0);
+    ParallelPainter painter(4);
+    Canvas canvas = used_canvas(mp3.width(), mp3.height());
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_THROW(painter.paint(throwing, canvas), std::runtime_error) << "below " << row;
+      painter.paint(mp3, canvas);
+      EXPECT_TRUE(frame_of(canvas) == plain) << "below " << row << ", round " << round;
     }
   }
 }

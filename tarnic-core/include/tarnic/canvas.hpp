@@ -248,9 +248,9 @@ class Canvas final : public Painter {
   /// or the line width below 1.
   static constexpr PixelBox draw_rect_reach(std::int32_t x, std::int32_t y, std::int32_t w,
                                             std::int32_t h, std::int32_t line_width) noexcept;
-  /// Costs a few tests per canvas row the box covers, plus the pixels set; a sector adds a few arc
-  /// tangents per row, and one per pixel whose angle lies within 1e-11 degree of an edge (nearly
-  /// always none): a few clears at most, for any box and angles.
+  /// Costs a few tests per row of the clip the box covers, plus the pixels set; a sector adds a
+  /// few arc tangents per row, and one per pixel whose angle lies within 1e-11 degree of an edge
+  /// (nearly always none): a few clears at most, for any box and angles.
   void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
   /// The box `draw_arc_reach` answers, although the sector keeps to [x, x + w) x [y, y + h): a
@@ -267,7 +267,8 @@ class Canvas final : public Painter {
   /// there are at most 2 (width + height + 2), and a search for each pixel between two crossings
   /// too close together to be sure of a point, whatever the extent. Either way an arc costs at
   /// most about 5 clears of a 1536 x 960 canvas (0.2 ms), its worst case a circle of radius 2.1
-  /// million of the largest extent grazing the canvas.
+  /// million of the largest extent grazing the canvas. An arc whose reach misses the clip costs
+  /// a test.
   void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
                 std::int32_t angle2) noexcept override;
   /// The pixels between the corners (x, y) and (x + w, y + h), both included, grown by 2 on every
@@ -335,6 +336,12 @@ class Canvas final : public Painter {
                  std::int64_t bottom) noexcept;
   /// Pixels [begin, end) of `row`, clipped to the clip's columns.
   void fill_row_span(std::int64_t row, std::int64_t begin, std::int64_t end) noexcept;
+  /// Whether `reach` holds no pixel of the clip: a call of that reach sets none, and need not
+  /// work out which it would set.
+  [[nodiscard]] bool misses_clip(const PixelBox& reach) const noexcept {
+    return reach.empty() || reach.left >= clip_right_ || reach.right <= clip_left_ ||
+           reach.top >= clip_bottom_ || reach.bottom <= clip_top_;
+  }
 };
 
 constexpr PixelBox Canvas::fill_rect_reach(std::int32_t x, std::int32_t y, std::int32_t w,

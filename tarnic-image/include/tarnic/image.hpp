@@ -31,10 +31,11 @@ enum class PngCompression {
   /// strong deflate level.
   Best,
   /// For files that are kept (documentation, goldens): Best's colour type and depth, its rows
-  /// under several filterings (Best's per-row choice, the smallest sum per row, each filter for
-  /// every row), those that promise most deflated at libdeflate's strongest level, the smallest
-  /// stream kept; never larger than Best, 30 to 90 times its time. The same bytes on every
-  /// platform for a given libdeflate version.
+  /// under several filterings (Best's per-row choice and the smallest sum per row, each also
+  /// leaning towards the filter of the row above, and each filter for every row), the one that
+  /// deflates smallest at Best's level deflated again at libdeflate's strongest level, the
+  /// smaller stream kept; never larger than Best, 25 to 45 times its time. The same bytes on
+  /// every platform for a given libdeflate version.
   Smallest,
 };
 

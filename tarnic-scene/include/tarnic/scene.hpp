@@ -181,13 +181,15 @@ struct ParallelPool;
 /// `SceneHost::paint(Canvas&)` paints it: the same pixels, padding included, and the same drawing
 /// state left on the canvas, whatever the threads do when.
 ///
-/// The calling thread makes the widgets' calls once, keeping each with the colour and line width
-/// it draws in and the rows it can reach (`Canvas::*_reach`); each band clears its rows and replays
-/// the calls that reach them, clipped to them, on a thread of its own as soon as the calls are
-/// made. The caller's own band is the smallest, as it replays only once every call is made. The
-/// threads are started once, wait between frames (spinning briefly first, so that a stream of
-/// frames costs no wake-up) and end with the painter. A call that reaches several bands costs its
-/// setup in each (an arc its points, unless the band keeps its outline).
+/// Each band, the calling thread's included, clears its rows and paints every widget on a view of
+/// the frame clipped to them, which answers those rows as its `paint_area`: the widgets work out
+/// their calls in every band, and draw only what lands in it. So each widget's `paint` runs on
+/// several threads at once, as the standard library calls a type's const operations: the
+/// library's widgets allow it, and a host's own type must too (a `paint` that changes nothing a
+/// call on another thread reads). The bands start even and then move, frame by frame, towards an
+/// equal share of the rows' cost as the frames before measured it; where they lie changes no
+/// pixel. The threads are started once, wait between frames (spinning briefly first, so that a
+/// stream of frames costs no wake-up) and end with the painter.
 class ParallelPainter {
  public:
   /// The most threads a painter uses.
@@ -207,10 +209,10 @@ class ParallelPainter {
   [[nodiscard]] std::uint32_t threads() const noexcept;
 
   /// Clears `canvas` to the host's background and paints every widget, as `host.paint(canvas)`
-  /// does; a canvas of fewer rows than threads has a band of one row per thread at most. Not to be
-  /// called from two threads at once. Keeping a frame's calls takes memory (64 bytes a
-  /// call, kept for the next frame): without it, std::bad_alloc is thrown once every band has
-  /// stopped, and the canvas holds part of the frame.
+  /// does; a canvas of fewer rows than threads leaves some threads without a band. Not to be
+  /// called from two threads at once, nor while the host changes. What a widget's `paint` throws
+  /// is thrown once every band has stopped (the topmost band's, where several throw), and the
+  /// canvas then holds part of the frame.
   void paint(const SceneHost& host, Canvas& canvas);
 
  private:

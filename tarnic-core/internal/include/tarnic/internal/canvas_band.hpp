@@ -30,6 +30,8 @@ class CanvasBand {
   void clear(Rgb color) noexcept;
   /// The painter that draws into the band's rows.
   [[nodiscard]] Painter& painter() noexcept { return canvas_; }
+  /// The drawing state the band's calls left: colour, line width and font.
+  [[nodiscard]] const Canvas& state() const noexcept { return canvas_; }
   /// The band's first row.
   [[nodiscard]] std::int32_t top() const noexcept { return canvas_.clip_top_; }
   /// One past the band's last row; `top()` when it has none.

@@ -19,11 +19,22 @@ enum class FilterChoice {
   SmallestSum,
 };
 
+/// Whether a row's choice leans towards the filter of the row above.
+enum class FilterHabit {
+  /// Every filter scores as it is.
+  Free,
+  /// The filter of the row above scores 7/10 of its score: fewer changes of filter, which often
+  /// keeps the rows' bytes alike for deflate's matches, at the price of a slightly worse score.
+  KeepsFilterAbove,
+};
+
 /// The raw image data of `rows` (`row_bytes` each, nothing between them): every row preceded by
-/// the type of the filter `choice` picks for it and filtered by it. `pixel_bytes` is the distance
-/// the Sub, Average and Paeth filters look left: 3 for RGB, 1 for palette indices.
+/// the type of the filter `choice` picks for it (leaning as `habit` says) and filtered by it.
+/// `pixel_bytes` is the distance the Sub, Average and Paeth filters look left: 3 for RGB, 1 for
+/// palette indices.
 std::vector<std::uint8_t> filter_rows(std::span<const std::uint8_t> rows, std::size_t row_bytes,
-                                      std::size_t pixel_bytes, FilterChoice choice);
+                                      std::size_t pixel_bytes, FilterChoice choice,
+                                      FilterHabit habit = FilterHabit::Free);
 
 /// The raw image data of `rows` as `filter_rows` gives it, but every row under filter `type` (0-4;
 /// a type above 4 is taken as 4).
