@@ -1,5 +1,6 @@
-// Deflate by the cheapest parse. A binary tree of the strings in the 32 KiB window gives, at each
-// position, the nearest match of every length that occurs there. A parse is then the cheapest path
+// Deflate by the cheapest parse. The earlier runs of the same byte, and a binary tree of the other
+// strings in the 32 KiB window, give at each position the nearest match of every length that
+// occurs there. A parse is then the cheapest path
 // from the first byte to the last, each step a literal or a match, priced in 1/256 bit by a model
 // of code lengths; the first model is deflate's fixed code, each later one the entropy of the
 // symbols of the parse before. The parse is cut into pieces of a few KiB, neighbours whose codes
@@ -17,6 +18,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <utility>
@@ -97,6 +99,25 @@ constexpr std::uint32_t match_distance(std::uint32_t match) noexcept {
   return (match & 0xFFFFu) + 1;
 }
 
+// How many of the first `room` bytes of `a` and `b` agree, the first `from` of them known to.
+std::uint32_t shared_prefix(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t from,
+                            std::uint32_t room) noexcept {
+  std::uint32_t shared = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; shared + 8 <= room; shared += 8) {
+      std::uint64_t first = 0;
+      std::uint64_t second = 0;
+      std::memcpy(&first, a + shared, 8);
+      std::memcpy(&second, b + shared, 8);
+      if (first != second) {
+        return shared + static_cast<std::uint32_t>(std::countr_zero(first ^ second)) / 8;
+      }
+    }
+  }
+  while (shared < room && a[shared] == b[shared]) ++shared;
+  return shared;
+}
+
 class MatchTree {
  public:
   MatchTree(std::span<const std::uint8_t> bytes, std::uint32_t depth)
@@ -120,8 +141,8 @@ class MatchTree {
     for (std::uint32_t visited = 0;
          node != kNoNode && at - node <= kWindow && visited < depth_; ++visited) {
       const std::uint8_t* there = bytes_.data() + node;
-      std::uint32_t shared = std::min(below_shared, above_shared);
-      while (shared < room && there[shared] == here[shared]) ++shared;
+      const std::uint32_t shared =
+          shared_prefix(there, here, std::min(below_shared, above_shared), room);
       if (shared > longest) {
         longest = shared;
         found.push_back(shared << 16 | (at - node - 1));
@@ -167,14 +188,93 @@ class MatchTree {
   }
 };
 
+// The end of a run of one byte value (the first position after it) and its length.
+struct RunEnd {
+  std::uint32_t end = 0;
+  std::uint32_t length = 0;
+};
+
+// A run that may be the source of a match in a later run of the same byte: how many of the bytes
+// after it agree with those after the later run.
+struct RunSource {
+  RunEnd run;
+  std::uint32_t shared = 0;
+};
+
+// The matches of positions in a run of one byte value are all of one form: the bytes left in the
+// run, then what follows it. A match longer than the rest of the run copies from as many bytes of
+// an earlier run of that value, with what follows that one; a match no longer than the rest is the
+// copy of the byte before, or all of an earlier, shorter run. The string tree then holds only the
+// positions that differ from the byte after them, whose matches are among themselves.
+class RunMatcher {
+ public:
+  RunMatcher(std::span<const std::uint8_t> bytes, std::uint32_t depth)
+      : bytes_(bytes), depth_(depth) {}
+
+  // Appends the matches of each position of run [begin, end) but its last to `table`, then
+  // remembers the run.
+  void add_run(std::uint32_t begin, std::uint32_t end, MatchTable& table) {
+    std::vector<RunEnd>& earlier = ends_[bytes_[begin]];
+    sources_.clear();
+    const auto after = static_cast<std::uint32_t>(
+        std::min<std::size_t>(kLongestMatch, bytes_.size() - end));
+    for (std::size_t i = earlier.size(); i-- > 0 && sources_.size() < depth_;) {
+      if (end - earlier[i].end > kWindow) break;
+      sources_.push_back({earlier[i], shared_prefix(bytes_.data() + earlier[i].end,
+                                                    bytes_.data() + end, 0, after)});
+    }
+    for (std::uint32_t at = begin; at + 1 < end; ++at) {
+      table.first.push_back(static_cast<std::uint32_t>(table.found.size()));
+      add_position(at, end, at > begin, table.found);
+    }
+    earlier.push_back({end, end - begin});
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::uint32_t depth_;
+  std::array<std::vector<RunEnd>, 256> ends_;
+  std::vector<RunSource> sources_;
+
+  // The matches of `at`, nearest first, each longer than those before it.
+  void add_position(std::uint32_t at, std::uint32_t end, bool follows_run,
+                    std::vector<std::uint32_t>& found) const {
+    const std::uint32_t left = end - at;
+    std::uint32_t longest = kShortestMatch - 1;
+    if (follows_run && left >= kShortestMatch) {
+      longest = std::min(left, kLongestMatch);
+      found.push_back(longest << 16);
+      // Inside a run that goes on for a longest match, the copy of the byte before is the match.
+      if (left >= kLongestMatch) return;
+    }
+    for (const RunSource& source : sources_) {
+      const bool longer = source.run.length >= left;
+      const std::uint32_t length =
+          std::min(longer ? left + source.shared : source.run.length, kLongestMatch);
+      const std::uint32_t distance =
+          longer ? end - source.run.end : at - (source.run.end - source.run.length);
+      if (length <= longest || distance > kWindow) continue;
+      longest = length;
+      found.push_back(length << 16 | (distance - 1));
+      if (longest == kLongestMatch) return;
+    }
+  }
+};
+
 MatchTable find_matches(std::span<const std::uint8_t> bytes, std::uint32_t depth) {
   MatchTable table;
   table.first.reserve(bytes.size() + 1);
   table.found.reserve(bytes.size());
   MatchTree tree(bytes, depth);
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
+  RunMatcher runs(bytes, depth);
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  for (std::uint32_t at = 0; at < size;) {
+    std::uint32_t end = at + 1;
+    while (end < size && bytes[end] == bytes[at]) ++end;
+    if (end - at >= 2) runs.add_run(at, end, table);
     table.first.push_back(static_cast<std::uint32_t>(table.found.size()));
-    tree.insert(static_cast<std::uint32_t>(at), table.found);
+    tree.insert(end - 1, table.found);
+    at = end;
   }
   table.first.push_back(static_cast<std::uint32_t>(table.found.size()));
   return table;
@@ -308,9 +408,10 @@ CostModel learnt_cost_model(const Statistics& statistics) noexcept {
 // ---------------------------------------------------------------------------------------------
 // The cheapest parse of bytes [begin, end) under a model.
 
-// Relaxes every step from `at`: the literal, and the matches found there. Where the longest match
-// is as long as a match can be, the run goes on around it and only each match's own length is
-// tried; elsewhere every length up to each match's, at the cheapest distance that reaches it.
+// Relaxes every step from `at`: the literal, and the matches found there, at the cheapest distance
+// that reaches each length. Where the longest match is as long as a match can be, or `at` goes on
+// a run (whose positions reach one another by copies of the byte before), only each match's own
+// length is tried; elsewhere every length up to it.
 void relax_steps(std::span<const std::uint8_t> bytes, const MatchTable& matches,
                  const CostModel& model, std::uint32_t at, std::uint32_t room,
                  std::uint64_t* best) noexcept {
@@ -319,7 +420,8 @@ void relax_steps(std::span<const std::uint8_t> bytes, const MatchTable& matches,
   const std::uint32_t* found = matches.found.data() + matches.first[at];
   const std::uint32_t count = matches.first[at + 1] - matches.first[at];
   if (count == 0 || room < kShortestMatch) return;
-  const bool every_length = match_length(found[count - 1]) < kLongestMatch;
+  const bool every_length = match_length(found[count - 1]) < kLongestMatch &&
+                            (at == 0 || bytes[at - 1] != bytes[at]);
   std::uint64_t cheapest = std::numeric_limits<std::uint64_t>::max();
   for (std::uint32_t k = count; k-- > 0;) {
     cheapest = std::min(cheapest, model.distance_step(match_distance(found[k])));

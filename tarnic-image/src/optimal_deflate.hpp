@@ -20,9 +20,10 @@ struct OptimalDeflateOptions {
   std::uint32_t block_passes = 2;
   /// Bytes of input in each first piece of the split, before neighbours that cost less together
   /// are joined.
-  std::uint32_t split_bytes = 4096;
-  /// Nodes of the match tree visited at most per position.
-  std::uint32_t search_depth = 48;
+  std::uint32_t split_bytes = 8192;
+  /// Nodes of the match tree visited, and earlier runs of the same byte weighed, at most per
+  /// position.
+  std::uint32_t search_depth = 200;
 };
 
 /// The zlib stream (header, deflate blocks, Adler-32) of `raw`.
