@@ -35,6 +35,8 @@ constexpr std::uint32_t kShortestMatch = 3;
 constexpr std::uint32_t kLongestMatch = 258;
 constexpr std::uint32_t kWindow = 32768;
 constexpr std::uint32_t kLiteralLengthSymbols = 286;
+// The fixed code has two more, which never occur but take their places among its codes.
+constexpr std::uint32_t kLiteralLengthCodes = 288;
 constexpr std::uint32_t kDistanceSymbols = 30;
 constexpr std::uint32_t kEndOfBlock = 256;
 constexpr std::uint32_t kLongestCode = 15;
@@ -557,7 +559,7 @@ std::array<Code, N> canonical_codes(const std::array<std::uint8_t, N>& lengths) 
 // ---------------------------------------------------------------------------------------------
 // Block headers and sizes.
 
-using LiteralLengthLengths = std::array<std::uint8_t, kLiteralLengthSymbols>;
+using LiteralLengthLengths = std::array<std::uint8_t, kLiteralLengthCodes>;
 using DistanceLengths = std::array<std::uint8_t, kDistanceSymbols>;
 
 constexpr std::array<std::uint8_t, 19> kLengthCodeOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -643,8 +645,11 @@ struct BlockCode {
 };
 
 BlockCode dynamic_code(const Statistics& statistics) {
-  BlockCode code{limited_code_lengths(statistics.literal_length, kLongestCode),
-                 limited_code_lengths(statistics.distance, kLongestCode)};
+  BlockCode code;
+  const std::array<std::uint8_t, kLiteralLengthSymbols> literal_length =
+      limited_code_lengths(statistics.literal_length, kLongestCode);
+  std::copy(literal_length.begin(), literal_length.end(), code.literal_length.begin());
+  code.distance = limited_code_lengths(statistics.distance, kLongestCode);
   complete_code(code.literal_length);
   complete_code(code.distance);
   return code;
@@ -652,7 +657,7 @@ BlockCode dynamic_code(const Statistics& statistics) {
 
 BlockCode fixed_code() noexcept {
   BlockCode code;
-  for (std::uint32_t symbol = 0; symbol < kLiteralLengthSymbols; ++symbol) {
+  for (std::uint32_t symbol = 0; symbol < kLiteralLengthCodes; ++symbol) {
     code.literal_length[symbol] =
         static_cast<std::uint8_t>(symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8);
   }
@@ -800,7 +805,7 @@ class BitWriter {
 };
 
 void write_tokens(BitWriter& writer, std::span<const Token> tokens, const BlockCode& code) {
-  const std::array<Code, kLiteralLengthSymbols> literal_length =
+  const std::array<Code, kLiteralLengthCodes> literal_length =
       canonical_codes(code.literal_length);
   const std::array<Code, kDistanceSymbols> distance = canonical_codes(code.distance);
   for (const Token token : tokens) {
