@@ -879,27 +879,44 @@ void write_block(BitWriter& writer, std::span<const std::uint8_t> bytes, const B
   write_tokens(writer, block.tokens, is_fixed ? fixed : dynamic);
 }
 
-}  // namespace
+// Inputs are deflated in sections of at most this many bytes, whose matches stay inside them, so
+// that the parse needs about 20 bytes of memory per byte of a section, whatever the input.
+constexpr std::size_t kSectionBytes = std::size_t{1} << 22;
 
-std::vector<std::uint8_t> optimal_zlib_stream(std::span<const std::uint8_t> raw,
-                                              const OptimalDeflateOptions& options) {
-  const MatchTable matches = find_matches(raw, std::max(options.search_depth, 1u));
-  const auto size = static_cast<std::uint32_t>(raw.size());
+// The blocks of one section, parsed under learnt costs, split and parsed again block by block.
+std::vector<Block> section_blocks(std::span<const std::uint8_t> section,
+                                  const OptimalDeflateOptions& options) {
+  const MatchTable matches = find_matches(section, std::max(options.search_depth, 1u));
+  const auto size = static_cast<std::uint32_t>(section.size());
   CostModel model = fixed_cost_model();
   Tokens tokens;
   for (std::uint32_t pass = 0; pass < std::max(options.passes, 1u); ++pass) {
-    tokens = parse(raw, matches, model, 0, size);
+    tokens = parse(section, matches, model, 0, size);
     model = learnt_cost_model(statistics_of(tokens));
   }
   std::vector<Block> blocks = pieces(tokens, std::max(options.split_bytes, 1u));
   join_blocks(blocks);
-  for (Block& block : blocks) reparse(raw, matches, block, options.block_passes);
+  for (Block& block : blocks) reparse(section, matches, block, options.block_passes);
   join_blocks(blocks);
+  return blocks;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> optimal_zlib_stream(std::span<const std::uint8_t> raw,
+                                              const OptimalDeflateOptions& options) {
   Bytes out = {0x78, 0xDA};
   BitWriter writer(out);
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    write_block(writer, raw, blocks[i], i + 1 == blocks.size());
-  }
+  std::size_t at = 0;
+  do {
+    const std::span<const std::uint8_t> section =
+        raw.subspan(at, std::min(raw.size() - at, kSectionBytes));
+    at += section.size();
+    const std::vector<Block> blocks = section_blocks(section, options);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      write_block(writer, section, blocks[i], at == raw.size() && i + 1 == blocks.size());
+    }
+  } while (at < raw.size());
   writer.align();
   const std::uint32_t adler = adler32(raw);
   for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(adler >> shift));

@@ -107,6 +107,16 @@ const DeflateCase kCases[] = {
     {"ShortRuns", [] { return runs(200000, 12, 8); }, {}},
     {"RunsAroundALongestMatch", [] { return runs(300000, 600, 9); }, {}},
     {"RepeatedRowsOfRuns", [] { return repeated(runs(1537, 300, 10), 60); }, {}},
+    // A long input is deflated in sections of 4 MiB; noise here crosses the first one's end.
+    {"PastASection",
+     [] {
+       Bytes bytes(std::size_t{1} << 22, 0x00);
+       const Bytes piece = noise(3000, 13);
+       bytes.insert(bytes.end() - 1000, piece.begin(), piece.end());
+       bytes.insert(bytes.end(), 5000, 0x01);
+       return bytes;
+     },
+     {}},
     // One pass and pieces of one byte: every piece is its own block until joined.
     {"OneBytePieces", [] { return runs(20000, 40, 11); }, {1, 1, 1, 4}},
     {"NoPassesOverTheBlocks", [] { return repeated(runs(700, 90, 12), 300); }, {2, 0, 512, 8}},
