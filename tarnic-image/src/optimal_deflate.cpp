@@ -1,12 +1,11 @@
 // Deflate by the cheapest parse. The earlier runs of the same byte, and a binary tree of the other
 // strings in the 32 KiB window, give at each position the nearest match of every length that
-// occurs there. A parse is then the cheapest path
-// from the first byte to the last, each step a literal or a match, priced in 1/256 bit by a model
-// of code lengths; the first model is deflate's fixed code, each later one the entropy of the
-// symbols of the parse before. The parse is cut into pieces of a few KiB, neighbours whose codes
-// cost less together are joined into blocks, and each block is parsed again under its own
-// statistics. Each block gets package-merge code lengths of at most 15 bits, or the fixed code,
-// or is stored, whichever is shortest.
+// occurs there. A parse is then the cheapest path from the first byte to the last, each step a
+// literal or a match, priced in 1/256 bit by a model of code lengths; the first model is
+// deflate's fixed code, each later one the entropy of the symbols of the parse before. The parse
+// is cut into pieces of a few KiB, neighbours whose codes cost less together are joined into
+// blocks, and each block is parsed again under its own statistics. Each block gets package-merge
+// code lengths of at most 15 bits, or the fixed code, or is stored, whichever is shortest.
 //
 // No result depends on a floating-point operation, a sort's treatment of equal keys, the
 // processor or the C++ library: every cost is an integer and every tie is broken by position.
@@ -88,7 +87,7 @@ struct Token {
 using Tokens = std::vector<Token>;
 
 // ---------------------------------------------------------------------------------------------
-// Matches: a binary tree of the window's strings, newest at the root.
+// Matches.
 
 // Every position's matches, by growing length, each at the nearest distance that gives it.
 struct MatchTable {
@@ -120,6 +119,9 @@ std::uint32_t shared_prefix(const std::uint8_t* a, const std::uint8_t* b, std::u
   return shared;
 }
 
+// The strings at the positions put in, in a binary search tree whose root is the newest: the
+// path from the root towards a new string meets, for every length, the newest string that shares
+// that much with it. A search gives up after `depth` nodes, dropping what lies below them.
 class MatchTree {
  public:
   MatchTree(std::span<const std::uint8_t> bytes, std::uint32_t depth)
@@ -327,7 +329,8 @@ constexpr std::uint32_t kCostShift = 8;
 std::uint32_t log2_cost(std::uint64_t value) noexcept {
   const auto top = static_cast<std::uint32_t>(std::bit_width(value)) - 1;
   constexpr std::uint32_t kFraction = 30;
-  std::uint64_t mantissa = top >= kFraction ? value >> (top - kFraction) : value << (kFraction - top);
+  std::uint64_t mantissa =
+      top >= kFraction ? value >> (top - kFraction) : value << (kFraction - top);
   std::uint32_t cost = top << kCostShift;
   for (std::uint32_t bit = kCostShift; bit-- > 0;) {
     mantissa = (mantissa * mantissa) >> kFraction;
@@ -840,7 +843,8 @@ void write_dynamic_header(BitWriter& writer, const BlockCode& code) {
 
 // The bits of `size` bytes as stored blocks, starting `filled` bits into a byte.
 std::uint64_t stored_bits(std::uint32_t size, std::uint32_t filled) noexcept {
-  const std::uint64_t blocks = size == 0 ? 1 : (std::uint64_t{size} + kStoredMost - 1) / kStoredMost;
+  const std::uint64_t blocks =
+      size == 0 ? 1 : (std::uint64_t{size} + kStoredMost - 1) / kStoredMost;
   // The first head ends `filled + 3` bits in; later ones start on a byte.
   const std::uint64_t first_pad = (8 - (filled + 3) % 8) % 8;
   return blocks * (3 + 32) + first_pad + (blocks - 1) * 5 + 8 * std::uint64_t{size};
