@@ -155,9 +155,9 @@ struct ParallelPool;
 /// several threads at once, as the standard library calls a type's const operations: the
 /// library's widgets allow it, and a host's own type must too (a `paint` that changes nothing a
 /// call on another thread reads). The bands start even and then move, frame by frame, towards an
-/// equal share of the time the last frame took; where they lie changes no pixel. The threads are
-/// started once, wait between frames (spinning briefly first, so that a stream of frames costs
-/// no wake-up) and end with the painter.
+/// equal share of the rows' cost as the frames before measured it; where they lie changes no
+/// pixel. The threads are started once, wait between frames (spinning briefly first, so that a
+/// stream of frames costs no wake-up) and end with the painter.
 class ParallelPainter {
  public:
   /// The most threads a painter uses.
