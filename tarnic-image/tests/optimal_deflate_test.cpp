@@ -167,6 +167,28 @@ TEST_P(OptimalDeflate, GivesTheSameStreamEveryTime) {
               detail::optimal_zlib_stream(input, GetParam().options));
 }
 
+// The bytes themselves, pinned by size and CRC-32: a compiler, C++ library or processor under which
+// any decision came out otherwise would change them.
+TEST(OptimalDeflateBytes, AreTheSameOnEveryPlatform) {
+  struct Pinned {
+    const char* name;
+    Bytes input;
+    std::size_t size;
+    std::uint32_t crc;
+  };
+  const Pinned pinned[] = {
+      {"runs", runs(300000, 600, 9), 1517, 0x319EFBB5},
+      {"repeated rows", repeated(runs(1537, 300, 10), 60), 389, 0x30495193},
+      {"combined rows", scene_rows(build_combined_scene, 1536, 960), 9080, 0x45B30C60},
+  };
+  for (const Pinned& p : pinned) {
+    SCOPED_TRACE(p.name);
+    const Bytes stream = detail::optimal_zlib_stream(p.input);
+    EXPECT_EQ(stream.size(), p.size);
+    EXPECT_EQ(::crc32(0, stream.data(), static_cast<uInt>(stream.size())), p.crc);
+  }
+}
+
 std::string case_name(const ::testing::TestParamInfo<DeflateCase>& info) {
   return info.param.name;
 }
