@@ -41,7 +41,7 @@ Paints SCENE (a built-in scene or a scene file, after its events) and saves it a
   --text                draw the texts too, in DejaVu Sans at 10 pixels (found through
                         fontconfig), each fitted into its widget (cut with "..." where it is
                         too wide); without it they are left out, as the canvas leaves them
-  --smallest            a smaller file still, for files that are kept (25 to 45 times --best)
+  --smallest            a smaller file still, for files that are kept (20 to 25 times --best)
   --best                a small file in a few milliseconds (the default)
   --fast                little compression, about the time of --stored
   --stored              no compression
