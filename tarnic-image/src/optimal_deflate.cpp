@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "deflate_tables.hpp"
 #include "tarnic/internal/checksum.hpp"
 
 namespace tarnic::detail {
@@ -44,12 +45,6 @@ constexpr std::uint32_t kStoredMost = 65535;
 
 // ---------------------------------------------------------------------------------------------
 // The symbols of lengths and distances.
-
-constexpr std::array<std::uint16_t, 29> kLengthBase = {
-    3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 
 // The length code (0-28, symbol 257 on) of every match length.
 constexpr std::array<std::uint8_t, kLongestMatch + 1> length_codes() noexcept {
