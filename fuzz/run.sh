@@ -12,7 +12,8 @@ seconds="${1:-60}"
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build=build-fuzz
-targets=(canvas_fuzzer widget_fuzzer png_fuzzer writer_fuzzer decode_fuzzer scene_fuzzer text_fuzzer)
+targets=(canvas_fuzzer widget_fuzzer png_fuzzer writer_fuzzer decode_fuzzer smallest_fuzzer scene_fuzzer
+         text_fuzzer)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNIC_BUILD_TESTS=OFF -DTARNIC_BUILD_FUZZERS=ON
