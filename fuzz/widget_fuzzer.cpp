@@ -10,7 +10,11 @@
 // a second canvas, give exactly the pixels, colour and line width of the first. The literal
 // sequence grows with the widget (a waveform draws a column per pixel of width), so it is cut off
 // after a budget of calls and only compared when complete; only widgets larger than
-// kLargestWidgetSide may need more: what a widget draws must not grow with its position.
+// kLargestWidgetSide may need more: what a widget draws must not grow with its position. Such a
+// widget gets a smaller budget, as it need not finish: its calls would otherwise cost more than
+// every other input.
+//
+// Most canvases are small: one selector byte in 16 takes one of up to kLargestCanvasSide.
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +44,10 @@ namespace {
 using detail::Wrap32;
 
 constexpr std::int32_t kLargestCanvasSide = 256;
+constexpr std::int32_t kSmallCanvasSide = 64;
 constexpr std::int64_t kLargestWidgetSide = 1024;
 constexpr std::size_t kCallBudget = 1 << 16;
+constexpr std::size_t kOversizeCallBudget = 1 << 11;
 constexpr int kMostEvents = 64;
 
 template <typename Number>
@@ -416,9 +422,16 @@ std::int64_t paint_bound(std::int32_t width, std::int32_t height) {
   return 10 * pixels + MeteredCanvas::kCallPrice * calls + 12 * 728;
 }
 
-/// Paints the literal call sequence within the call budget; answers whether the widget finished.
-bool paint_literal(const Widget& widget, Painter& target) {
-  BudgetPainter budgeted(target, kCallBudget);
+/// Whether a side of the widget passes kLargestWidgetSide, so that its paint need not finish.
+bool is_oversized(const Widget& widget) {
+  const Rect r = widget.bounds();
+  return std::abs(std::int64_t{r.width}) > kLargestWidgetSide ||
+         std::abs(std::int64_t{r.height}) > kLargestWidgetSide;
+}
+
+/// Paints the literal call sequence within `budget` calls; answers whether the widget finished.
+bool paint_literal(const Widget& widget, Painter& target, std::size_t budget) {
+  BudgetPainter budgeted(target, budget);
   PaintContext context;
   try {
     widget.paint(budgeted, context);
@@ -429,6 +442,13 @@ bool paint_literal(const Widget& widget, Painter& target) {
   return true;
 }
 
+/// A canvas side: mostly up to kSmallCanvasSide, as a large canvas costs its pixels three times
+/// over (two paints and a comparison) and rarely shows more; one selector byte in 16 allows up to
+/// kLargestCanvasSide. Negative sides stay as read.
+std::int32_t canvas_side(Reader& in, bool large) {
+  return in.extent(large ? kLargestCanvasSide : kSmallCanvasSide);
+}
+
 /// A canvas with a line width and colour another caller might have left: the widgets set neither
 /// for themselves. Widths stay below a few canvas sides, as a triangle looks at a row for each.
 Canvas prepared_canvas(std::int32_t width, std::int32_t height, std::int32_t line_width,
@@ -437,6 +457,72 @@ Canvas prepared_canvas(std::int32_t width, std::int32_t height, std::int32_t lin
   canvas.set_line_width(line_width);
   canvas.set_color(color);
   return canvas;
+}
+
+/// Forwards every call to a canvas and records it too, so that one reading of each recorded line
+/// both replays it and shows what it read.
+class RecordingTee final : public ForwardingPainter {
+ public:
+  RecordingTee(Painter& target, RecordingPainter& record)
+      : ForwardingPainter(target), record_(record) {}
+
+  void set_color(Rgb color) override {
+    record_.set_color(color);
+    ForwardingPainter::set_color(color);
+  }
+  void set_line_width(std::int32_t width) override {
+    record_.set_line_width(width);
+    ForwardingPainter::set_line_width(width);
+  }
+  void set_font(Font font) override {
+    record_.set_font(font);
+    ForwardingPainter::set_font(font);
+  }
+  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
+    record_.fill_rect(x, y, w, h);
+    ForwardingPainter::fill_rect(x, y, w, h);
+  }
+  void draw_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
+    record_.draw_rect(x, y, w, h);
+    ForwardingPainter::draw_rect(x, y, w, h);
+  }
+  void fill_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) override {
+    record_.fill_arc(x, y, w, h, angle1, angle2);
+    ForwardingPainter::fill_arc(x, y, w, h, angle1, angle2);
+  }
+  void draw_arc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t angle1,
+                std::int32_t angle2) override {
+    record_.draw_arc(x, y, w, h, angle1, angle2);
+    ForwardingPainter::draw_arc(x, y, w, h, angle1, angle2);
+  }
+  void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
+    record_.draw_line(x1, y1, x2, y2);
+    ForwardingPainter::draw_line(x1, y1, x2, y2);
+  }
+  void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
+    record_.draw_text(x, y, text);
+    ForwardingPainter::draw_text(x, y, text);
+  }
+  void draw_image(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                  std::span<const Rgb> source) override {
+    record_.draw_image(x, y, w, h, source);
+    ForwardingPainter::draw_image(x, y, w, h, source);
+  }
+
+ private:
+  RecordingPainter& record_;
+};
+
+/// Replays each recorded line onto `target`, checking that it reads back as its call.
+void replay_checked(const RecordingPainter& recorded, Painter& target) {
+  RecordingPainter echo(recorded.calls().size());
+  RecordingTee tee(target, echo);
+  for (const std::string& line : recorded.calls()) {
+    const std::size_t before = echo.calls().size();
+    expect(replay(line, tee) && echo.calls().size() == before + 1 && echo.calls().back() == line,
+           "recorded line reads back as its call");
+  }
 }
 
 void check_paint(const Widget& widget, std::int32_t width, std::int32_t height,
@@ -452,25 +538,24 @@ void check_paint(const Widget& widget, std::int32_t width, std::int32_t height,
     }
   }
 
-  RecordingPainter recorded(kCallBudget);
-  const bool finished = paint_literal(widget, recorded);
-  const Rect r = widget.bounds();
-  expect(finished || std::abs(std::int64_t{r.width}) > kLargestWidgetSide ||
-             std::abs(std::int64_t{r.height}) > kLargestWidgetSide,
-         "a widget of ordinary size paints within the call budget");
+  const bool oversized = is_oversized(widget);
+  const std::size_t budget = oversized ? kOversizeCallBudget : kCallBudget;
+  RecordingPainter recorded(budget);
+  const bool finished = paint_literal(widget, recorded, budget);
+  expect(finished || oversized, "a widget of ordinary size paints within the call budget");
   expect(widget.core().visible || recorded.calls().empty(), "a hidden widget makes no call");
-  RecordingPainter again(kCallBudget);
-  paint_literal(widget, again);
+  RecordingPainter again(budget);
+  paint_literal(widget, again, budget);
   expect(again.calls() == recorded.calls(), "painting twice makes the same calls");
-  for (const std::string& line : recorded.calls()) {
-    RecordingPainter echo;
-    expect(replay(line, echo) && echo.calls().size() == 1 && echo.calls()[0] == line,
-           "recorded line reads back as its call");
+  if (!finished) {
+    // The lines of an unfinished paint are only read back.
+    RecordingPainter ignored(0);
+    replay_checked(recorded, ignored);
+    return;
   }
-  if (!finished) return;
 
   Canvas replayed = prepared_canvas(width, height, line_width, 0xABCDEF);
-  for (const std::string& line : recorded.calls()) replay(line, replayed);
+  replay_checked(recorded, replayed);
   const auto pixels = canvas.pixels();
   const auto twin = replayed.pixels();
   expect(std::equal(pixels.begin(), pixels.end(), twin.begin()), "pixels of the replayed calls");
@@ -486,8 +571,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Reader in(std::span(data, size));
   const std::span<const tarnic::WidgetType> types = tarnic::widget_types();
   const tarnic::WidgetType& type = types[in.byte() % types.size()];
-  const std::int32_t width = in.extent(kLargestCanvasSide);
-  const std::int32_t height = in.extent(kLargestCanvasSide);
+  const bool large = in.byte() >= 240;
+  const std::int32_t width = canvas_side(in, large);
+  const std::int32_t height = canvas_side(in, large);
   const tarnic::Rect rect{in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate()};
   const std::unique_ptr<tarnic::Widget> widget = build(in, type, rect);
   const std::int32_t line_width = in.extent(2 * kLargestCanvasSide);

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -24,12 +26,25 @@ std::int32_t mix_channel(std::int32_t a, std::int32_t b, float t) noexcept {
   return detail::round_channel(static_cast<float>(difference) * t + static_cast<float>(a));
 }
 
-float linear_channel(std::int32_t value) noexcept {
-  const float s = static_cast<float>(std::clamp(value, 0, 255)) / 255.0F;
+float linear_of_byte(std::int32_t byte) noexcept {
+  const float s = static_cast<float>(byte) / 255.0F;
   if (s <= 0.03928F) {
     return s / 12.92F;
   }
   return detail::pow((s + 0.055F) / 1.055F, 2.4F);
+}
+
+// Every channel is limited to 0..255 first, so the 256 linear values are worked out once: deriving
+// a palette's readable colours asks for thousands of them.
+float linear_channel(std::int32_t value) noexcept {
+  static const std::array<float, 256> linear = [] {
+    std::array<float, 256> values{};
+    for (std::size_t byte = 0; byte < values.size(); ++byte) {
+      values[byte] = linear_of_byte(static_cast<std::int32_t>(byte));
+    }
+    return values;
+  }();
+  return linear[static_cast<std::size_t>(std::clamp(value, 0, 255))];
 }
 
 // NaN compares false, so a ratio that is not a number fails.

@@ -1,8 +1,8 @@
 // The PNG encoder. Stored is the core's own file. Best writes palette indices when the canvas has
 // at most 256 colours, packed to the fewest bits that hold them, else RGB; filters each row by
 // the score that suits what it holds, and deflates with libdeflate. Smallest writes the same
-// pixels under several filterings and deflates the most promising again at libdeflate's strongest
-// level. Fast codes the RGB rows in one pass (fast_deflate.hpp).
+// pixels under several filterings and deflates the most promising again by the cheapest parse
+// (optimal_deflate.hpp). Fast codes the RGB rows in one pass (fast_deflate.hpp).
 
 #include <libdeflate.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fast_deflate.hpp"
+#include "optimal_deflate.hpp"
 #include "tarnic/internal/image/filters.hpp"
 #include "tarnic/internal/image/palette.hpp"
 #include "png_file.hpp"
@@ -31,9 +32,6 @@ using Bytes = std::vector<std::uint8_t>;
 // the cheapest parse and take 7 to 25 times longer on widget pictures, whose files they make
 // 1-10 % smaller; level 9 is slower than 8 and no smaller on them.
 constexpr int kBestLevel = 8;
-
-// libdeflate's strongest level, for files that are kept: 20 to 40 times the time of level 8.
-constexpr int kSmallestLevel = 12;
 
 struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const noexcept {
@@ -120,11 +118,10 @@ Bytes filtering(std::span<const std::uint8_t> rows, std::size_t row_bytes,
 }
 
 // The smallest zlib stream of the filterings: each at Best's level, then the smallest of them
-// again at the strongest level. The two levels rank filterings alike, and one stream at level 12
-// costs as much as all the filterings at level 8 several times over, so only the first smallest at
-// level 8 goes on; Best's own stream (the first at its level) is the most the result can be. One
-// filtering is held at a time, and made again for the strongest level, so that the memory stays
-// that of Best. Nothing when libdeflate has no memory.
+// again by the cheapest parse. The two rank filterings alike, and the parse costs as much as all
+// the filterings at level 8 a few times over, so only the first smallest at level 8 goes on;
+// Best's own stream (the first at its level) is the most the result can be. One filtering is held
+// at a time, and made again for the parse. Nothing when libdeflate has no memory.
 std::optional<Bytes> smallest_stream(std::span<const std::uint8_t> rows, std::size_t row_bytes,
                                      std::size_t pixel_bytes, detail::FilterChoice best_choice) {
   std::optional<Bytes> smallest;
@@ -138,10 +135,9 @@ std::optional<Bytes> smallest_stream(std::span<const std::uint8_t> rows, std::si
       smallest_filtering = which;
     }
   }
-  std::optional<Bytes> strongest = deflate(
-      filtering(rows, row_bytes, pixel_bytes, best_choice, smallest_filtering), kSmallestLevel);
-  if (!strongest) return std::nullopt;
-  if (strongest->size() < smallest->size()) smallest = std::move(strongest);
+  Bytes cheapest = detail::optimal_zlib_stream(
+      filtering(rows, row_bytes, pixel_bytes, best_choice, smallest_filtering));
+  if (cheapest.size() < smallest->size()) *smallest = std::move(cheapest);
   return smallest;
 }
 

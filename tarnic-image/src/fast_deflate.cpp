@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "deflate_tables.hpp"
 #include "tarnic/internal/checksum.hpp"
 #include "pixel_runs.hpp"
 #include "tarnic/internal/rgb_rows.hpp"
@@ -50,11 +51,6 @@ constexpr Code joined(Code first, Code second) noexcept {
   return {first.bits | (second.bits << first.length), first.length + second.length};
 }
 
-constexpr std::array<std::uint16_t, 29> kLengthBase = {
-    3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<std::uint16_t, 30> kDistanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};

@@ -330,12 +330,12 @@ struct SceneCase {
 void PrintTo(const SceneCase& scene, std::ostream* os) { *os << scene.name; }
 
 // Best's and Smallest's bounds are what they reach now, with a little room: a change that loses
-// compression shows here. Best's for the combined scene is the smallest file the peer optimiser
-// finds for it.
+// compression shows here. Smallest's for the combined scene is the size of the file the peer
+// optimiser makes of it.
 const SceneCase kScenes[] = {
-    {"mp3", build_mp3_scene, 1024, 640, 8000, 36000, 6300},
-    {"video", build_video_scene, 1024, 640, 5000, 30000, 3900},
-    {"combined", build_combined_scene, 1536, 960, 11897, 100000, 9950},
+    {"mp3", build_mp3_scene, 1024, 640, 8000, 36000, 5900},
+    {"video", build_video_scene, 1024, 640, 5000, 30000, 3650},
+    {"combined", build_combined_scene, 1536, 960, 11897, 100000, 9473},
 };
 
 class SceneEncoding : public ::testing::TestWithParam<SceneCase> {

@@ -30,6 +30,10 @@ namespace {
 constexpr int kSpinRounds = 64;
 constexpr int kYieldRounds = 2000;
 
+// Rows are costed in groups of this many, and a frame moves a group's cost this share of the way.
+constexpr std::int32_t kRowsPerCost = 8;
+constexpr double kLearning = 0.25;
+
 // WebAssembly built without threads has none to start: trying would stop the program where
 // exceptions are not caught.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -89,6 +93,7 @@ struct detail::ParallelPool {
   void run(Worker& worker, std::size_t index);
   void paint_band(Band& band, std::size_t index) const;
   void balance_bands(std::int32_t rows);
+  void learn_row_costs() noexcept;
   [[nodiscard]] std::size_t bands() const noexcept { return workers.size() + 1; }
   [[nodiscard]] double band_seconds(std::size_t index) const noexcept {
     return index < workers.size() ? workers[index]->band.seconds : caller_band.seconds;
@@ -102,7 +107,7 @@ struct detail::ParallelPool {
   const SceneHost* host = nullptr;
   Canvas* canvas = nullptr;
   std::vector<std::int32_t> tops;
-  std::vector<std::int32_t> next_tops;  // the caller's, for the next frame's bounds
+  std::vector<double> row_costs;  // the caller's: the cost of a row, by group of rows
 
   alignas(64) std::atomic<std::uint64_t> frame{0};
   alignas(64) std::atomic<std::uint32_t> finished{0};
@@ -155,38 +160,57 @@ void detail::ParallelPool::paint_band(Band& band, std::size_t index) const {
   band.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Rows differ in cost: the clear costs the same in each, the widgets only where they lie. Each
-// band's last frame gives the cost of its rows, taken as even within it; the new bounds share
-// the sum equally under that cost, moved half way from the old ones so that one slow frame does
-// not throw them about. The bounds decide only where a band stops, never a pixel. The caller's
-// band, the last, keeps a row at least: its state is the one a plain paint leaves.
+// Rows differ in cost: the clear costs the same in each, the widgets only where they lie. The
+// pool keeps an estimate of each group of kRowsPerCost rows' cost per row; after a frame, each
+// band's time spread evenly over its rows moves the estimate of the groups it held a share of the
+// way (kLearning), so that one slow frame does not throw the bands about. The bands then share
+// the estimated cost equally. Where they lie decides only where a band stops, never a pixel. The
+// caller's band, the last, keeps a row at least: its state is the one a plain paint leaves.
 void detail::ParallelPool::balance_bands(std::int32_t rows) {
   const std::size_t count = bands();
-  double total = 0.0;
-  for (std::size_t i = 0; i < count; ++i) total += band_seconds(i);
-  if (tops.size() != count + 1 || tops.back() != rows || !(total > 0.0)) {
-    tops.resize(count + 1);
-    for (std::size_t i = 0; i <= count; ++i) {
-      tops[i] = static_cast<std::int32_t>(std::int64_t{rows} * static_cast<std::int64_t>(i) /
-                                          static_cast<std::int64_t>(count));
-    }
-    return;
+  const auto groups = static_cast<std::size_t>((rows + kRowsPerCost - 1) / kRowsPerCost);
+  if (tops.size() != count + 1 || tops.back() != rows) {
+    row_costs.assign(groups, 1.0);
+  } else {
+    learn_row_costs();
   }
-  std::vector<std::int32_t>& moved = next_tops;
-  moved.assign(tops.begin(), tops.end());
-  double before = 0.0;  // the cost of the bands before `band`
-  std::size_t band = 0;
+  const auto group_rows = [&](std::size_t group) {
+    return std::min<std::int32_t>(kRowsPerCost, rows - static_cast<std::int32_t>(group) * kRowsPerCost);
+  };
+  double total = 0.0;
+  for (std::size_t group = 0; group < groups; ++group) total += row_costs[group] * group_rows(group);
+  tops.assign(count + 1, rows);
+  tops[0] = 0;
+  double before = 0.0;  // the cost of the groups before `group`
+  std::size_t group = 0;
   for (std::size_t i = 1; i < count; ++i) {
     const double wanted = total * static_cast<double>(i) / static_cast<double>(count);
-    while (band + 1 < count && before + band_seconds(band) < wanted) before += band_seconds(band++);
-    const double cost = band_seconds(band);
-    const double share = cost > 0.0 ? std::clamp((wanted - before) / cost, 0.0, 1.0) : 0.0;
-    const double row = tops[band] + share * (tops[band + 1] - tops[band]);
-    moved[i] = std::max(static_cast<std::int32_t>((row + tops[i]) / 2.0), moved[i - 1]);
+    while (group + 1 < groups && before + row_costs[group] * group_rows(group) <= wanted) {
+      before += row_costs[group] * group_rows(group);
+      ++group;
+    }
+    const double into = row_costs[group] > 0.0 ? (wanted - before) / row_costs[group] : 0.0;
+    const std::int32_t row = static_cast<std::int32_t>(group) * kRowsPerCost +
+                             static_cast<std::int32_t>(std::clamp(into, 0.0, double{kRowsPerCost}));
+    tops[i] = std::clamp(row, tops[i - 1], rows - 1);
   }
-  moved[count - 1] = std::min(moved[count - 1], rows - 1);
-  for (std::size_t i = count - 1; i > 0; --i) moved[i - 1] = std::min(moved[i - 1], moved[i]);
-  tops.swap(moved);
+}
+
+// Each band's last time, as a cost per row, moves the estimate of every group of rows it held by
+// the share of the group's rows it held.
+void detail::ParallelPool::learn_row_costs() noexcept {
+  for (std::size_t band = 0; band < bands(); ++band) {
+    const std::int32_t top = tops[band];
+    const std::int32_t bottom = tops[band + 1];
+    if (top == bottom) continue;
+    const double per_row = band_seconds(band) / (bottom - top);
+    for (std::int32_t group = top / kRowsPerCost; group * kRowsPerCost < bottom; ++group) {
+      const std::int32_t held =
+          std::min(bottom, (group + 1) * kRowsPerCost) - std::max(top, group * kRowsPerCost);
+      double& cost = row_costs[static_cast<std::size_t>(group)];
+      cost += kLearning * held / kRowsPerCost * (per_row - cost);
+    }
+  }
 }
 
 void detail::ParallelPool::paint(const SceneHost& frame_host, Canvas& frame_canvas) {

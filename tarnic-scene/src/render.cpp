@@ -1,5 +1,6 @@
 // Applying a scene's events through a SceneHost, then painting or tracing the result.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,8 +18,36 @@ SceneHost host_after_events(SceneFile& scene) {
 
 }  // namespace
 
+SceneEvent drag_step(const SceneEvent& drag, std::int32_t step) noexcept {
+  const std::int32_t steps = drag_motions(drag);
+  SceneEvent event;
+  event.button = drag.button;
+  if (step <= 0) {
+    event.x = drag.x;
+    event.y = drag.y;
+    return event;
+  }
+  if (step > steps) {
+    event.kind = SceneEvent::Kind::Release;
+    event.x = drag.to_x;
+    event.y = drag.to_y;
+    return event;
+  }
+  // Every point lies between the two ends, so it fits an int32 as they do; the product fits in
+  // 64 bits, a distance being below 2^32 and a step below 2^31.
+  const auto between = [&](std::int32_t from, std::int32_t to) {
+    const std::int64_t distance = std::int64_t{to} - from;
+    return static_cast<std::int32_t>(from + distance * step / steps);
+  };
+  event.kind = SceneEvent::Kind::Motion;
+  event.button = 1;
+  event.x = between(drag.x, drag.to_x);
+  event.y = between(drag.y, drag.to_y);
+  return event;
+}
+
 void apply_events(std::span<const SceneEvent> events, SceneHost& host) {
-  for (const SceneEvent& event : events) {
+  play_events(events, [&host](const SceneEvent& event) {
     switch (event.kind) {
       case SceneEvent::Kind::Press: host.press(event.x, event.y, event.button); break;
       case SceneEvent::Kind::Release: host.release(event.x, event.y, event.button); break;
@@ -26,8 +55,10 @@ void apply_events(std::span<const SceneEvent> events, SceneHost& host) {
       case SceneEvent::Kind::Key: host.key(event.key); break;
       case SceneEvent::Kind::FocusNext: host.focus_next(); break;
       case SceneEvent::Kind::FocusPrevious: host.focus_previous(); break;
+      // play_events hands a drag over as its press, motions and release.
+      case SceneEvent::Kind::Drag: break;
     }
-  }
+  });
   // Only the final picture is wanted: the damage of each event is of no use here.
   (void)host.take_damage();
 }

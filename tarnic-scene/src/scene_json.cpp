@@ -1,5 +1,5 @@
-// Reading scene files: JSON through nlohmann_json into a positioned document, then the scene from
-// it, every value checked, the first problem reported with its line and column.
+// Reading scene files: the JSON checked by nlohmann_json, then the scene read straight from the
+// text, every value checked, the first problem reported with its line and column.
 
 #include <algorithm>
 #include <array>
@@ -55,7 +55,7 @@ std::string describe(const JsonValue& value) {
       return "a string of " + std::to_string(value.text.size()) + " bytes";
     case JsonValue::Type::Array: return "an array";
     case JsonValue::Type::Object: return "an object";
-    default: return value.text;
+    default: return std::string(value.text);
   }
 }
 
@@ -156,6 +156,28 @@ std::optional<T> narrowed(const WholeNumber& number) noexcept {
   return std::nullopt;
 }
 
+// How many events a host receives for `events`: a drag counts its press, motions and release.
+std::size_t played_count(std::span<const SceneEvent> events) noexcept {
+  std::size_t count = 0;
+  for (const SceneEvent& event : events) {
+    count += event.kind == SceneEvent::Kind::Drag
+                 ? static_cast<std::size_t>(drag_motions(event)) + 2
+                 : std::size_t{1};
+  }
+  return count;
+}
+
+// How many events `events` are read as, a click being two, so that they take their memory once.
+std::size_t event_count(const JsonItems& events) {
+  std::size_t count = 0;
+  for (const JsonValue& event : events) {
+    const JsonObject object(event);
+    const JsonMember* type = object.find("type");
+    count += type != nullptr && type->value.text == "click" ? 2 : 1;
+  }
+  return count;
+}
+
 // Reads one scene; the first problem found stops it, and `failure` tells where and why.
 class SceneReader {
  public:
@@ -164,7 +186,7 @@ class SceneReader {
   bool read_scene(const JsonValue& root, SceneFile& scene);
   bool read_field(const JsonValue& value, Widget& widget, std::string_view name,
                   const std::string& where);
-  bool read_fields(const JsonValue& object, Widget& widget, const std::string& where);
+  bool read_fields(const JsonObject& object, Widget& widget, const std::string& where);
 
  private:
   bool fail(std::size_t offset, std::string message) {
@@ -184,9 +206,9 @@ class SceneReader {
                                   describe(value));
   }
 
-  bool check_keys(const JsonValue& object, std::span<const std::string_view> known,
+  bool check_keys(const JsonObject& object, std::span<const std::string_view> known,
                   const std::string& where, std::string_view noun, std::string_view owner = {});
-  const JsonValue* required(const JsonValue& object, std::string_view key,
+  const JsonValue* required(const JsonObject& object, std::string_view key,
                             const std::string& where);
 
   // One reader per kind of field; the registry's visitor picks it by the field's type.
@@ -204,27 +226,27 @@ class SceneReader {
   bool read_value(const JsonValue& value, const std::string& where, Colour<Rgb> out);
   bool read_theme_colour(const JsonValue& value, const std::string& where, ThemeColor& out);
 
-  bool read_canvas(const JsonValue& root, SceneFile& scene);
-  bool read_side(const JsonValue& root, std::string_view key, std::int32_t& out);
+  bool read_canvas(const JsonObject& root, SceneFile& scene);
+  bool read_side(const JsonObject& root, std::string_view key, std::int32_t& out);
   bool read_palette(const JsonValue& value, Palette& out);
   bool read_check(const JsonValue& value, SceneCheck& out);
   bool read_ratio(const JsonValue& value, const std::string& where, double& out);
   bool read_widgets(const JsonValue& value, SceneFile& scene);
   bool read_widget(const JsonValue& value, const std::string& where, SceneFile& scene);
-  bool read_id(const JsonValue& widget, const std::string& where, SceneFile& scene);
+  bool read_id(const JsonObject& widget, const std::string& where, SceneFile& scene);
   bool read_events(const JsonValue& value, SceneFile& scene);
   bool read_event(const JsonValue& value, const std::string& where, SceneFile& scene);
-  bool read_pointer_event(const JsonValue& value, const std::string& where,
+  bool read_pointer_event(const JsonObject& value, const std::string& where,
                           std::string_view type, SceneFile& scene);
-  bool read_drag(const JsonValue& value, const std::string& where, SceneFile& scene);
-  bool read_key_event(const JsonValue& value, const std::string& where, SceneFile& scene);
+  bool read_drag(const JsonObject& value, const std::string& where, SceneFile& scene);
+  bool read_key_event(const JsonObject& value, const std::string& where, SceneFile& scene);
   bool read_key(const JsonValue& value, const JsonValue* payload, const std::string& where,
                 SceneEvent& event);
   bool read_widget_ref(const JsonValue& value, const std::string& where,
                        const SceneFile& scene, const Widget*& out);
   bool read_point(const JsonValue& value, const std::string& where, const Widget* widget,
                   std::int32_t& x, std::int32_t& y);
-  bool read_position(const JsonValue& event, std::string_view key, const std::string& where,
+  bool read_position(const JsonObject& event, std::string_view key, const std::string& where,
                      const Widget* widget, std::int32_t& x, std::int32_t& y);
 
   JsonError& failure_;
@@ -233,10 +255,10 @@ class SceneReader {
 };
 
 // Every key of `object` must be a known one: "unknown NOUN \"KEY\" of OWNER", and a suggestion.
-bool SceneReader::check_keys(const JsonValue& object, std::span<const std::string_view> known,
+bool SceneReader::check_keys(const JsonObject& object, std::span<const std::string_view> known,
                              const std::string& where, std::string_view noun,
                              std::string_view owner) {
-  for (const JsonMember& member : object.members) {
+  for (const JsonMember& member : object.members()) {
     if (std::find(known.begin(), known.end(), member.key) != known.end()) continue;
     const std::string prefix = where.empty() ? std::string() : where + ": ";
     const std::string suffix = owner.empty() ? std::string() : " of " + std::string(owner);
@@ -247,11 +269,11 @@ bool SceneReader::check_keys(const JsonValue& object, std::span<const std::strin
   return true;
 }
 
-const JsonValue* SceneReader::required(const JsonValue& object, std::string_view key,
+const JsonValue* SceneReader::required(const JsonObject& object, std::string_view key,
                                        const std::string& where) {
   if (const JsonMember* member = object.find(key)) return &member->value;
   const std::string prefix = where.empty() ? std::string() : where + ": ";
-  fail(object.offset, prefix + "missing key \"" + std::string(key) + "\"");
+  fail(object.offset(), prefix + "missing key \"" + std::string(key) + "\"");
   return nullptr;
 }
 
@@ -298,7 +320,7 @@ bool SceneReader::read_value(const JsonValue& value, const std::string& where, T
     out = *narrow;
     return true;
   }
-  return fail(value.offset, where + ": " + value.text + " is out of range [" +
+  return fail(value.offset, where + ": " + std::string(value.text) + " is out of range [" +
                                 std::to_string(+std::numeric_limits<T>::min()) + ", " +
                                 std::to_string(+std::numeric_limits<T>::max()) + "]");
 }
@@ -318,7 +340,7 @@ bool SceneReader::read_value(const JsonValue& value, const std::string& where, d
   if (value.type == JsonValue::Type::Real) {
     read = decimal_value<double>(value);
     if (!read) {
-      return fail(value.offset, where + ": " + value.text +
+      return fail(value.offset, where + ": " + std::string(value.text) +
                                     " is beyond the range of a real; write \"inf\" or \"-inf\"");
     }
   }
@@ -338,8 +360,9 @@ bool SceneReader::read_value(const JsonValue& value, const std::string& where, f
   if (value.type == JsonValue::Type::Real) {
     read = decimal_value<float>(value);
     if (!read) {
-      return fail(value.offset, where + ": " + value.text + " is beyond the range of a 32-bit "
-                                                            "float; write \"inf\" or \"-inf\"");
+      return fail(value.offset, where + ": " + std::string(value.text) +
+                                    " is beyond the range of a 32-bit float; write \"inf\" or "
+                                    "\"-inf\"");
     }
   }
   if (!read) {
@@ -354,9 +377,12 @@ template <typename T>
 bool SceneReader::read_value(const JsonValue& value, const std::string& where,
                              std::vector<T>& out) {
   if (!expect(value, JsonValue::Type::Array, where, "a list")) return false;
-  std::vector<T> items(value.items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!read_value(value.items[i], where + "[" + std::to_string(i) + "]", items[i])) return false;
+  const JsonItems list = value.items();
+  std::vector<T> items(list.size());
+  std::size_t i = 0;
+  for (const JsonValue& item : list) {
+    if (!read_value(item, where + "[" + std::to_string(i) + "]", items[i])) return false;
+    ++i;
   }
   out = std::move(items);
   return true;
@@ -396,10 +422,11 @@ bool SceneReader::read_theme_colour(const JsonValue& value, const std::string& w
       return true;
     }
   }
-  if (value.type == JsonValue::Type::Array && value.items.size() == 3) {
-    return read_value(value.items[0], where + "[0]", out.r) &&
-           read_value(value.items[1], where + "[1]", out.g) &&
-           read_value(value.items[2], where + "[2]", out.b);
+  const JsonItems channels = value.items();
+  if (value.type == JsonValue::Type::Array && channels.size() == 3) {
+    return read_value(channels[0], where + "[0]", out.r) &&
+           read_value(channels[1], where + "[1]", out.g) &&
+           read_value(channels[2], where + "[2]", out.b);
   }
   return fail(value.offset, where + ": expected a colour (\"#RRGGBB\" or [red, green, blue]), "
                                     "got " + describe(value));
@@ -408,10 +435,11 @@ bool SceneReader::read_theme_colour(const JsonValue& value, const std::string& w
 // ---------------------------------------------------------------------------------------------
 // The canvas, the palette and the widgets.
 
-bool SceneReader::read_scene(const JsonValue& root, SceneFile& scene) {
-  if (root.type != JsonValue::Type::Object) {
-    return fail(root.offset, "expected the scene's object, got " + describe(root));
+bool SceneReader::read_scene(const JsonValue& value, SceneFile& scene) {
+  if (value.type != JsonValue::Type::Object) {
+    return fail(value.offset, "expected the scene's object, got " + describe(value));
   }
+  const JsonObject root(value);
   if (!check_keys(root, kSceneKeys, "", "key")) return false;
   if (const JsonMember* schema = root.find("$schema")) {
     if (!expect(schema->value, JsonValue::Type::String, "$schema", "a string")) return false;
@@ -423,7 +451,7 @@ bool SceneReader::read_scene(const JsonValue& root, SceneFile& scene) {
   return events == nullptr || read_events(events->value, scene);
 }
 
-bool SceneReader::read_canvas(const JsonValue& root, SceneFile& scene) {
+bool SceneReader::read_canvas(const JsonObject& root, SceneFile& scene) {
   if (!read_side(root, "width", scene.width) || !read_side(root, "height", scene.height)) {
     return false;
   }
@@ -443,18 +471,19 @@ bool SceneReader::read_canvas(const JsonValue& root, SceneFile& scene) {
 
 bool SceneReader::read_check(const JsonValue& value, SceneCheck& out) {
   if (!expect(value, JsonValue::Type::Object, "check", "an object")) return false;
-  if (!check_keys(value, kCheckKeys, "check", "key")) return false;
-  if (const JsonMember* tolerance = value.find("channel_tolerance")) {
+  const JsonObject object(value);
+  if (!check_keys(object, kCheckKeys, "check", "key")) return false;
+  if (const JsonMember* tolerance = object.find("channel_tolerance")) {
     std::uint8_t read = 0;
     if (!read_value(tolerance->value, "check.channel_tolerance", read)) return false;
     out.channel_tolerance = read;
   }
-  if (const JsonMember* pixels = value.find("allowed_pixels")) {
+  if (const JsonMember* pixels = object.find("allowed_pixels")) {
     std::uint64_t read = 0;
     if (!read_value(pixels->value, "check.allowed_pixels", read)) return false;
     out.allowed_pixels = read;
   }
-  if (const JsonMember* ratio = value.find("allowed_ratio")) {
+  if (const JsonMember* ratio = object.find("allowed_ratio")) {
     double read = 0;
     if (!read_ratio(ratio->value, "check.allowed_ratio", read)) return false;
     out.allowed_ratio = read;
@@ -468,10 +497,10 @@ bool SceneReader::read_ratio(const JsonValue& value, const std::string& where, d
   }
   if (!read_value(value, where, out)) return false;
   if (out >= 0 && out <= 1) return true;
-  return fail(value.offset, where + ": " + value.text + " is out of range [0, 1]");
+  return fail(value.offset, where + ": " + std::string(value.text) + " is out of range [0, 1]");
 }
 
-bool SceneReader::read_side(const JsonValue& root, std::string_view key, std::int32_t& out) {
+bool SceneReader::read_side(const JsonObject& root, std::string_view key, std::int32_t& out) {
   const JsonValue* side = required(root, key, "");
   if (side == nullptr) return false;
   const std::string where(key);
@@ -480,7 +509,7 @@ bool SceneReader::read_side(const JsonValue& root, std::string_view key, std::in
   if (!read_whole_number(*side, where, value, beyond)) return false;
   if (beyond || value.negative || value.magnitude < 1 ||
       value.magnitude > static_cast<std::uint64_t>(kMaxCanvasSide)) {
-    return fail(side->offset, where + ": " + side->text + " is out of range [1, " +
+    return fail(side->offset, where + ": " + std::string(side->text) + " is out of range [1, " +
                                   std::to_string(kMaxCanvasSide) + "]");
   }
   out = static_cast<std::int32_t>(value.magnitude);
@@ -489,40 +518,51 @@ bool SceneReader::read_side(const JsonValue& root, std::string_view key, std::in
 
 bool SceneReader::read_palette(const JsonValue& value, Palette& out) {
   if (!expect(value, JsonValue::Type::Object, "palette", "an object")) return false;
-  if (!check_keys(value, kPaletteKeys, "palette", "key")) return false;
-  if (const JsonMember* name = value.find("name")) {
+  const JsonObject object(value);
+  if (!check_keys(object, kPaletteKeys, "palette", "key")) return false;
+  if (const JsonMember* name = object.find("name")) {
     if (!read_value(name->value, "palette.name", out.name)) return false;
   }
-  if (const JsonMember* dark = value.find("dark")) {
+  if (const JsonMember* dark = object.find("dark")) {
     if (!read_value(dark->value, "palette.dark", out.dark)) return false;
   }
-  const JsonMember* colors = value.find("colors");
+  const JsonMember* colors = object.find("colors");
   if (colors == nullptr) return true;
   if (!expect(colors->value, JsonValue::Type::Array, "palette.colors", "a list")) return false;
-  const std::vector<JsonValue>& items = colors->value.items;
+  const JsonItems items = colors->value.items();
   if (items.size() > out.colors.size()) {
     return fail(items[out.colors.size()].offset,
                 "palette.colors: a palette has at most " + std::to_string(out.colors.size()) +
                     " colours");
   }
-  for (std::size_t i = 0; i < items.size(); ++i) {
+  std::size_t i = 0;
+  for (const JsonValue& item : items) {
     const std::string where = "palette.colors[" + std::to_string(i) + "]";
-    if (!read_theme_colour(items[i], where, out.colors[i])) return false;
+    if (!read_theme_colour(item, where, out.colors[i])) return false;
+    ++i;
   }
   return true;
 }
 
 bool SceneReader::read_widgets(const JsonValue& value, SceneFile& scene) {
   if (!expect(value, JsonValue::Type::Array, "widgets", "a list")) return false;
-  for (std::size_t i = 0; i < value.items.size(); ++i) {
-    if (!read_widget(value.items[i], "widgets[" + std::to_string(i) + "]", scene)) return false;
+  // Taken at their size, not grown by doubling: a scene of many small widgets is mostly these.
+  const JsonItems widgets = value.items();
+  const std::size_t count = widgets.size();
+  scene.widgets.reserve(count);
+  scene.ids.reserve(count);
+  std::size_t i = 0;
+  for (const JsonValue& widget : widgets) {
+    if (!read_widget(widget, "widgets[" + std::to_string(i) + "]", scene)) return false;
+    ++i;
   }
   return true;
 }
 
-bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
+bool SceneReader::read_widget(const JsonValue& widget_value, const std::string& where,
                               SceneFile& scene) {
-  if (!expect(value, JsonValue::Type::Object, where, "an object")) return false;
+  if (!expect(widget_value, JsonValue::Type::Object, where, "an object")) return false;
+  const JsonObject value(widget_value);
   const JsonValue* type_value = required(value, "type", where);
   if (type_value == nullptr ||
       !expect(*type_value, JsonValue::Type::String, where + ".type", "a widget type")) {
@@ -562,7 +602,7 @@ bool SceneReader::read_widget(const JsonValue& value, const std::string& where,
 }
 
 // The members of `object` that name fields of `widget`, each into its field.
-bool SceneReader::read_fields(const JsonValue& object, Widget& widget, const std::string& where) {
+bool SceneReader::read_fields(const JsonObject& object, Widget& widget, const std::string& where) {
   bool ok = true;
   for_each_field(widget, [&](std::string_view name, auto&& field) {
     const JsonMember* member = ok ? object.find(name) : nullptr;
@@ -580,13 +620,14 @@ bool SceneReader::read_field(const JsonValue& value, Widget& widget, std::string
     return fail(0, where + ": unknown field " + quote(name) + " of " +
                        std::string(widget.type_name()) + did_you_mean(name, names));
   }
-  JsonValue object;
-  object.type = JsonValue::Type::Object;
-  object.members.push_back({std::string(name), 0, value});
-  return read_fields(object, widget, where);
+  bool ok = true;
+  for_each_field(widget, [&](std::string_view field_name, auto&& field) {
+    if (field_name == name) ok = read_value(value, where + "." + std::string(name), field);
+  });
+  return ok;
 }
 
-bool SceneReader::read_id(const JsonValue& widget, const std::string& where, SceneFile& scene) {
+bool SceneReader::read_id(const JsonObject& widget, const std::string& where, SceneFile& scene) {
   std::string id;
   if (const JsonMember* member = widget.find("id")) {
     const JsonValue& value = member->value;
@@ -608,17 +649,24 @@ bool SceneReader::read_id(const JsonValue& widget, const std::string& where, Sce
 
 bool SceneReader::read_events(const JsonValue& value, SceneFile& scene) {
   if (!expect(value, JsonValue::Type::Array, "events", "a list")) return false;
-  for (std::size_t i = 0; i < value.items.size(); ++i) {
-    const std::string where = "events[" + std::to_string(i) + "]";
-    if (!read_event(value.items[i], where, scene)) return false;
-    if (scene.events.size() > kMaxSceneEvents) return too_many_events(value.items[i], where);
+  const JsonItems events = value.items();
+  scene.events.reserve(event_count(events));
+  std::size_t played = 0;
+  std::size_t i = 0;
+  for (const JsonValue& event : events) {
+    const std::string where = "events[" + std::to_string(i++) + "]";
+    const std::size_t before = scene.events.size();
+    if (!read_event(event, where, scene)) return false;
+    played += played_count(std::span(scene.events).subspan(before));
+    if (played > kMaxSceneEvents) return too_many_events(event, where);
   }
   return true;
 }
 
-bool SceneReader::read_event(const JsonValue& value, const std::string& where,
+bool SceneReader::read_event(const JsonValue& event, const std::string& where,
                              SceneFile& scene) {
-  if (!expect(value, JsonValue::Type::Object, where, "an object")) return false;
+  if (!expect(event, JsonValue::Type::Object, where, "an object")) return false;
+  const JsonObject value(event);
   const JsonValue* type = required(value, "type", where);
   if (type == nullptr ||
       !expect(*type, JsonValue::Type::String, where + ".type", "an event type")) {
@@ -626,7 +674,7 @@ bool SceneReader::read_event(const JsonValue& value, const std::string& where,
   }
   const std::string_view name = type->text;
   if (name == "press" || name == "release" || name == "click") {
-    return check_keys(value, kPointerKeys, where, "key", "a " + type->text) &&
+    return check_keys(value, kPointerKeys, where, "key", "a " + std::string(type->text)) &&
            read_pointer_event(value, where, name, scene);
   }
   if (name == "motion") {
@@ -644,7 +692,7 @@ bool SceneReader::read_event(const JsonValue& value, const std::string& where,
                                 did_you_mean(name, kEventTypes));
 }
 
-bool SceneReader::read_pointer_event(const JsonValue& value, const std::string& where,
+bool SceneReader::read_pointer_event(const JsonObject& value, const std::string& where,
                                      std::string_view type, SceneFile& scene) {
   const Widget* widget = nullptr;
   if (const JsonMember* ref = value.find("widget")) {
@@ -669,53 +717,34 @@ bool SceneReader::read_pointer_event(const JsonValue& value, const std::string& 
   return true;
 }
 
-// A press at `from`, `steps` motions evenly along the way with the last at `to`, and a release.
-bool SceneReader::read_drag(const JsonValue& value, const std::string& where, SceneFile& scene) {
+// A press at `from`, `steps` motions towards `to` and a release there: one event, played later.
+bool SceneReader::read_drag(const JsonObject& value, const std::string& where, SceneFile& scene) {
   const Widget* widget = nullptr;
   if (const JsonMember* ref = value.find("widget")) {
     if (!read_widget_ref(ref->value, where + ".widget", scene, widget)) return false;
   }
-  SceneEvent press;
-  SceneEvent release;
-  if (!read_position(value, "from", where, widget, press.x, press.y)) return false;
+  SceneEvent drag;
+  drag.kind = SceneEvent::Kind::Drag;
+  drag.steps = 4;
+  if (!read_position(value, "from", where, widget, drag.x, drag.y)) return false;
   const JsonValue* to = required(value, "to", where);
-  if (to == nullptr || !read_point(*to, where + ".to", widget, release.x, release.y)) return false;
-  std::int32_t steps = 4;
+  if (to == nullptr || !read_point(*to, where + ".to", widget, drag.to_x, drag.to_y)) return false;
   if (const JsonMember* member = value.find("steps")) {
-    if (!read_value(member->value, where + ".steps", steps)) return false;
-    if (steps < 1 || steps > kMaxDragSteps) {
-      return fail(member->value.offset, where + ".steps: " + member->value.text +
+    if (!read_value(member->value, where + ".steps", drag.steps)) return false;
+    if (drag.steps < 1 || drag.steps > kMaxDragSteps) {
+      return fail(member->value.offset, where + ".steps: " + std::string(member->value.text) +
                                             " is out of range [1, " +
                                             std::to_string(kMaxDragSteps) + "]");
     }
   }
   if (const JsonMember* button = value.find("button")) {
-    if (!read_value(button->value, where + ".button", press.button)) return false;
+    if (!read_value(button->value, where + ".button", drag.button)) return false;
   }
-  // Refused before it is taken apart, so that a file of many long drags costs no memory first.
-  if (kMaxSceneEvents - scene.events.size() < static_cast<std::size_t>(steps) + 2) {
-    return too_many_events(value, where);
-  }
-  release.kind = SceneEvent::Kind::Release;
-  release.button = press.button;
-  scene.events.push_back(press);
-  for (std::int32_t step = 1; step <= steps; ++step) {
-    // Every point lies between the two ends, so it fits an int32 as they do.
-    const auto between = [&](std::int32_t from, std::int32_t to_end) {
-      const std::int64_t distance = std::int64_t{to_end} - from;
-      return static_cast<std::int32_t>(from + distance * step / steps);
-    };
-    SceneEvent motion;
-    motion.kind = SceneEvent::Kind::Motion;
-    motion.x = between(press.x, release.x);
-    motion.y = between(press.y, release.y);
-    scene.events.push_back(motion);
-  }
-  scene.events.push_back(release);
+  scene.events.push_back(drag);
   return true;
 }
 
-bool SceneReader::read_key_event(const JsonValue& value, const std::string& where,
+bool SceneReader::read_key_event(const JsonObject& value, const std::string& where,
                                  SceneFile& scene) {
   const JsonMember* key = value.find("key");
   const JsonMember* character = value.find("char");
@@ -742,7 +771,7 @@ bool SceneReader::read_key_event(const JsonValue& value, const std::string& wher
       return false;
     }
   } else {
-    return fail(value.offset, where + ": missing key \"key\" (or \"char\")");
+    return fail(value.offset(), where + ": missing key \"key\" (or \"char\")");
   }
   scene.events.push_back(event);
   return true;
@@ -754,7 +783,7 @@ bool SceneReader::read_key(const JsonValue& value, const JsonValue* payload,
     if (payload != nullptr) {
       return fail(payload->offset, where + ".payload: \"payload\" goes with a numeric \"key\"");
     }
-    const std::string& name = value.text;
+    const std::string_view name = value.text;
     if (name == "tab" || name == "shift+tab") {
       event.kind = name == "tab" ? SceneEvent::Kind::FocusNext : SceneEvent::Kind::FocusPrevious;
       return true;
@@ -785,7 +814,8 @@ bool SceneReader::read_widget_ref(const JsonValue& value, const std::string& whe
                                   const SceneFile& scene, const Widget*& out) {
   const std::size_t count = scene.widgets.size();
   if (value.type == JsonValue::Type::String) {
-    if (const auto found = widget_of_id_.find(value.text); found != widget_of_id_.end()) {
+    const auto found = widget_of_id_.find(std::string(value.text));
+    if (found != widget_of_id_.end()) {
       out = scene.widgets[found->second].get();
       return true;
     }
@@ -803,7 +833,8 @@ bool SceneReader::read_widget_ref(const JsonValue& value, const std::string& whe
   if (value.type == JsonValue::Type::Unsigned || value.type == JsonValue::Type::Integer) {
     const std::string range = count == 0 ? "the scene has no widgets"
                                          : "widgets are numbered 0 to " + std::to_string(count - 1);
-    return fail(value.offset, where + ": no widget " + value.text + " (" + range + ")");
+    return fail(value.offset,
+                where + ": no widget " + std::string(value.text) + " (" + range + ")");
   }
   return fail(value.offset, where + ": expected a widget's index or id, got " + describe(value));
 }
@@ -811,13 +842,14 @@ bool SceneReader::read_widget_ref(const JsonValue& value, const std::string& whe
 // A point [x, y]: canvas pixels, or relative to the top-left corner of `widget` when one is given.
 bool SceneReader::read_point(const JsonValue& value, const std::string& where,
                              const Widget* widget, std::int32_t& x, std::int32_t& y) {
-  if (value.type != JsonValue::Type::Array || value.items.size() != 2) {
+  const JsonItems coordinates = value.items();
+  if (value.type != JsonValue::Type::Array || coordinates.size() != 2) {
     return fail(value.offset, where + ": expected a point [x, y], got " + describe(value));
   }
   std::int32_t dx = 0;
   std::int32_t dy = 0;
-  if (!read_value(value.items[0], where + "[0]", dx) ||
-      !read_value(value.items[1], where + "[1]", dy)) {
+  if (!read_value(coordinates[0], where + "[0]", dx) ||
+      !read_value(coordinates[1], where + "[1]", dy)) {
     return false;
   }
   const std::int64_t left = widget == nullptr ? 0 : widget->core().x;
@@ -833,14 +865,14 @@ bool SceneReader::read_point(const JsonValue& value, const std::string& where,
 }
 
 // The point at `key`; without one, the centre of `widget`, and without a widget it is missing.
-bool SceneReader::read_position(const JsonValue& event, std::string_view key,
+bool SceneReader::read_position(const JsonObject& event, std::string_view key,
                                 const std::string& where, const Widget* widget, std::int32_t& x,
                                 std::int32_t& y) {
   if (const JsonMember* member = event.find(key)) {
     return read_point(member->value, where + "." + std::string(key), widget, x, y);
   }
   if (widget == nullptr) {
-    return fail(event.offset,
+    return fail(event.offset(),
                 where + ": missing key \"" + std::string(key) + "\" (or \"widget\")");
   }
   const WidgetCore& core = widget->core();
@@ -849,7 +881,7 @@ bool SceneReader::read_position(const JsonValue& event, std::string_view key,
   const std::int64_t cx = std::int64_t{core.x} + std::max(core.w, 0) / 2;
   const std::int64_t cy = std::int64_t{core.y} + std::max(core.h, 0) / 2;
   if (!std::in_range<std::int32_t>(cx) || !std::in_range<std::int32_t>(cy)) {
-    return fail(event.offset, where + ": the centre of the widget lies beyond the 32-bit canvas "
+    return fail(event.offset(), where + ": the centre of the widget lies beyond the 32-bit canvas "
                                       "coordinates; give \"" + std::string(key) + "\"");
   }
   x = static_cast<std::int32_t>(cx);
@@ -866,7 +898,7 @@ std::string located(std::string_view file_name, std::string_view text, const Jso
 }  // namespace
 
 Status parse_scene(std::string_view text, std::string_view file_name, SceneFile& scene) {
-  JsonValue document;
+  JsonDocument document;
   JsonError error;
   if (text.size() > kMaxSceneBytes) {
     error = {kMaxSceneBytes, "a scene file is at most " + std::to_string(kMaxSceneBytes) +
@@ -877,20 +909,22 @@ Status parse_scene(std::string_view text, std::string_view file_name, SceneFile&
   SceneFile read;
   read.name = std::filesystem::path(file_name).stem().string();
   SceneReader reader(error);
-  if (!reader.read_scene(document, read)) return Status::failure(located(file_name, text, error));
+  if (!reader.read_scene(document.root(), read)) {
+    return Status::failure(located(file_name, text, error));
+  }
   scene = std::move(read);
   return {};
 }
 
 Status set_field(Widget& widget, std::string_view name, std::string_view value,
                  std::string_view where) {
-  JsonValue document;
+  JsonDocument document;
   JsonError error;
   if (!parse_json(value, document, error)) {
     return Status::failure(std::string(where) + "." + std::string(name) + ": " + error.message);
   }
   SceneReader reader(error);
-  if (!reader.read_field(document, widget, name, std::string(where))) {
+  if (!reader.read_field(document.root(), widget, name, std::string(where))) {
     return Status::failure(error.message);
   }
   return {};
@@ -903,6 +937,12 @@ Status read_scene_file(const std::filesystem::path& path, SceneFile& scene) {
     return Status::failure(name + ": cannot open: " + std::generic_category().message(errno));
   }
   std::string text;
+  // The size a regular file gives, so that the text takes its memory once instead of doubling.
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  if (!size_error) {
+    text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxSceneBytes + 1)));
+  }
   std::array<char, 65536> buffer{};
   std::size_t read = 0;
   // One byte beyond the limit is enough to refuse the file, however long it goes on.

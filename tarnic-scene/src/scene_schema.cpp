@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "json_document.hpp"
 #include "tarnic/registry.hpp"
 
 namespace tarnic::detail {
@@ -23,8 +24,8 @@ constexpr std::string_view kHead = R"schema({
     "background": {"$ref": "#/$defs/colour"},
     "palette": {"$ref": "#/$defs/palette"},
     "check": {"$ref": "#/$defs/check"},
-    "widgets": {"type": "array", "items": {"$ref": "#/$defs/widget"}},
-    "events": {"type": "array", "items": {"$ref": "#/$defs/event"}}
+    "widgets": {"type": "array", "items": {"$ref": "#/$defs/widget"}, "maxItems": @LIST_LIMIT@},
+    "events": {"type": "array", "items": {"$ref": "#/$defs/event"}, "maxItems": @LIST_LIMIT@}
   },
   "$defs": {
     "side": {
@@ -53,8 +54,16 @@ constexpr std::string_view kHead = R"schema({
         {"enum": ["nan", "inf", "-inf"]}
       ]
     },
-    "float_list": {"type": "array", "items": {"$ref": "#/$defs/float"}},
-    "real_list": {"type": "array", "items": {"$ref": "#/$defs/real"}},
+    "float_list": {
+      "type": "array",
+      "items": {"$ref": "#/$defs/float"},
+      "maxItems": @LIST_LIMIT@
+    },
+    "real_list": {
+      "type": "array",
+      "items": {"$ref": "#/$defs/real"},
+      "maxItems": @LIST_LIMIT@
+    },
     "text": {"type": "string"},
     "colour": {
       "description": "\"#RRGGBB\", \"#AARRGGBB\" with a top byte, or the 32-bit value.",
@@ -286,6 +295,19 @@ constexpr std::string_view kTail = R"schema(    "point": {
 }
 )schema";
 
+// `text` with the reader's cap on a list's items in place of each @LIST_LIMIT@.
+std::string with_list_limit(std::string_view text) {
+  constexpr std::string_view kMark = "@LIST_LIMIT@";
+  const std::string limit = std::to_string(kMaxJsonItems);
+  std::string out;
+  for (std::size_t mark = text.find(kMark); mark != std::string_view::npos;
+       mark = text.find(kMark)) {
+    out.append(text.substr(0, mark)).append(limit);
+    text.remove_prefix(mark + kMark.size());
+  }
+  return out.append(text);
+}
+
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The test that picks a type's definition, on one line where that stays within 67 columns.
@@ -345,7 +367,7 @@ std::string type_definition(const WidgetType& type) {
 }  // namespace
 
 std::string scene_schema() {
-  std::string out(kHead);
+  std::string out = with_list_limit(kHead);
   out += type_names();
   out += type_choices();
   for (const WidgetType& type : widget_types()) out += type_definition(type);

@@ -17,13 +17,14 @@ namespace tarnic::detail {
 /// A canvas side is 1 to this many pixels: a 16384 x 16384 canvas takes 1 GiB.
 inline constexpr std::int32_t kMaxCanvasSide = 16384;
 
-/// A drag is taken apart into at most this many motions.
+/// A drag of a scene file plays at most this many motions.
 inline constexpr std::int32_t kMaxDragSteps = 1000;
 
 /// A scene file is at most this many bytes (16 MiB): reading one costs memory in proportion.
 inline constexpr std::size_t kMaxSceneBytes = std::size_t{1} << 24;
 
-/// A scene's events, clicks and drags taken apart, number at most this many.
+/// A scene plays at most this many events, a click counting its press and release and a drag its
+/// press, motions and release.
 inline constexpr std::size_t kMaxSceneEvents = 1000000;
 
 /// The shortest text that reads back as `value`: a JSON number, or "nan", "inf", "-inf" in

@@ -182,6 +182,11 @@ std::string event_text(const SceneEvent& event) {
       return "{" + member("type", quote("key")) + ", " + member("key", quote("tab")) + "}";
     case Kind::FocusPrevious:
       return "{" + member("type", quote("key")) + ", " + member("key", quote("shift+tab")) + "}";
+    case Kind::Drag:
+      return "{" + member("type", quote("drag")) + ", " + member("from", point(event.x, event.y)) +
+             ", " + member("to", point(event.to_x, event.to_y)) + ", " +
+             member("steps", std::to_string(drag_motions(event))) + ", " +
+             member("button", std::to_string(event.button)) + "}";
   }
   return {};
 }

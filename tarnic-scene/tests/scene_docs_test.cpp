@@ -10,10 +10,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "json_document.hpp"
 #include "scene_schema.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/registry.hpp"
@@ -87,6 +89,39 @@ TEST(SceneSchema, ListsTheWidgetTypesOfTheRegistry) {
   const nlohmann::json document = schema();
   const nlohmann::json& types = document.at("$defs").at("widget").at("properties").at("type");
   EXPECT_EQ(types.at("enum").get<std::vector<std::string>>(), names);
+}
+
+// Each array of the schema, found anywhere in it, with its "maxItems" or none.
+void collect_arrays(const nlohmann::json& node, const std::string& path,
+                    std::vector<std::pair<std::string, nlohmann::json>>& out) {
+  if (node.is_object() && node.value("type", nlohmann::json()) == "array") {
+    out.emplace_back(path, node.value("maxItems", nlohmann::json()));
+  }
+  if (!node.is_structured()) return;
+  for (const auto& [key, child] : node.items()) collect_arrays(child, path + "/" + key, out);
+}
+
+// The lists the reader caps say so: the widgets, the events and every list field (the palette's
+// colours, the points and the channels are capped closer).
+TEST(SceneSchema, CapsEveryListAsTheReaderDoes) {
+  std::vector<std::pair<std::string, nlohmann::json>> arrays;
+  collect_arrays(schema(), "", arrays);
+  const std::set<std::string> capped_by_the_reader = {
+      "/properties/widgets", "/properties/events", "/$defs/float_list", "/$defs/real_list"};
+  std::set<std::string> found;
+  for (const auto& [path, max_items] : arrays) {
+    if (!max_items.is_number_unsigned()) {
+      ADD_FAILURE() << path << " has no maxItems";
+      continue;
+    }
+    if (!capped_by_the_reader.contains(path)) {
+      EXPECT_LT(max_items.get<std::size_t>(), kMaxJsonItems) << path;
+      continue;
+    }
+    found.insert(path);
+    EXPECT_EQ(max_items, kMaxJsonItems) << path;
+  }
+  EXPECT_EQ(found, capped_by_the_reader);
 }
 
 TEST(SceneSchema, GivesEachTypeTheFieldsOfTheRegistryWithTheirKinds) {

@@ -1,11 +1,13 @@
-// A scene file's events: clicks and drags taken apart, positions made absolute, keys by name,
-// number or character; then applied through a SceneHost.
+// A scene file's events: clicks taken apart, drags kept whole and played as their press, motions
+// and release, positions made absolute, keys by name, number or character; then applied through a
+// SceneHost.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +23,8 @@ namespace tarnic {
 void PrintTo(const SceneEvent& event, std::ostream* out) {
   *out << "{kind " << static_cast<int>(event.kind) << " at " << event.x << ", " << event.y
        << " button " << event.button << " key " << static_cast<std::uint32_t>(event.key.tag)
-       << "/" << event.key.payload << "}";
+       << "/" << event.key.payload << " to " << event.to_x << ", " << event.to_y << " steps "
+       << event.steps << "}";
 }
 
 namespace {
@@ -61,10 +64,27 @@ SceneEvent key(Kind kind, KeyTag tag = KeyTag::Left, std::uint32_t payload = 0) 
   return event;
 }
 
+SceneEvent drag(std::int32_t x, std::int32_t y, std::int32_t to_x, std::int32_t to_y,
+                std::int32_t steps, std::int32_t button = 1) {
+  SceneEvent event = pointer(Kind::Drag, x, y, button);
+  event.to_x = to_x;
+  event.to_y = to_y;
+  event.steps = steps;
+  return event;
+}
+
+// The events as read, and as a host receives them: the same but for drags.
 struct EventCase {
   std::string_view events;
   std::vector<SceneEvent> expected;
+  std::vector<SceneEvent> played = {};  // Empty where it is `expected`.
 };
+
+std::vector<SceneEvent> played(std::span<const SceneEvent> events) {
+  std::vector<SceneEvent> out;
+  play_events(events, [&out](const SceneEvent& event) { out.push_back(event); });
+  return out;
+}
 
 void PrintTo(const EventCase& event_case, std::ostream* out) { *out << event_case.events; }
 
@@ -78,17 +98,29 @@ const EventCase kEventCases[] = {
     {R"({"type": "click", "widget": "bar", "at": [-1, 2], "button": 2})",
      {pointer(Kind::Press, 99, 52, 2), pointer(Kind::Release, 99, 52, 2)}},
     {R"({"type": "motion", "widget": 1})", {pointer(Kind::Motion, 219, 80)}},
-    // A drag: a press, evenly spaced motions ending at `to`, a release there.
+    // A drag: one event, played as a press, evenly spaced motions ending at `to`, a release there.
     {R"({"type": "drag", "from": [0, 0], "to": [10, -10], "steps": 3, "button": 5})",
+     {drag(0, 0, 10, -10, 3, 5)},
      {pointer(Kind::Press, 0, 0, 5), pointer(Kind::Motion, 3, -3), pointer(Kind::Motion, 6, -6),
       pointer(Kind::Motion, 10, -10), pointer(Kind::Release, 10, -10, 5)}},
     {R"({"type": "drag", "widget": "play", "to": [0, 0]})",
+     {drag(30, 35, 10, 20, 4)},
      {pointer(Kind::Press, 30, 35), pointer(Kind::Motion, 25, 32), pointer(Kind::Motion, 20, 28),
       pointer(Kind::Motion, 15, 24), pointer(Kind::Motion, 10, 20),
       pointer(Kind::Release, 10, 20)}},
     {R"({"type": "drag", "widget": 0, "from": [0, 0], "to": [2147483607, 0], "steps": 1})",
+     {drag(10, 20, 2147483617, 20, 1)},
      {pointer(Kind::Press, 10, 20), pointer(Kind::Motion, 2147483617, 20),
       pointer(Kind::Release, 2147483617, 20)}},
+    // Between other events, a drag plays in its place; the extremes of int32 meet within 64 bits.
+    {R"({"type": "key", "key": "tab"},)"
+     R"( {"type": "drag", "from": [-2147483648, 2147483647], "to": [2147483647, -2147483648],)"
+     R"( "steps": 2}, {"type": "motion", "at": [1, 2]})",
+     {key(Kind::FocusNext), drag(-2147483648, 2147483647, 2147483647, -2147483648, 2),
+      pointer(Kind::Motion, 1, 2)},
+     {key(Kind::FocusNext), pointer(Kind::Press, -2147483648, 2147483647),
+      pointer(Kind::Motion, -1, 0), pointer(Kind::Motion, 2147483647, -2147483648),
+      pointer(Kind::Release, 2147483647, -2147483648), pointer(Kind::Motion, 1, 2)}},
     // Keys by name, by number, by character.
     {R"({"type": "key", "key": "left"}, {"type": "key", "key": "right"},)"
      R"( {"type": "key", "key": "up"}, {"type": "key", "key": "down"})",
@@ -106,8 +138,14 @@ const EventCase kEventCases[] = {
 
 class SceneEvents : public testing::TestWithParam<EventCase> {};
 
-TEST_P(SceneEvents, AreTakenApartIntoHostEvents) {
+TEST_P(SceneEvents, AreReadWithClicksTakenApart) {
   EXPECT_EQ(events_of(GetParam().events), GetParam().expected);
+}
+
+TEST_P(SceneEvents, PlayAsTheHostsEvents) {
+  const EventCase& event_case = GetParam();
+  EXPECT_EQ(played(events_of(event_case.events)),
+            event_case.played.empty() ? event_case.expected : event_case.played);
 }
 
 // What a scene file writes for its events reads back as the same events.
@@ -134,6 +172,40 @@ TEST(SceneEventWriting, GivesKeysWithoutANameOrCharacterByNumber) {
   SceneFile again;
   ASSERT_TRUE(parse_scene(text, "keys.json", again).ok());
   EXPECT_EQ(again.events, scene.events);
+}
+
+// The most drags of the most steps that the cap on played events lets through are read as one
+// event each, not the million events they play.
+TEST(SceneEventsRead, KeepLongDragsWhole) {
+  std::string events;
+  for (int i = 0; i < 1000; ++i) {
+    events += std::string(i == 0 ? "" : ",") +
+              R"({"type": "drag", "from": [0, 0], "to": [300, 100], "steps": 998})";
+  }
+  const std::vector<SceneEvent> read = events_of(events);
+  ASSERT_EQ(read.size(), 1000u);
+  EXPECT_EQ(read.back(), drag(0, 0, 300, 100, 998));
+  std::size_t count = 0;
+  play_events(read, [&count](const SceneEvent&) { ++count; });
+  EXPECT_EQ(count, 1000000u);
+}
+
+// A drag made in code with no steps plays one motion, and writes as a drag of one step.
+TEST(SceneEventWriting, GivesADragOfNoStepsOneStep) {
+  SceneFile scene;
+  scene.width = 1;
+  scene.height = 1;
+  scene.events = {drag(1, 2, 3, 4, 0, 2)};
+  EXPECT_EQ(played(scene.events),
+            (std::vector<SceneEvent>{pointer(Kind::Press, 1, 2, 2), pointer(Kind::Motion, 3, 4),
+                                     pointer(Kind::Release, 3, 4, 2)}));
+  const std::string text = write_scene(scene);
+  EXPECT_NE(text.find(R"({"type": "drag", "from": [1, 2], "to": [3, 4], "steps": 1, "button": 2})"),
+            std::string::npos)
+      << text;
+  SceneFile again;
+  ASSERT_TRUE(parse_scene(text, "drag.json", again).ok());
+  EXPECT_EQ(played(again.events), played(scene.events));
 }
 
 // The events reach the widgets through the host: a click toggles the play/pause button, and a

@@ -313,6 +313,22 @@ TEST_P(EveryField, WritesAndReadsBackToTheSameText) {
 INSTANTIATE_TEST_SUITE_P(Types, EveryField, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.type); });
 
+// Every escape of a JSON string, in a value and in keys: what the reader gets is the decoded text.
+TEST(SceneStrings, AreDecodedInValuesAndKeys) {
+  SceneFile scene;
+  const Status status = parse_scene(
+      R"({"w\u0069dth": 10, "height": 10, "widgets": [{"\u0074ype": "Mp3PlaylistRow",)"
+      R"( "x": 0, "y": 0, "w": 8, "h": 8, "title": "\"\\\/\b\f\n\r\t",)"
+      R"( "artist": "a\u0000b\u00e9\u20ac\ud83c\udfb5\uDBFF\uDFFFz", "duration": "\u00E9"}]})",
+      "strings.json", scene);
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_EQ(scene.width, 10);
+  const auto& row = dynamic_cast<const Mp3PlaylistRow&>(*scene.widgets.at(0));
+  EXPECT_EQ(row.title, "\"\\/\b\f\n\r\t");
+  EXPECT_EQ(row.artist, std::string("a\0b\u00e9\u20ac\U0001F3B5\U0010FFFFz", 17));
+  EXPECT_EQ(row.duration, "\u00e9");
+}
+
 // The reader's cases are the registry's types, each once.
 TEST(SceneFields, HaveACaseForEveryRegisteredTypeOnce) {
   std::set<std::string_view> names;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/parser_words.hpp"
 #include "tarnic/mp3.hpp"
 #include "tarnic/scene.hpp"
 #include "tarnic/video.hpp"
@@ -49,6 +50,7 @@ const BadInput kBadInputs[] = {
     {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]",
      "t.json:1:65: objects and arrays nest deeper than 64 levels"},
     {"{\"width\": 10,\n \"width\": 20}", "t.json:2:2: key \"width\" given twice"},
+    {R"({"width": 10, "w\u0069dth": 20})", "t.json:1:15: key \"width\" given twice"},
     // The canvas.
     {"[]", "t.json:1:1: expected the scene's object, got an array"},
     {R"({"width": 10, "height": 10, "widgets": [], "widht": 1})",
@@ -215,6 +217,56 @@ TEST(SceneFileErrors, RefuseAnythingButWhiteSpaceAfterTheDocumentANulByteToo) {
       "{\"width\": 10, \"height\": 10, \"widgets\": []}\n\0junk {{{{"sv, "t.json", scene);
   EXPECT_EQ(status.error(),
             "t.json:2:1: a NUL byte after the value: only white space may follow it");
+}
+
+// Long strings and fractions are checked before the parser sees them, and it is shown them short:
+// every error, in them or after them (whose words quote them), is still the parser's own at its
+// place, and what it accepts reads whole.
+TEST(SceneFileErrors, AroundLongTokensAreTheParsersOwn) {
+  const std::string a(300, 'a');
+  const std::string digits(300, '7');
+  const std::string head = R"({"width": 10, "height": 10, "widgets": [{"type": "Mp3PlaylistRow",)"
+                           R"( "x": 0, "y": 0, "w": 8, "h": 8,)";
+  const std::string cases[] = {
+      // After a long string or fraction, on the same line and the next.
+      head + R"( "title": ")" + a + R"(", x}]})",
+      head + R"( "title": ")" + a + "\\u00e9\\n\xC3\xA9\xF0\x9F\x8E\xB5\\ud83c\\udfb5\"\n, ]}",
+      head + R"( "title": ")" + a + R"(", "artist": ")" + a + R"(" 1}]})",
+      R"({"width": 0.)" + digits + R"(, "height": tru})",
+      R"({"width": -0.)" + digits + "\n}}",
+      // In them: each thing the parser refuses in a string, and fractions it reads otherwise.
+      head + R"( "title": ")" + a + "\x01\"}]}",
+      head + R"( "title": ")" + a + R"(\x"}]})",
+      head + R"( "title": ")" + a + R"(\u12G4"}]})",
+      head + R"( "title": ")" + a + R"(\udc00"}]})",
+      head + R"( "title": ")" + a + R"(\ud800\u0041"}]})",
+      head + R"( "title": ")" + a + R"(\ud800x"}]})",
+      head + R"( "title": ")" + a + "\xC0\x80\"}]}",
+      head + R"( "title": ")" + a + "\xED\xA0\x80\"}]}",
+      head + R"( "title": ")" + a + "\xF4\x90\x80\x80\"}]}",
+      head + R"( "title": ")" + a + "\xE2\x82\"}]}",
+      head + R"( "title": ")" + a,
+      R"({"width": 0.)" + digits + R"(e, "height": 1})",
+      R"({"width": 0.)" + digits + R"(.5, "height": 1})",
+      R"({"width": 01.)" + digits + R"(, "height": 1})",
+      R"({"width": 1.)" + digits + R"(x, "height": 1})",
+  };
+  for (const std::string& text : cases) {
+    SceneFile scene;
+    const Status status = parse_scene(text, "t.json", scene);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), test::parser_words(text, "t.json"));
+  }
+  SceneFile scene;
+  const Status status = parse_scene(
+      head + R"( "title": ")" + a + "\\u00e9\", \"artist\": \"" + a + "\"}]}", "t.json", scene);
+  ASSERT_TRUE(status.ok()) << status.error();
+  const auto& row = dynamic_cast<const Mp3PlaylistRow&>(*scene.widgets.at(0));
+  EXPECT_EQ(row.title, a + "\u00e9");
+  EXPECT_EQ(row.artist, a);
+  EXPECT_EQ(parse_scene(R"({"width": 10, ")" + a + R"(": 1, ")" + a + R"(": 2})", "t.json", scene)
+                .error(),
+            "t.json:1:322: key \"" + a + "\" given twice");
 }
 
 // An integer field written with a fraction of zero or an exponent is read from its digits, not

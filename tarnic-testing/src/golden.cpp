@@ -77,8 +77,9 @@ class PictureFailure {
 };
 
 GoldenResult write_golden(const Canvas& actual, const fs::path& golden, std::string_view what,
-                          GoldenFound found, const ImageDiff& diff = {}) {
-  const Status written = write_png(golden.string(), actual, kBest);
+                          const GoldenOptions& options, GoldenFound found,
+                          const ImageDiff& diff = {}) {
+  const Status written = write_png(golden.string(), actual, {options.golden_compression});
   if (!written.ok()) {
     return {false, "cannot update the golden picture: " + written.error(), found, diff};
   }
@@ -103,7 +104,7 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
   }
   if (detail::golden_missing(golden)) {
     if (detail::writes(mode, GoldenFound::Missing)) {
-      return write_golden(canvas, golden, "wrote the missing", GoldenFound::Missing);
+      return write_golden(canvas, golden, "wrote the missing", options, GoldenFound::Missing);
     }
     PictureFailure failure(golden, options,
                            "golden picture " + golden.string() + " does not exist. " +
@@ -118,7 +119,7 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
   if (read.ok()) read = read_png(golden.string(), expected);
   if (!read.ok()) {
     if (detail::writes(mode, GoldenFound::Damaged)) {
-      return write_golden(canvas, golden, "replaced the damaged", GoldenFound::Damaged);
+      return write_golden(canvas, golden, "replaced the damaged", options, GoldenFound::Damaged);
     }
     PictureFailure failure(golden, options,
                            "golden picture " + golden.string() + " is damaged: " + read.error());
@@ -131,7 +132,8 @@ GoldenResult match_picture(const Canvas& canvas, const fs::path& golden,
     return {true, {}, GoldenFound::Match, diff};
   }
   if (detail::writes(mode, GoldenFound::Different)) {
-    return write_golden(canvas, golden, "replaced the different", GoldenFound::Different, diff);
+    return write_golden(canvas, golden, "replaced the different", options, GoldenFound::Different,
+                        diff);
   }
   const std::string text =
       diff.size_differs ? "golden picture " + golden.string() + " is " +

@@ -33,8 +33,8 @@ enum class PngCompression {
   /// For files that are kept (documentation, goldens): Best's colour type and depth, its rows
   /// under several filterings (Best's per-row choice and the smallest sum per row, each also
   /// leaning towards the filter of the row above, and each filter for every row), the one that
-  /// deflates smallest at Best's level deflated again at libdeflate's strongest level, the
-  /// smaller stream kept; never larger than Best, 25 to 45 times its time. The same bytes on
+  /// deflates smallest at Best's level deflated again by the encoder's own cheapest parse, the
+  /// smaller stream kept; never larger than Best, 20 to 25 times its time. The same bytes on
   /// every platform for a given libdeflate version.
   Smallest,
 };

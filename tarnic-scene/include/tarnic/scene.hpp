@@ -24,20 +24,28 @@
 
 namespace tarnic {
 
-/// One input event of a scene file, in canvas pixels: `click` and `drag` are already taken apart
-/// into presses, motions and releases, and positions relative to a widget made absolute.
+/// One input event of a scene file, in canvas pixels: a `click` is already taken apart into its
+/// press and release, and positions relative to a widget made absolute. A `drag` stays one event,
+/// played as its press, motions and release (`play_events`), so that long drags cost no memory.
 struct SceneEvent {
-  /// What the event is; `FocusNext` and `FocusPrevious` are the Tab and Shift+Tab keys.
-  enum class Kind : std::uint8_t { Press, Release, Motion, Key, FocusNext, FocusPrevious };
+  /// What the event is; `FocusNext` and `FocusPrevious` are the Tab and Shift+Tab keys, and a
+  /// `Drag` presses at (`x`, `y`), moves `steps` times evenly towards (`to_x`, `to_y`) and
+  /// releases there.
+  enum class Kind : std::uint8_t { Press, Release, Motion, Key, FocusNext, FocusPrevious, Drag };
   Kind kind = Kind::Press;  ///< What the event is.
-  std::int32_t x = 0;       ///< Pointer column of a press, release or motion.
-  std::int32_t y = 0;       ///< Pointer row of a press, release or motion.
-  std::int32_t button = 1;  ///< Button of a press or release.
+  std::int32_t x = 0;       ///< Pointer column of a press, release or motion; where a drag starts.
+  std::int32_t y = 0;       ///< Pointer row of a press, release or motion; where a drag starts.
+  std::int32_t button = 1;  ///< Button of a press, release or drag.
   Key key{KeyTag::Left, 0};  ///< The key of a `Key` event.
+  std::int32_t to_x = 0;    ///< Column where a drag ends.
+  std::int32_t to_y = 0;    ///< Row where a drag ends.
+  /// The motions of a drag, the last one at its end; fewer than 1 plays as 1.
+  std::int32_t steps = 1;
   /// Equal when every member is; `Key` has no comparison of its own, so its two are compared.
   friend bool operator==(const SceneEvent& a, const SceneEvent& b) noexcept {
     return a.kind == b.kind && a.x == b.x && a.y == b.y && a.button == b.button &&
-           a.key.tag == b.key.tag && a.key.payload == b.key.payload;
+           a.key.tag == b.key.tag && a.key.payload == b.key.payload && a.to_x == b.to_x &&
+           a.to_y == b.to_y && a.steps == b.steps;
   }
 };
 
@@ -108,7 +116,31 @@ std::vector<std::pair<std::string, std::string>> describe_fields(const Widget& w
 /// the suggestion scene-file errors end with.
 std::string did_you_mean(std::string_view name, std::span<const std::string_view> candidates);
 
-/// Applies `events` to `host` in order.
+/// The event a drag plays at `step`: its press at 0, its motions from 1 to `steps` (each
+/// coordinate `step / steps` of the way, rounded towards the start, the last at the end), and its
+/// release at the end at `steps + 1`; `steps` below 1 counts as 1.
+SceneEvent drag_step(const SceneEvent& drag, std::int32_t step) noexcept;
+
+/// The number of motions a drag plays: its `steps`, or 1 when that is below 1.
+[[nodiscard]] constexpr std::int32_t drag_motions(const SceneEvent& drag) noexcept {
+  return drag.steps < 1 ? 1 : drag.steps;
+}
+
+/// Calls `play` with each event of `events` as a host receives it, in order: a drag as its
+/// press, its motions and its release (`drag_step`), every other event as it is.
+template <typename Play>
+void play_events(std::span<const SceneEvent> events, Play&& play) {
+  for (const SceneEvent& event : events) {
+    if (event.kind != SceneEvent::Kind::Drag) {
+      play(event);
+      continue;
+    }
+    const std::int32_t last = drag_motions(event) + 1;
+    for (std::int32_t step = 0; step <= last; ++step) play(drag_step(event, step));
+  }
+}
+
+/// Applies `events` to `host` in order, as `play_events` plays them.
 void apply_events(std::span<const SceneEvent> events, SceneHost& host);
 
 /// Makes a palette (or none) the active one for its lifetime and restores the one before. The
@@ -155,9 +187,9 @@ struct ParallelPool;
 /// several threads at once, as the standard library calls a type's const operations: the
 /// library's widgets allow it, and a host's own type must too (a `paint` that changes nothing a
 /// call on another thread reads). The bands start even and then move, frame by frame, towards an
-/// equal share of the time the last frame took; where they lie changes no pixel. The threads are
-/// started once, wait between frames (spinning briefly first, so that a stream of frames costs
-/// no wake-up) and end with the painter.
+/// equal share of the rows' cost as the frames before measured it; where they lie changes no
+/// pixel. The threads are started once, wait between frames (spinning briefly first, so that a
+/// stream of frames costs no wake-up) and end with the painter.
 class ParallelPainter {
  public:
   /// The most threads a painter uses.

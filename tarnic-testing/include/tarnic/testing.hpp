@@ -9,9 +9,9 @@
 /// The environment steers both, unless `GoldenOptions` says otherwise:
 /// - `TARNIC_UPDATE_GOLDENS` chooses the update mode by the words `parse_update_mode` takes:
 ///   `all` (or `1`, `true`, `yes`, `on`) writes anew a golden that is missing, damaged or
-///   different (pictures as `PngCompression::Best` PNGs, missing parents created) and the match
-///   passes; `missing` writes only goldens that do not exist yet; `none`, an empty value or no
-///   variable writes nothing. A golden that already matches is left untouched, so that an update
+///   different (pictures as `GoldenOptions::golden_compression` says, Best unless set; missing
+///   parents created) and the match passes; `missing` writes only goldens that do not exist yet;
+///   `none`, an empty value or no variable writes nothing. A golden that already matches is left untouched, so that an update
 ///   run changes only the files whose contents change. Any other value fails every match with a
 ///   message that names the variable and the words it takes, and writes nothing.
 /// - `TARNIC_GOLDEN_DIR` is the folder a relative golden path is taken from, unless
@@ -130,6 +130,10 @@ struct GoldenOptions {
   /// empty: `TARNIC_GOLDEN_DIR`, else the working directory. An absolute golden path ignores it.
   /// A threaded host sets it here, as it sets `update_mode`; "." pins the working directory.
   std::filesystem::path golden_dir = {};
+  /// How a golden picture the match writes is compressed: Best, or Smallest for goldens kept in
+  /// a repository (some 20 times Best's time for a tenth fewer bytes). A failure's pictures are
+  /// written as Best whatever it says.
+  PngCompression golden_compression = PngCompression::Best;
 };
 
 /// The update mode a match with `options` works in: `options.update_mode`, else

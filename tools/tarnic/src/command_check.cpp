@@ -41,7 +41,7 @@ constexpr std::array kCheckOptions{
     KnownOption{"--allowed-ratio", "", true},      KnownOption{"--verbose", "-v", false},
     KnownOption{"--list-obsolete", "", false},     KnownOption{"--prune", "", false},
     KnownOption{"--report-junit", "", true},       KnownOption{"--report-json", "", true},
-    KnownOption{"--report-html", "", true},
+    KnownOption{"--report-html", "", true},       KnownOption{"--smallest", "", false},
 };
 
 // More threads than this cannot help and would only cost their stacks.
@@ -169,6 +169,12 @@ Status read_command_line(std::span<const std::string_view> args, CheckCommand& c
                                          command.settings.options.update_mode);
       !status.ok()) {
     return status;
+  }
+  if (parsed.has("--smallest")) {
+    if (command.settings.options.update_mode == testing::UpdateMode::None) {
+      return Status::failure("--smallest compresses the goldens an update writes: give --update");
+    }
+    command.settings.options.golden_compression = PngCompression::Smallest;
   }
   if (Status status = choose_output_dir(parsed.value("--output"), command.settings); !status.ok()) {
     return status;

@@ -17,10 +17,10 @@ commands:
   trace SCENE                                          print the painter calls of a scene
   scene SCENE                                          print a scene as a scene file
   diff A.png B.png [-o DIFF.png]                       compare two pictures pixel by pixel
-  check SCENE... --golden DIR [--text] [--trace] [--update[=MODE]] [--output DIR] [-j N]
-        [--shard I/N] [--channel-tolerance N] [--allowed-pixels N] [--allowed-ratio R]
-        [--report-junit FILE] [--report-json FILE] [--report-html DIR] [--list-obsolete]
-        [--prune] [-v]                                 match scenes with golden pictures and traces
+  check SCENE... --golden DIR [--text] [--trace] [--update[=MODE]] [--smallest] [-j N]
+        [--output DIR] [--shard I/N] [--channel-tolerance N] [--allowed-pixels N]
+        [--allowed-ratio R] [--report-junit FILE] [--report-json FILE] [--report-html DIR]
+        [--list-obsolete] [--prune] [-v]               match scenes with golden pictures and traces
   gallery -o DIR [--smallest]                          picture every widget type and its states
   help [COMMAND]                                       show this text or a command's usage
 
@@ -41,7 +41,7 @@ Paints SCENE (a built-in scene or a scene file, after its events) and saves it a
   --text                draw the texts too, in DejaVu Sans at 10 pixels (found through
                         fontconfig), each fitted into its widget (cut with "..." where it is
                         too wide); without it they are left out, as the canvas leaves them
-  --smallest            a smaller file still, for files that are kept (25 to 45 times --best)
+  --smallest            a smaller file still, for files that are kept (20 to 25 times --best)
   --best                a small file in a few milliseconds (the default)
   --fast                little compression, about the time of --stored
   --stored              no compression
@@ -81,7 +81,7 @@ exit status: 0 equal, 1 different, 2 a picture missing or damaged, or a usage er
 
 constexpr std::string_view kCheckHelp =
     R"(usage: tarnic check SCENE... --golden DIR [--text] [--trace] [--update[=MODE]]
-                    [--output DIR] [-j N] [--shard I/N] [--channel-tolerance N]
+                    [--smallest] [--output DIR] [-j N] [--shard I/N] [--channel-tolerance N]
                     [--allowed-pixels N] [--allowed-ratio R] [--report-junit FILE]
                     [--report-json FILE] [--report-html DIR] [--list-obsolete] [--prune] [-v]
 
@@ -103,6 +103,9 @@ and a line of counts, which names --text and --trace when they are given.
                      Goldens that match keep their bytes and times. Without the flag
                      TARNIC_UPDATE_GOLDENS takes the same words (and 1, true, yes, on for all;
                      0, false, no, off for none); any other value is a usage error
+  --smallest         with --update, write golden pictures as Smallest PNGs (about a tenth
+                     fewer bytes than the default Best, in some 20 times the time), for goldens
+                     kept in a repository
   --output DIR       where a failure writes NAME.actual.png, NAME.diff.png and
                      NAME.side-by-side.png (NAME.text.actual.png and so on with --text), and
                      NAME.actual.txt for a trace; default $TARNIC_GOLDEN_OUTPUT, else

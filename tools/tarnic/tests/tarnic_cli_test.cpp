@@ -223,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"report_page_below_a_missing_folder",
                  {"check", "mp3", "-g", "g", "--report-html", "new/page/"}, {},
                  "--report-html new/page/: the folder new does not exist"},
+        BadInput{"smallest_without_update", {"check", "mp3", "-g", "g", "--smallest"}, {},
+                 "--smallest compresses the goldens an update writes: give --update"},
         BadInput{"prune_without_update", {"check", "mp3", "-g", "g", "--prune"}, {},
                  "--prune deletes goldens only together with --update=all"},
         BadInput{"prune_with_missing_update",
@@ -559,6 +561,18 @@ TEST_F(Tool, UpdateLeavesMatchingGoldensBytesAndTimesAlone) {
   EXPECT_EQ(test::read_bytes(at("g/mp3.png")), bytes);
   EXPECT_EQ(fs::last_write_time(at("g/mp3.png")), old_time);
   EXPECT_EQ(picture("g/video.png"), orbisnap_picture("video"));
+}
+
+// The goldens an update writes with --smallest are render --smallest's files.
+TEST_F(Tool, UpdateWithSmallestWritesSmallestGoldens) {
+  ASSERT_EQ(run({"render", "video", "--smallest", "-o", "video-smallest.png"}).status, 0);
+  ASSERT_EQ(run({"render", "video", "-o", "g/mp3.png"}).status, 0);
+  const Outcome outcome = run({"check", "mp3", "video", "-g", "g", "--update", "--smallest"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(test::read_bytes(at("g/video.png")), test::read_bytes(at("video-smallest.png")));
+  EXPECT_EQ(picture("g/mp3.png"), orbisnap_picture("mp3"));
+  ASSERT_EQ(run({"render", "mp3", "--smallest", "-o", "mp3-smallest.png"}).status, 0);
+  EXPECT_EQ(test::read_bytes(at("g/mp3.png")), test::read_bytes(at("mp3-smallest.png")));
 }
 
 TEST_F(Tool, UpdateModeFromTheEnvironmentTakesTheFlagsWords) {
