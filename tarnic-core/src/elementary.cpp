@@ -9,8 +9,9 @@
 // series on the reduced argument and rounds once at the end. The sine and cosine keep the sum that
 // precedes that rounding within 2^-60 of its value, so they err by little more than half a unit in
 // the last place; the arc sine and cosine carry only their leading terms in double-double, and err
-// by at most about 0.6 of a unit. The build forbids contracting a multiply and an add, which keeps
-// every operation's rounding the same on every processor.
+// by at most about 0.6 of a unit, as does the arc tangent, whose series takes a reduced argument
+// with a few roundings at 2^-6 of the result. The build forbids contracting a multiply and an add,
+// which keeps every operation's rounding the same on every processor.
 
 namespace tarnic::detail {
 namespace {
@@ -402,40 +403,316 @@ SineCosine sine_cosine_near_zero(Wide r) noexcept {
 
 // ---- arc tangent ----
 
-// atan(k/8) for k = 0..8.
-constexpr std::array<Wide, 9> kArcTangentOfEighths{{
-    {0.0, 0.0},
+// Ratios from this on take their arc tangent from the table; below it, from the series alone.
+constexpr double kLeastTabledRatio = 0x1p-8;
+// A ratio's bits above these are those of the nearest c = (1 + j/32) 2^e.
+constexpr unsigned kTableStepBit = 47U;
+
+// atan(c) for c = (1 + j/32) 2^e, e = -8..-1 and j = 0..31, then for c = 1: to 2^-106 of the
+// value. The entry of c lies (bits(c) - bits(2^-8)) / 2^47 entries in.
+constexpr std::array<Wide, 257> kArcTangentsOfTabledRatios{{
+    {0x1.ffff5555bbbb7p-9, 0x1.4bb12afb6b6d5p-64},
+    {0x1.07ffa26a3bb71p-8, 0x1.7c15ea5b8e2ap-62},
+    {0x1.0fff99a59aa95p-8, 0x1.ea39555c7fd88p-63},
+    {0x1.17ff9058facecp-8, 0x1.afd9328719208p-64},
+    {0x1.1fff86805c434p-8, 0x1.8c585ac20896ap-62},
+    {0x1.27ff7c17bf247p-8, -0x1.007c28a7b29eep-62},
+    {0x1.2fff711b23917p-8, -0x1.27e451ac29b9ep-63},
+    {0x1.37ff658689ab4p-8, 0x1.d693c9718da3ep-64},
+    {0x1.3fff5955f194ap-8, 0x1.bcd375021c2e9p-62},
+    {0x1.47ff4c855b723p-8, -0x1.0a0e396738f27p-65},
+    {0x1.4fff3f10c76a5p-8, -0x1.163fdcd579a57p-63},
+    {0x1.57ff30f435a56p-8, 0x1.4c1b5b803a8bp-66},
+    {0x1.5fff222ba64dcp-8, -0x1.60a3e6b1c889ap-63},
+    {0x1.67ff12b3198fcp-8, -0x1.3674ce9c6e38ep-64},
+    {0x1.6fff02868f99dp-8, -0x1.da15831db291cp-65},
+    {0x1.77fef1a2089c7p-8, 0x1.09638eab0df65p-62},
+    {0x1.7ffee00184ca6p-8, -0x1.0296dc7ae6aafp-62},
+    {0x1.87fecda104587p-8, -0x1.e80fbc6633018p-62},
+    {0x1.8ffeba7c877dcp-8, -0x1.363967bb71e5ap-62},
+    {0x1.97fea6900e73cp-8, 0x1.f3f77e87cf318p-64},
+    {0x1.9ffe91d799764p-8, 0x1.29007e867f516p-63},
+    {0x1.a7fe7c4f28c36p-8, 0x1.6ba0324603ff1p-62},
+    {0x1.affe65f2bc9bcp-8, 0x1.55a3fc5618e73p-62},
+    {0x1.b7fe4ebe55427p-8, 0x1.9d4c8b203faf5p-62},
+    {0x1.bffe36adf2fd1p-8, 0x1.8457afbc14405p-62},
+    {0x1.c7fe1dbd9613dp-8, 0x1.42fd99942d376p-62},
+    {0x1.cffe03e93ed18p-8, 0x1.07697c538ddbep-62},
+    {0x1.d7fde92ced83ap-8, -0x1.5a56b405e8c7dp-67},
+    {0x1.dffdcd84a27a6p-8, -0x1.b69f253092f7bp-63},
+    {0x1.e7fdb0ec5e08bp-8, 0x1.4532cd1c15f2fp-63},
+    {0x1.effd936020847p-8, -0x1.90cdc046e72cap-62},
+    {0x1.f7fd74dbea462p-8, 0x1.7dc7b78f2e573p-62},
+    {0x1.fffd555bbba97p-8, 0x1.68062351fbbe6p-63},
+    {0x1.07fe89abbb68ep-7, -0x1.1a2c414931294p-62},
+    {0x1.0ffe6699aa8acp-7, 0x1.0723aac855c9fp-62},
+    {0x1.17fe4167acdf4p-7, 0x1.09856100fc809p-61},
+    {0x1.1ffe1a05c424cp-7, -0x1.b6f8dbd462ee8p-66},
+    {0x1.27fdf063f233dp-7, -0x1.c6f738ae3cdb6p-63},
+    {0x1.2ffdc47239p-7, 0x1.82e6daebee9aap-61},
+    {0x1.37fd96209a98cp-7, -0x1.43ed3bf9171e5p-61},
+    {0x1.3ffd655f1929cp-7, -0x1.46ce6d900e33ap-62},
+    {0x1.47fd321db6fc2p-7, -0x1.520634583968bp-61},
+    {0x1.4ffcfc4c7676ep-7, -0x1.e17d8c78c63fbp-62},
+    {0x1.57fcc3db5a1fcp-7, 0x1.e300cab7a5f3fp-61},
+    {0x1.5ffc88ba649c2p-7, -0x1.07345db4ddd84p-62},
+    {0x1.67fc4ad998b16p-7, -0x1.e93aed8a7a3c6p-62},
+    {0x1.6ffc0a28f946p-7, -0x1.781a3983358b4p-61},
+    {0x1.77fbc69889623p-7, -0x1.63e49a2858026p-61},
+    {0x1.7ffb80184c30ap-7, -0x1.725017508234bp-61},
+    {0x1.87fb369844ff3p-7, 0x1.308cef744e884p-64},
+    {0x1.8ffaea08773fdp-7, -0x1.995906fcee579p-63},
+    {0x1.97fa9a58e6891p-7, -0x1.23f03e2f8e55dp-62},
+    {0x1.9ffa47799697p-7, 0x1.7be8bb4072f83p-63},
+    {0x1.a7f9f15a8b4bfp-7, 0x1.428cb9c0d60cep-61},
+    {0x1.aff997ebc8b13p-7, -0x1.1415a22b7f059p-61},
+    {0x1.b7f93b1d52f7ap-7, 0x1.a332714482cdfp-66},
+    {0x1.bff8dadf2e78cp-7, 0x1.178f991594501p-61},
+    {0x1.c7f877215fb74p-7, 0x1.b9459cb182cc6p-65},
+    {0x1.cff80fd3eb5fbp-7, 0x1.4ce2f5903e036p-62},
+    {0x1.d7f7a4e6d6497p-7, -0x1.82642f088336ap-63},
+    {0x1.dff7364a25774p-7, -0x1.b940c1f135f22p-62},
+    {0x1.e7f6c3edde182p-7, -0x1.a09fe1857570cp-61},
+    {0x1.eff64dc20587fp-7, 0x1.69aa8eaa781c8p-61},
+    {0x1.f7f5d3b6a1507p-7, 0x1.19915f9aac131p-61},
+    {0x1.fff555bbb729bp-7, -0x1.220c39d4dff5p-61},
+    {0x1.07fa26dbb46dbp-6, -0x1.d69b7cc286f51p-60},
+    {0x1.0ff99a9aa60d7p-6, 0x1.4b1fb39d277d8p-60},
+    {0x1.17f905dacabecp-6, -0x1.ad1e891a14cf4p-60},
+    {0x1.1ff8685c3e636p-6, 0x1.854fbb35044b1p-61},
+    {0x1.27f7c1df1e80cp-6, 0x1.b74a33a1b2e9ap-61},
+    {0x1.2ff712238a4b8p-6, 0x1.48af56cebe552p-63},
+    {0x1.37f658e9a2b38p-6, 0x1.d89d66c47fca2p-60},
+    {0x1.3ff595f18a7p-6, -0x1.213eac36cfb2cp-60},
+    {0x1.47f4c8fb660b2p-6, 0x1.e62270f7c2d07p-60},
+    {0x1.4ff3f1c75bee7p-6, -0x1.efe787f0f433p-61},
+    {0x1.57f31015946e3p-6, -0x1.66101c3b5ddd9p-61},
+    {0x1.5ff223a639d5cp-6, -0x1.8c28f18245749p-65},
+    {0x1.67f12c3978735p-6, 0x1.7d37126c8ab1ep-60},
+    {0x1.6ff0298f7ea3fp-6, -0x1.82860f0066622p-60},
+    {0x1.77ef1b687cdf3p-6, -0x1.d2f413c7eb9ep-60},
+    {0x1.7fee0184a5c36p-6, -0x1.43189fc0a354bp-60},
+    {0x1.87ecdba42e215p-6, -0x1.2d373627008afp-61},
+    {0x1.8feba9874d084p-6, -0x1.b48432e1be204p-60},
+    {0x1.97ea6aee3bd1ap-6, 0x1.e6e294c2ad53dp-60},
+    {0x1.9fe91f99362d6p-6, -0x1.8c64a0fd5dbe3p-60},
+    {0x1.a7e7c7487a2d3p-6, -0x1.1e641e313f225p-60},
+    {0x1.afe661bc4850fp-6, 0x1.95245904a67c3p-60},
+    {0x1.b7e4eeb4e3927p-6, 0x1.b4ceb31f0ccb6p-61},
+    {0x1.bfe36df291712p-6, -0x1.e1bec7756100ep-61},
+    {0x1.c7e1df3599fe1p-6, -0x1.7f46672e87c88p-60},
+    {0x1.cfe0423e47e7dp-6, 0x1.fb36157fafe79p-61},
+    {0x1.d7de96cce8867p-6, -0x1.cf6a84a7669fp-61},
+    {0x1.dfdcdca1cbe7p-6, -0x1.ca157c8222a15p-61},
+    {0x1.e7db137d44d7cp-6, -0x1.57f2444070467p-62},
+    {0x1.efd93b1fa8f3ep-6, -0x1.eba41beedf844p-60},
+    {0x1.f7d7534950af3p-6, 0x1.3fc3d93c947a1p-62},
+    {0x1.ffd55bba97625p-6, -0x1.5ec431444912cp-60},
+    {0x1.07e89e3abee7ep-5, -0x1.487ba8ef8f523p-62},
+    {0x1.0fe66da9b94eep-5, -0x1.164e77d4eb175p-60},
+    {0x1.17e41b2bdeb61p-5, -0x1.ec808e694186p-61},
+    {0x1.1fe1a5c2ec497p-5, 0x1.886091e8fc4cbp-59},
+    {0x1.27df0c70b94dfp-5, 0x1.edc1fc47f3298p-60},
+    {0x1.2fdc4e3737dddp-5, -0x1.1e5e438d0ba04p-59},
+    {0x1.37d96a1875a5p-5, 0x1.14630cae354c7p-59},
+    {0x1.3fd65f169c9d9p-5, 0x1.7230a716461b5p-61},
+    {0x1.47d32c33f3cb4p-5, 0x1.a00db0726717dp-59},
+    {0x1.4fcfd072dff79p-5, 0x1.6d85bec38d078p-59},
+    {0x1.57cc4ad5e46d1p-5, 0x1.af5b692e5208cp-59},
+    {0x1.5fc89a5fa3b2dp-5, 0x1.2bb73bf4e7f99p-59},
+    {0x1.67c4be12e0476p-5, 0x1.edbefc2789435p-61},
+    {0x1.6fc0b4f27d5bbp-5, 0x1.119ab07e9c009p-62},
+    {0x1.77bc7e017f8dbp-5, -0x1.1b2746d8fa6a3p-60},
+    {0x1.7fb818430da2ap-5, -0x1.86ef8f794f105p-63},
+    {0x1.87b382ba71414p-5, 0x1.438cb47badbd9p-60},
+    {0x1.8faebc6b17abap-5, 0x1.adf473cc8d797p-59},
+    {0x1.97a9c4589278dp-5, -0x1.3a5d9acededc3p-59},
+    {0x1.9fa49986984dfp-5, 0x1.322907af0abc2p-59},
+    {0x1.a79f3af90597cp-5, 0x1.fc19bde1816d2p-61},
+    {0x1.af99a7b3dd42fp-5, 0x1.a756ffaab786ep-59},
+    {0x1.b793debb4975p-5, 0x1.aad654cd739d1p-61},
+    {0x1.bf8ddf139c444p-5, -0x1.89fe34b2a7fa8p-59},
+    {0x1.c787a7c1506fdp-5, 0x1.993ff6d7d0532p-64},
+    {0x1.cf8137c90a177p-5, 0x1.e0567596f063fp-59},
+    {0x1.d77a8e2f9772cp-5, -0x1.f361e817d1ba4p-62},
+    {0x1.df73a9f9f1882p-5, -0x1.251b5c410bcb4p-62},
+    {0x1.e76c8a2d3ce3cp-5, -0x1.dd1a3cdadc8b8p-59},
+    {0x1.ef652dceca4dcp-5, -0x1.4eb116f8ea623p-61},
+    {0x1.f75d93e417809p-5, 0x1.91c5384f38a8dp-59},
+    {0x1.ff55bb72cfdeap-5, -0x1.c934d86d23f1dp-60},
+    {0x1.07a2a58a0c16fp-4, 0x1.286a0aa8fbfd2p-58},
+    {0x1.0f99ea71d52a7p-4, -0x1.2069feec3624fp-61},
+    {0x1.1790a88aca931p-4, 0x1.c57fd08281008p-58},
+    {0x1.1f86dbf082d59p-4, -0x1.095dc7732ef81p-59},
+    {0x1.277c80c02ec4dp-4, 0x1.869be03c4d7fp-58},
+    {0x1.2f719318a4a9ap-4, 0x1.3fd1779b9801fp-63},
+    {0x1.37660f1a6b5d8p-4, 0x1.00c2bea115efp-58},
+    {0x1.3f59f0e7c559dp-4, 0x1.ac4ce285df847p-58},
+    {0x1.474d34a4bbb9dp-4, -0x1.0d3965910af34p-62},
+    {0x1.4f3fd677292fbp-4, 0x1.008d36264979ep-59},
+    {0x1.5731d286c4ecbp-4, -0x1.e6e754b5c9fdp-59},
+    {0x1.5f2324fd2d7b2p-4, 0x1.8a8da4401318ep-58},
+    {0x1.6713ca05f38b3p-4, 0x1.8844be8e0089bp-61},
+    {0x1.6f03bdcea4b0dp-4, -0x1.3f00e512fa17dp-60},
+    {0x1.76f2fc86d613dp-4, -0x1.0517b6267cdb9p-59},
+    {0x1.7ee182602f10fp-4, -0x1.cfb654c0c3d98p-58},
+    {0x1.86cf4b8e73cbfp-4, -0x1.dcdd915cf736bp-58},
+    {0x1.8ebc54478fb28p-4, 0x1.732880cad24ccp-59},
+    {0x1.96a898c39fefbp-4, -0x1.1cfa6eef407cep-58},
+    {0x1.9e94153cfdcf1p-4, 0x1.a332e1d69c47ep-58},
+    {0x1.a67ec5f04910ap-4, 0x1.9eda51bd12082p-58},
+    {0x1.ae68a71c722b8p-4, 0x1.c014e6910b9dbp-59},
+    {0x1.b651b502c480ap-4, -0x1.c46fc87331bap-58},
+    {0x1.be39ebe6f07c3p-4, 0x1.f7b8f29a05987p-58},
+    {0x1.c621480f15a6ap-4, -0x1.cfccaa3f6687p-60},
+    {0x1.ce07c5c3cca32p-4, 0x1.138e6425918a7p-59},
+    {0x1.d5ed6150311dcp-4, 0x1.eb3fd6855286cp-59},
+    {0x1.ddd21701eba6ep-4, 0x1.94effcd76fe58p-58},
+    {0x1.e5b5e3293b7cfp-4, 0x1.d4aae80ff2fd5p-59},
+    {0x1.ed98c2190043bp-4, -0x1.3a598592c7b13p-61},
+    {0x1.f57ab026c3a9p-4, -0x1.c26c3afc8b17ap-59},
     {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},
+    {0x1.068d584212b3ep-3, -0x1.9e2d283019bfdp-57},
+    {0x1.0e6adccf40882p-3, -0x1.d71a31bb98d0dp-57},
+    {0x1.164654106085p-3, 0x1.6bcee8ae7ea92p-57},
+    {0x1.1e1fafb043727p-3, -0x1.b485914dacf8cp-59},
+    {0x1.25f6e171a535cp-3, 0x1.7c6d7bde1a31p-57},
+    {0x1.2dcbdb2fba1ffp-3, 0x1.8f28705561534p-58},
+    {0x1.359e8edeb99a4p-3, -0x1.a5fd74e4604c6p-57},
+    {0x1.3d6eee8c6626cp-3, 0x1.61a3b0ce9281bp-57},
+    {0x1.453cec6092a9ep-3, 0x1.1f653b3a5a78bp-57},
+    {0x1.4d087a9da4f17p-3, 0x1.1f323f1adf158p-57},
+    {0x1.54d18ba11570ap-3, 0x1.18282f2884073p-57},
+    {0x1.5c9811e3ec26ap-3, -0x1.054ab2c010f3dp-58},
+    {0x1.645bfffb3aa74p-3, -0x1.f536b677c2cb4p-60},
+    {0x1.6c1d4898933d9p-3, -0x1.2954a7603c427p-58},
+    {0x1.73dbde8a7d202p-3, -0x1.5ad0f6d4a665dp-58},
+    {0x1.7b97b4bce5b02p-3, 0x1.347b0b4f881cap-58},
+    {0x1.8350be398ebc8p-3, -0x1.5a91332b9c90dp-58},
+    {0x1.8b06ee2879c29p-3, -0x1.118cd30308c4fp-57},
+    {0x1.92ba37d050272p-3, -0x1.0d3ded0ff4764p-57},
+    {0x1.9a6a8e96c8626p-3, 0x1.cf601e7b4348ep-59},
+    {0x1.a217e601081a6p-3, -0x1.0def8a60af374p-57},
+    {0x1.a9c231b403279p-3, 0x1.0e8bbe89cca85p-57},
+    {0x1.b1696574d780cp-3, -0x1.85ab8fc15a673p-58},
+    {0x1.b90d7529260a2p-3, 0x1.17b10d2e0e5abp-61},
+    {0x1.c0ae54d768467p-3, -0x1.04cdbf55f26dcp-57},
+    {0x1.c84bf8a742e6ep-3, -0x1.95bdd0682ea26p-58},
+    {0x1.cfe654e1d5395p-3, 0x1.47b9a3f71eafbp-57},
+    {0x1.d77d5df205736p-3, 0x1.c648d1534597ep-57},
+    {0x1.df110864c9d9ep-3, -0x1.5818b53bf4781p-60},
+    {0x1.e6a148e96ec4dp-3, 0x1.866b22029f765p-57},
+    {0x1.ee2e1451d980dp-3, -0x1.9a7708c46ba91p-58},
     {0x1.f5b75f92c80ddp-3, 0x1.8ab6e3cf7afbdp-57},
+    {0x1.025fa510665b6p-2, -0x1.672df6832fa48p-56},
+    {0x1.09dc597d86362p-2, 0x1.62e47390cb865p-56},
+    {0x1.1151a362431cap-2, -0x1.4dc8dc9077b9fp-56},
+    {0x1.18bf5a30bf178p-2, 0x1.30ca4748b1bf9p-57},
+    {0x1.2025567e47c96p-2, -0x1.1832328f4290ep-57},
+    {0x1.278372057ef46p-2, -0x1.077cdd36dfc81p-56},
+    {0x1.2ed987a823cfep-2, 0x1.b91258ea012cap-57},
+    {0x1.362773707ebccp-2, -0x1.963a544b672d8p-57},
+    {0x1.3d6d129271134p-2, 0x1.137ca41cc958ap-56},
+    {0x1.44aa436c2af0ap-2, -0x1.5d5e43c55b3bap-56},
+    {0x1.4bdee586890e7p-2, -0x1.e4dc77c22a757p-57},
+    {0x1.530ad9951cd4ap-2, -0x1.2566480884082p-57},
+    {0x1.5a2e0175e0f4ep-2, 0x1.13b7a8f82e457p-56},
+    {0x1.614840309cfe2p-2, -0x1.a725715711fp-56},
+    {0x1.685979f5fa6fep-2, -0x1.257814d1ada9cp-59},
     {0x1.6f61941e4def1p-2, -0x1.c63aae6f6e918p-56},
+    {0x1.7660752817502p-2, -0x1.dd11791cc76p-59},
+    {0x1.7d5604b63b3f7p-2, 0x1.69c885c2b249ap-56},
+    {0x1.84422b8df95d7p-2, 0x1.d76a0299b41b6p-56},
+    {0x1.8b24d394a1b25p-2, 0x1.b6d0ba3748fa8p-56},
+    {0x1.91fde7cd0c662p-2, 0x1.1074188054b53p-56},
+    {0x1.98cd5454d6b18p-2, 0x1.9e6c988fd0a77p-56},
+    {0x1.9f93066168002p-2, -0x1.c827047c9439ap-56},
+    {0x1.a64eec3cc23fdp-2, -0x1.24dec1b50b7ffp-56},
+    {0x1.ad00f5422058bp-2, 0x1.fc4c33891d2e8p-56},
+    {0x1.b3a911da65c6cp-2, 0x1.ae187b1ca504p-56},
+    {0x1.ba473378624a5p-2, 0x1.519a1b46e4affp-56},
+    {0x1.c0db4c94ec9fp-2, -0x1.cc1ce70934c34p-56},
+    {0x1.c76550aad71f9p-2, -0x1.74b8bff7043e4p-56},
+    {0x1.cde53432c1351p-2, -0x1.a2cfa4418f1adp-56},
+    {0x1.d45aec9ec862bp-2, 0x1.89421163ef92dp-57},
     {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},
+    {0x1.e77eb7f175a34p-2, 0x1.0e53dc1bf3435p-56},
+    {0x1.f40dd0b541418p-2, -0x1.a3992dc382a23p-57},
+    {0x1.0039c73c1a40cp-1, -0x1.b32c949c9d593p-55},
+    {0x1.0657e94db30dp-1, -0x1.d5b495f6349e6p-56},
+    {0x1.0c6145b5b43dap-1, 0x1.974fa13b5404fp-58},
+    {0x1.1255d9bfbd2a9p-1, -0x1.2bdaee1c0ee35p-58},
+    {0x1.1835a88be7c13p-1, 0x1.c621cec00c301p-55},
     {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58},
+    {0x1.23b71e2cc9e6ap-1, 0x1.c421c9f38224ep-57},
+    {0x1.2958e59308e31p-1, -0x1.09e73b0c6c087p-56},
+    {0x1.2ee628406cbcap-1, 0x1.c5d5e9ff0cf8dp-55},
+    {0x1.345f01cce37bbp-1, 0x1.1021137c71102p-55},
+    {0x1.39c391cd4171ap-1, -0x1.2304331d8bf46p-55},
+    {0x1.3f13fb89e96f4p-1, 0x1.ecf8b492644fp-56},
+    {0x1.445065b795b56p-1, -0x1.f76d0163f79c8p-56},
     {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},
+    {0x1.4e8de5bb6ec04p-1, 0x1.4a33dbeb3796cp-55},
+    {0x1.538f57b89061fp-1, -0x1.1bb74abda520cp-55},
+    {0x1.587d81f732fbbp-1, -0x1.5e5c9d8c5a95p-56},
+    {0x1.5d58987169b18p-1, 0x1.0028e4bc5e7cap-57},
+    {0x1.6220d115d7b8ep-1, -0x1.2b785350ee8c1p-57},
+    {0x1.66d663923e087p-1, -0x1.6ea6febe8bbbap-56},
+    {0x1.6b798920b3d99p-1, -0x1.a80386188c50ep-55},
     {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},
+    {0x1.748978fba8e0fp-1, 0x1.7b2a6165884a1p-59},
+    {0x1.78f6bbd5d315ep-1, 0x1.406a08980374p-55},
+    {0x1.7d528289fa093p-1, 0x1.560821e2f3aa9p-55},
+    {0x1.819d0b7158a4dp-1, -0x1.bf76229d3b917p-56},
+    {0x1.85d69576cc2c5p-1, 0x1.6b66e7fc8b8c3p-57},
+    {0x1.89ff5ff57f1f8p-1, -0x1.55b9a5e177a1bp-55},
+    {0x1.8e17aa99cc05ep-1, -0x1.ec182ab042f61p-56},
     {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
 }};
 
-// atan(y / x) for 0 <= y <= x, x > 0, with neither so large that their products overflow:
-// atan(z) = atan(c) + atan((z - c) / (1 + z c)) with c the nearest eighth, then a Taylor series
-// to t^15, whose remainder on |t| <= 1/16 is below 2^-60.
-Wide arc_tangent_of_ratio(Wide y, Wide x) noexcept {
-  const Wide z = divide(y, x);
-  const auto k = static_cast<std::size_t>(z.hi * 8.0 + 0.5);
-  const double c = static_cast<double>(k) * 0.125;
-  const Wide t = divide(add(z, {-c, 0.0}), add({1.0, 0.0}, multiply(z, {c, 0.0})));
-  const double u = t.hi * t.hi;
-  const double tail =
-      t.hi * u *
-      (-1.0 / 3.0 +
-       u * (1.0 / 5.0 +
-            u * (-1.0 / 7.0 +
-                 u * (1.0 / 9.0 + u * (-1.0 / 11.0 + u * (1.0 / 13.0 + u * (-1.0 / 15.0)))))));
-  return add(kArcTangentOfEighths[k], add(t, {tail, 0.0}));
+// atan(s / l) for z = s / l from 2^-100 to below 2^-8 and 2^-500 <= l <= 2^500: z as the rounded
+// quotient q and its exact remainder over l, then the series to z^7, whose remainder is below 2^-64
+// of z.
+Wide arc_tangent_of_small_ratio(double s, double l, double q) noexcept {
+  const Wide product = two_product(q, l);
+  // s - product.hi is exact, the two being within a unit of each other, and so is the remainder.
+  const double q_rest = ((s - product.hi) - product.lo) / l;
+  const double u = q * q;
+  const double tail = q * u * (-1.0 / 3.0 + u * (1.0 / 5.0 + u * (-1.0 / 7.0)));
+  return fast_two_sum(q, q_rest + tail);
 }
 
-// The angle of (x, y) for 0 <= x, y, in [0, pi/2].
-Wide first_quadrant_angle(Wide y, Wide x) noexcept {
-  if (y.hi <= x.hi) {
+// atan(s / l) for z = s / l from 2^-8 to 1 and 2^-500 <= l <= 2^500: c, z rounded to the nearest
+// tabled ratio, lies within 2^-6 z of it, and atan z = atan c + atan t with t = (s - c l) /
+// (l + c s). c has 6 bits and the halves of l 26 each, so c l is exact as c l_hi + c l_lo, and so
+// is s - c l_hi, the two being within a factor of two. t then carries four roundings of its own,
+// which at |t| <= 2^-6 z come to less than a tenth of a unit of the result; the series to t^9
+// misses by less than 2^-66 of it.
+Wide arc_tangent_of_tabled_ratio(double s, double l, double z) noexcept {
+  constexpr std::uint64_t kHalfStep = std::uint64_t{1} << (kTableStepBit - 1U);
+  constexpr std::uint64_t kBelowStep = (std::uint64_t{1} << kTableStepBit) - 1U;
+  const std::uint64_t c_bits = (bits_as<std::uint64_t>(z) + kHalfStep) & ~kBelowStep;
+  const auto index = static_cast<std::size_t>(
+      (c_bits - bits_as<std::uint64_t>(kLeastTabledRatio)) >> kTableStepBit);
+  const double c = bits_as<double>(c_bits);
+  const Wide halves = split(l);
+  const double t = ((s - c * halves.hi) - c * halves.lo) / (l + c * s);
+  const double u = t * t;
+  const double tail = t * u * (-1.0 / 3.0 + u * (1.0 / 5.0 + u * (-1.0 / 7.0 + u * (1.0 / 9.0))));
+  const Wide& at = kArcTangentsOfTabledRatios[index];
+  return fast_two_sum(at.hi, at.lo + (t + tail));
+}
+
+// atan(s / l) for 2^-100 l <= s <= l and 2^-500 <= l <= 2^500, where no part underflows.
+Wide arc_tangent_of_ratio(double s, double l) noexcept {
+  const double z = s / l;
+  return z < kLeastTabledRatio ? arc_tangent_of_small_ratio(s, l, z)
+                               : arc_tangent_of_tabled_ratio(s, l, z);
+}
+
+// The angle of (x, y) for 0 < x, y, in (0, pi/2).
+Wide first_quadrant_angle(double y, double x) noexcept {
+  if (y <= x) {
     return arc_tangent_of_ratio(y, x);
   }
   return add(kHalfPi, negate(arc_tangent_of_ratio(x, y)));
@@ -670,7 +947,7 @@ double atan2(double y, double x) noexcept {
     const double scale = larger > 0x1p500 ? 0x1p-600 : (larger < 0x1p-500 ? 0x1p600 : 1.0);
     ay *= scale;
     ax *= scale;
-    turned = first_quadrant_angle({ay, 0.0}, {ax, 0.0});
+    turned = first_quadrant_angle(ay, ax);
   }
   if (x < 0.0) {
     turned = add(kPi, negate(turned));

@@ -175,6 +175,40 @@ TEST_P(ElementaryAccuracyTest, StaysWithinOneStepOfTheCorrectlyRoundedResult) {
 INSTANTIATE_TEST_SUITE_P(Functions, ElementaryAccuracyTest, ::testing::ValuesIn(kElementaryFunctions),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The ratio of the smaller side to the larger decides how the arc tangent is worked out: by its
+// series alone when small, else from the nearest ratio of a table, from which the ratios halfway
+// between two entries lie farthest. Ratios of every size from 1 down to 2^-110, half of them near
+// such halfway points, in every octant.
+TEST(ElementaryAtan2AccuracyTest, StaysWithinOneStepForRatiosOfEverySize) {
+  Exact exact(false);
+  SeededBits bits(0x5eeda7a2ULL);
+  std::int64_t worst = 0;
+  Arguments worst_arguments{};
+  for (int exponent = 1; exponent <= 110; ++exponent) {
+    for (int i = 0; i < 2000; ++i) {
+      const double larger =
+          std::ldexp(bits.uniform(1.0, 2.0), static_cast<int>(bits.next() % 64U) - 32);
+      const double halfway = 1.0 + (static_cast<double>(bits.next() % 32U) + 0.5) / 32.0;
+      const double mantissa = (bits.next() & 1U) != 0
+                                  ? bits.uniform(1.0, 2.0)
+                                  : halfway * (1.0 + bits.uniform(-0x1p-30, 0x1p-30));
+      const double smaller = std::ldexp(larger * mantissa, -exponent);
+      const std::uint64_t octant = bits.next();
+      const double sides[2] = {(octant & 1U) != 0 ? -larger : larger,
+                               (octant & 2U) != 0 ? -smaller : smaller};
+      const bool steep = (octant & 4U) != 0;
+      const Arguments a{sides[steep ? 1 : 0], sides[steep ? 0 : 1], 0.0F, 0.0F};
+      const std::int64_t steps =
+          steps_between(library(Function::atan2, a, false), exact.of(Function::atan2, a, false));
+      if (steps > worst) {
+        worst = steps;
+        worst_arguments = a;
+      }
+    }
+  }
+  EXPECT_LE(worst, 1) << worst << " steps at " << describe(Function::atan2, worst_arguments);
+}
+
 struct Point {
   Function function;
   Arguments arguments;
