@@ -21,9 +21,13 @@ CanvasLease CanvasPool::take(std::int32_t width, std::int32_t height) {
   const auto deadline = std::chrono::steady_clock::now() + patience_;
   std::unique_lock lock(mutex_);
   while (true) {
-    const auto same = std::ranges::find_if(free_, [&](const PooledPicture& picture) {
+    const auto fits = [&](const PooledPicture& picture) {
       return Size{picture.canvas.width(), picture.canvas.height()} == size;
+    };
+    auto same = std::ranges::find_if(free_, [&](const PooledPicture& picture) {
+      return fits(picture) && picture.last_user == std::this_thread::get_id();
     });
+    if (same == free_.end()) same = std::ranges::find_if(free_, fits);
     if (same != free_.end()) {
       leases_.reserve(leases_.size() + 1);
       PooledPicture picture = std::move(*same);
@@ -41,7 +45,7 @@ CanvasLease CanvasPool::take(std::int32_t width, std::int32_t height) {
       leases_.push_back(size);
       lock.unlock();
       try {
-        return CanvasLease(*this, PooledPicture{Canvas(width, height), {}});
+        return CanvasLease(*this, PooledPicture{Canvas(width, height), {}, {}});
       } catch (...) {
         forget(bytes, size);
         throw;
@@ -58,6 +62,7 @@ CanvasLease CanvasPool::take(std::int32_t width, std::int32_t height) {
 void CanvasPool::give_back(PooledPicture picture) noexcept {
   const Size size{picture.canvas.width(), picture.canvas.height()};
   try {
+    picture.last_user = std::this_thread::get_id();
     const std::lock_guard lock(mutex_);
     free_.push_back(std::move(picture));
     end_lease(size);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@ class CanvasPool;
 struct PooledPicture {
   Canvas canvas;
   PngRowBuffers decode;
+  std::thread::id last_user;  // the thread that gave it back last
 };
 
 /// A canvas taken from a pool, given back when the lease ends.
@@ -49,10 +51,12 @@ class CanvasLease {
   PooledPicture picture_;
 };
 
-/// A canvas given back waits, with its decode buffers, for the next scene of its size: a new one
-/// costs its pages zeroed and faulted in by the system (some 1,500 faults for 1536 x 960 on small
-/// pages), and with many threads the mappings contend. A thread that needs a size no free canvas
-/// has, with the budget full, waits up to `patience` for one of that size that is out on a lease,
+/// A canvas given back waits, with its decode buffers, for the next scene of its size, which the
+/// thread that gave it back takes first: its lines are still in that core's cache, and another
+/// core's first writes would have to fetch each of them from there. A new one costs its pages
+/// zeroed and faulted in by the system (some 1,500 faults for 1536 x 960 on small pages), and
+/// with many threads the mappings contend. A thread that needs a size no free canvas has, with
+/// the budget full, waits up to `patience` for one of that size that is out on a lease,
 /// which a scene's time brings back; only without one, or after that, does it drop free ones of
 /// other sizes until the new one fits, and otherwise it waits for one to be given back. A picture
 /// larger than the whole budget is taken while no other is held.
