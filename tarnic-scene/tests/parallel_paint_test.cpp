@@ -95,22 +95,35 @@ TEST(ParallelPaint, TheCombinedSceneOnCanvasesOfFewRowsPaintsAsAPlainPaint) {
   for (const auto [width, height] : shapes) expect_bands_paint_as_plain(host, width, height);
 }
 
-/// A widget that makes a random list of every kind of call, at coordinates near the canvas and at
-/// the 32-bit limits, with images whose source ends with the call, and calls placed by what the
-/// painter answers.
-class RandomCalls final : public Widget {
+/// A widget of a type of the test's own at the canvas's origin, which takes no input: what the
+/// tests' widgets share but their paint.
+class TestWidget : public Widget {
  public:
-  RandomCalls(std::uint32_t seed, std::int32_t width, std::int32_t height)
-      : common("RandomCalls", 0, 0, width, height), seed_(seed) {}
+  TestWidget(std::string_view name, std::int32_t width, std::int32_t height)
+      : common(name, 0, 0, width, height), name_(name) {}
 
-  std::string_view type_name() const override { return "RandomCalls"; }
+  std::string_view type_name() const override { return name_; }
   WidgetRole role() const override { return WidgetRole::Tile; }
-  std::string_view class_name() const override { return "RandomCalls"; }
+  std::string_view class_name() const override { return name_; }
   const WidgetCore& core() const override { return common; }
   WidgetCore& core_mut() override { return common; }
   std::uint32_t click_count() const override { return 0; }
   bool on_button_press(std::int32_t, std::int32_t, std::int32_t) override { return false; }
   bool on_button_release(std::int32_t, std::int32_t, std::int32_t) override { return false; }
+
+  WidgetCore common;
+
+ private:
+  std::string_view name_;
+};
+
+/// A widget that makes a random list of every kind of call, at coordinates near the canvas and at
+/// the 32-bit limits, with images whose source ends with the call, and calls placed by what the
+/// painter answers.
+class RandomCalls final : public TestWidget {
+ public:
+  RandomCalls(std::uint32_t seed, std::int32_t width, std::int32_t height)
+      : TestWidget("RandomCalls", width, height), seed_(seed) {}
 
   void paint(Painter& painter, PaintContext&) const override {
     std::mt19937 random(seed_);
@@ -174,7 +187,6 @@ class RandomCalls final : public Widget {
     }
   }
 
-  WidgetCore common;
 
  private:
   std::uint32_t seed_;
@@ -198,18 +210,9 @@ TEST(ParallelPaint, RandomCallListsPaintAsAPlainPaint) {
 }
 
 /// A widget whose paint throws in the bands that start below `row`: not on a whole canvas.
-class ThrowsBelow final : public Widget {
+class ThrowsBelow final : public TestWidget {
  public:
-  explicit ThrowsBelow(std::int64_t row) : common("ThrowsBelow", 0, 0, 8, 8), row_(row) {}
-
-  std::string_view type_name() const override { return "ThrowsBelow"; }
-  WidgetRole role() const override { return WidgetRole::Tile; }
-  std::string_view class_name() const override { return "ThrowsBelow"; }
-  const WidgetCore& core() const override { return common; }
-  WidgetCore& core_mut() override { return common; }
-  std::uint32_t click_count() const override { return 0; }
-  bool on_button_press(std::int32_t, std::int32_t, std::int32_t) override { return false; }
-  bool on_button_release(std::int32_t, std::int32_t, std::int32_t) override { return false; }
+  explicit ThrowsBelow(std::int64_t row) : TestWidget("ThrowsBelow", 8, 8), row_(row) {}
 
   void paint(Painter& painter, PaintContext&) const override {
     const std::optional<PaintArea> area = painter.paint_area();
@@ -217,7 +220,6 @@ class ThrowsBelow final : public Widget {
     painter.fill_rect(0, 0, 8, 8);
   }
 
-  WidgetCore common;
 
  private:
   std::int64_t row_;
