@@ -11,9 +11,10 @@
 // over 4 x size + canvas: the reader holds the text while it builds the scene, so where the floor
 // is above 1 the result itself is too large for the goal. `sax` is nlohmann_json's checking pass
 // alone, with a handler that keeps nothing: what the reader cannot go below while it uses it. The
-// child's maxrss less its resident size before reading is printed beside as a check. With --other PROGRAM, the same build of this file
-// against another version of the library (e.g. main's, in a second build tree) is run on the same
-// files, each case alternating between the two, and the table shows both.
+// child's maxrss less its resident size before reading is printed beside as a check. With --other
+// PROGRAM, the same build of this file against another version of the library (e.g. main's, in a
+// second build tree) is run on the same files, each case alternating between the two, and the table
+// shows both.
 //
 //   taskset -c 11 build/tarnic-scene-read-memory [--other before/tarnic-scene-read-memory]
 //
@@ -77,7 +78,9 @@ std::size_t aligned_size(std::size_t size, std::align_val_t align) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return counted(std::malloc(std::max<std::size_t>(size, 1))); }
+void* operator new(std::size_t size) {
+  return counted(std::malloc(std::max<std::size_t>(size, 1)));
+}
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, std::align_val_t align) {
   return counted(std::aligned_alloc(static_cast<std::size_t>(align), aligned_size(size, align)));
@@ -349,7 +352,8 @@ std::vector<Case> cases(const MinimalWidget& widget) {
   out.push_back({"16 MiB escaped title", long_string("\\u00e9")});
   out.push_back({"mix", mix(widget)});
   for (const std::string_view name : tarnic::builtin_scene_names()) {
-    out.push_back({"built-in " + std::string(name), tarnic::write_scene(*tarnic::builtin_scene(name))});
+    out.push_back(
+        {"built-in " + std::string(name), tarnic::write_scene(*tarnic::builtin_scene(name))});
   }
   return out;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "scratch.hpp"
+#include "support/scratch_dir.hpp"
 #include "support.hpp"
 #include "tarnic/canvas.hpp"
 #include "tarnic/internal/stored_png.hpp"
@@ -73,14 +74,6 @@ tarnic::Canvas canvas_of(std::uint32_t width, std::uint32_t height,
   tarnic::Canvas canvas(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   canvas.draw_image(0, 0, canvas.width(), canvas.height(), pixels);
   return canvas;
-}
-
-std::vector<std::uint8_t> read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
 }
 
 /// `length` bytes repeating `pattern`, or i * 31 at each place i for none. A refused size still
@@ -154,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tarnic::Status written = tarnic::write_png(file.string(), width, height, rgb);
   expect(written.ok() == acceptable, "only a complete buffer of a non-empty image is written");
   if (written.ok()) {
-    expect(read_bytes(file) == encoded, "the file holds the encoded bytes");
+    expect(tarnic::test::read_bytes(file) == encoded, "the file holds the encoded bytes");
   } else {
     expect(written.error().starts_with("cannot encode screenshot: image size "), "refusal text");
     std::error_code missing;

@@ -1,7 +1,8 @@
 // Writes the scene fuzzer's seeds from the widget registry: for every type TYPE a file
 // FOLDER/TYPE.json with one widget of that type, its fields at their defaults but its lists empty
-// (so that each seed fits the fuzzer's longest input), on a canvas small enough for it to paint. fuzz/run.sh adds them to the copy of the seed corpus, so that a
-// new type is fuzzed with no edit. Files of those names are replaced; nothing else is touched.
+// (so that each seed fits the fuzzer's longest input), on a canvas small enough for it to paint.
+// fuzz/run.sh adds them to the copy of the seed corpus, so that a new type is fuzzed with no edit.
+// Files of those names are replaced; nothing else is touched.
 //
 //   scene_seeds FOLDER
 //

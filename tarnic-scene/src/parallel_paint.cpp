@@ -174,20 +174,21 @@ void detail::ParallelPool::balance_bands(std::int32_t rows) {
   } else {
     learn_row_costs();
   }
-  const auto group_rows = [&](std::size_t group) {
-    return std::min<std::int32_t>(kRowsPerCost, rows - static_cast<std::int32_t>(group) * kRowsPerCost);
+  // The estimated cost of all the rows of `group`; the last group may hold fewer.
+  const auto group_cost = [&](std::size_t group) {
+    const std::int32_t first = static_cast<std::int32_t>(group) * kRowsPerCost;
+    return row_costs[group] * static_cast<double>(std::min(kRowsPerCost, rows - first));
   };
   double total = 0.0;
-  for (std::size_t group = 0; group < groups; ++group) total += row_costs[group] * group_rows(group);
+  for (std::size_t group = 0; group < groups; ++group) total += group_cost(group);
   tops.assign(count + 1, rows);
   tops[0] = 0;
   double before = 0.0;  // the cost of the groups before `group`
   std::size_t group = 0;
   for (std::size_t i = 1; i < count; ++i) {
     const double wanted = total * static_cast<double>(i) / static_cast<double>(count);
-    while (group + 1 < groups && before + row_costs[group] * group_rows(group) <= wanted) {
-      before += row_costs[group] * group_rows(group);
-      ++group;
+    while (group + 1 < groups && before + group_cost(group) <= wanted) {
+      before += group_cost(group++);
     }
     const double into = row_costs[group] > 0.0 ? (wanted - before) / row_costs[group] : 0.0;
     const std::int32_t row = static_cast<std::int32_t>(group) * kRowsPerCost +

@@ -8,12 +8,13 @@
 ///
 /// The environment steers both, unless `GoldenOptions` says otherwise:
 /// - `TARNIC_UPDATE_GOLDENS` chooses the update mode by the words `parse_update_mode` takes:
-///   `all` (or `1`, `true`, `yes`, `on`) writes anew a golden that is missing, damaged or
-///   different (pictures as `GoldenOptions::golden_compression` says, Best unless set; missing
-///   parents created) and the match passes; `missing` writes only goldens that do not exist yet;
-///   `none`, an empty value or no variable writes nothing. A golden that already matches is left untouched, so that an update
-///   run changes only the files whose contents change. Any other value fails every match with a
-///   message that names the variable and the words it takes, and writes nothing.
+///   `all` (or `1`, `true`, `yes`, `on`) writes anew a golden that is missing, damaged or different
+///   (pictures as `GoldenOptions::golden_compression` says, Best unless set; missing parents
+///   created) and the match passes; `missing` writes only goldens that do not exist yet; `none`, an
+///   empty value or no variable writes nothing. A golden that already matches is left untouched,
+///   so that an update run changes only the files whose contents change. Any other value fails
+///   every match with a message that names the variable and the words it takes, and writes
+///   nothing.
 /// - `TARNIC_GOLDEN_DIR` is the folder a relative golden path is taken from, unless
 ///   `GoldenOptions::golden_dir` names one (`tarnic_add_golden_tests` in CMake sets it to the
 ///   test's source folder). Without either a relative path is taken from the working directory.
